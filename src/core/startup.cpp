@@ -1,0 +1,129 @@
+// Start-up: screen and colours, the banner, the tables kept in memory, the
+// saved work state, then the main screen and its loop.
+#include <cstring>
+
+#include "core/config_block.h"
+#include "core/main_screen.h"
+#include "core/program.h"
+#include "core/state_file.h"
+#include "core/state_record.h"
+#include "core/status_line.h"
+#include "invoice/line_buffer.h"
+#include "platform/platform.h"
+#include "print/print_state.h"
+#include "tui/keyboard.h"
+#include "tui/lists.h"
+#include "tui/screen.h"
+#include "tui/toolkit_state.h"
+
+namespace vma {
+
+namespace {
+
+constexpr long kHundredthsPerDay = 8640000;
+
+long HundredthsOfDay() {
+  auto t = platform::P().Now();
+  return ((t.hour * 60L + t.minute) * 60L + t.second) * 100L + t.hundredths;
+}
+
+void ShowBanner() {
+  if (g_main.screenUp) {
+    RestoreWholeMainScreen();
+    return;
+  }
+  g_tk.exitCode = kExitNoEscMarker;
+  DrawWindow(9, 20, 18, 61, Reverse(6), Reverse(6));
+  PutText(11, 24, "Velmor Accounting    Version");
+  PutText(11, 54, g_config.version.Str());
+  PutText(13, 30, g_config.editionLine.Str());
+  PutText(15, 23, "Receivables, Payables and Inventory");
+  PutText(16, 24, "Press any key to begin the day");
+}
+
+// The banner stays up to 2 seconds, or until a key is pressed; the key is
+// left for the main screen to discard.
+void WaitAtBanner(long startTime) {
+  auto& p = platform::P();
+  p.Present();
+  for (;;) {
+    if (p.KeyWaiting()) return;
+    long now = HundredthsOfDay();
+    if (now < startTime) startTime -= kHundredthsPerDay;  // midnight passed
+    if (now - startTime >= 200) return;
+    p.Sleep(20);
+  }
+}
+
+void InstallHooks() {
+  g_hooks.refreshStatus = RefreshStatus;
+  g_hooks.drawStatusLine = DrawStatusLine;
+  g_hooks.stepPrintDestination = StepPrintDestination;
+  g_hooks.afterWholeMainScreen = [] {
+    g_lists.target = g_main.currentPanel;
+    g_print.lineWidth = 80;
+  };
+  // The access-code, date and time windows take these keys; until they are
+  // there the keys are consumed.
+  g_hooks.hotKey = [](int) { return true; };
+}
+
+}  // namespace
+
+void ResetProgramState() {
+  ResetToolkitState();
+  ResetKeyboardState();
+  ResetScreenState();
+  ResetListState();
+  ResetStatusState();
+  ResetMainState();
+  ResetPrintState();
+  g_state = StateRecord{};
+  g_lineBuffers.fill(0);
+  LoadConfigBlock();
+}
+
+void StartUp() {
+  InstallHooks();
+  SetUpScreen();
+  ChooseColours(g_config.monitorType == 1);
+  long startTime = HundredthsOfDay();
+  SetCursor(false);
+  FillCells(VisibleScreen(), 2000, ' ', 0x07);
+  UpdateToday();
+  ShowBanner();
+  for (int side : {1, 0}) ClearLineBuffer(side);
+  g_state.side = 0;
+  ReadStateFile();
+  if (g_state.side != 0 && g_state.side != 1) g_state.side = 0;
+  WaitAtBanner(startTime);
+  DrawMainScreen();
+  g_main.screenUp = true;
+  MainLoop();
+}
+
+void EndProgram() {
+  auto& p = platform::P();
+  RestoreDosScreen();
+  p.SetCursorPos(g_scr.leaveRow, 1);
+  SetCursor(true);
+  if (g_print.lineWidth != 0) {
+    SaveViewState();
+    g_state.startPanel = int16_t(g_main.currentPanel);
+    WriteStateFile();
+  }
+  throw ProgramExit{0};
+}
+
+int RunVma() {
+  ResetProgramState();
+  try {
+    StartUp();
+  } catch (const ProgramExit& exit) {
+    platform::P().Present();
+    return exit.code;
+  }
+  return 0;
+}
+
+}  // namespace vma

@@ -1,0 +1,45 @@
+// Reading and writing VMA.ENV.
+#include "core/state_file.h"
+
+#include <cstring>
+#include <vector>
+
+#include "core/state_record.h"
+#include "invoice/line_buffer.h"
+#include "platform/platform.h"
+
+namespace vma {
+
+namespace {
+constexpr char kStateFileName[] = "VMA.ENV";
+}
+
+bool ReadStateFile() {
+  std::vector<uint8_t> bytes;
+  int result = platform::P().disk().ReadWholeFile(kStateFileName, &bytes);
+  if (result != platform::kIoOk) {
+    // Missing, or unreadable: the defaults stand and are written at once;
+    // a file that is there but cannot be read is never overwritten.
+    if (result == platform::kIoFileNotFound) WriteStateFile();
+    return false;
+  }
+  // The bytes present are used in order; what they do not cover keeps its
+  // default. A file that does not hold both line buffers leaves the whole
+  // state record at its defaults.
+  size_t lines = std::min(bytes.size(), size_t(kLineBufferBytes));
+  std::memcpy(g_lineBuffers.data(), bytes.data(), lines);
+  if (bytes.size() >= size_t(kLineBufferBytes)) {
+    int available = int(std::min(bytes.size() - kLineBufferBytes, size_t(kStateRecordBytes)));
+    g_state.Unpack(bytes.data() + kLineBufferBytes, available);
+  }
+  return true;
+}
+
+void WriteStateFile() {
+  std::vector<uint8_t> bytes(kStateFileBytes);
+  std::memcpy(bytes.data(), g_lineBuffers.data(), kLineBufferBytes);
+  g_state.Pack(bytes.data() + kLineBufferBytes);
+  platform::P().disk().WriteWholeFile(kStateFileName, bytes);
+}
+
+}  // namespace vma

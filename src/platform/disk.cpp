@@ -1,0 +1,556 @@
+// Disk services on Linux: DOS names of the company directory (drive C) are
+// turned into host paths found case-insensitively, and every file call gives
+// the DOS I/O result the program tests. A test's fault hook is asked first.
+
+#include "platform/disk.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <limits>
+
+namespace vma::platform {
+
+namespace {
+
+// DOS "too many open files"; the program only tests it for non-zero.
+constexpr int kIoTooManyFiles = 4;
+
+char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+std::string UpperCase(const std::string& text) {
+  std::string out = text;
+  for (char& c : out) c = UpperAscii(c);
+  return out;
+}
+
+bool EqualNoCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (UpperAscii(a[i]) != UpperAscii(b[i])) return false;
+  }
+  return true;
+}
+
+bool IsControl(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return u < 0x20 || u == 0x7f;
+}
+
+// A DOS name taken apart: the host directory it lies in and its last
+// component as found on disk (or upper case when missing).
+struct Resolved {
+  int result = kIoOk;
+  std::string path;  // relative host path, "." for the company directory itself
+};
+
+std::string JoinHost(const std::string& dir, const std::string& name) {
+  return dir == "." ? name : dir + "/" + name;
+}
+
+// The entry of dir whose name matches component case-insensitively. An
+// upper-case entry wins when several match, so the result does not depend on
+// the order of readdir.
+std::string FindEntry(const std::string& dir, const std::string& component) {
+  const std::string upper = UpperCase(component);
+  struct stat st;
+  if (lstat(JoinHost(dir, upper).c_str(), &st) == 0) return upper;
+  DIR* d = opendir(dir.c_str());
+  if (d == nullptr) return upper;
+  std::string best;
+  while (dirent* entry = readdir(d)) {
+    const std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    if (EqualNoCase(name, component) && (best.empty() || name < best)) best = name;
+  }
+  closedir(d);
+  return best.empty() ? upper : best;
+}
+
+// Turns a DOS name into a host path inside the company directory. A name
+// that names another drive, leaves the tree or holds characters a DOS name
+// cannot is refused with the result the caller reports.
+Resolved Resolve(const std::string& dosName) {
+  Resolved out;
+  if (dosName.empty()) {
+    out.result = kIoInvalidName;
+    return out;
+  }
+  std::string rest = dosName;
+  if (rest.size() >= 2 && rest[1] == ':') {
+    const char drive = UpperAscii(rest[0]);
+    if (drive < 'A' || drive > 'Z') {
+      out.result = kIoInvalidName;
+      return out;
+    }
+    if (drive != 'C') {
+      out.result = kIoDriveNotReady;
+      return out;
+    }
+    rest.erase(0, 2);
+  }
+  for (char c : rest) {
+    if (c == '/' || c == ':' || IsControl(c)) {
+      out.result = kIoInvalidName;
+      return out;
+    }
+  }
+  // The root of drive C is the company directory itself.
+  if (!rest.empty() && rest[0] == '\\') rest.erase(0, 1);
+
+  std::string path = ".";
+  size_t start = 0;
+  while (start <= rest.size() && !rest.empty()) {
+    size_t end = rest.find('\\', start);
+    if (end == std::string::npos) end = rest.size();
+    const std::string component = rest.substr(start, end - start);
+    if (component.empty() || component == "..") {
+      out.result = kIoPathNotFound;
+      return out;
+    }
+    if (component != ".") path = JoinHost(path, FindEntry(path, component));
+    if (end == rest.size()) break;
+    start = end + 1;
+  }
+  out.path = path;
+  return out;
+}
+
+// The directory part of a host path, for telling "file not found" from
+// "path not found".
+std::string ParentOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : path.substr(0, slash);
+}
+
+bool IsDirectory(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+int OpenResult(int err, const std::string& path) {
+  switch (err) {
+    case ENOENT:
+      return IsDirectory(ParentOf(path)) ? kIoFileNotFound : kIoPathNotFound;
+    case ENOTDIR:
+    case ELOOP:
+      return kIoPathNotFound;
+    case ENAMETOOLONG:
+      return kIoInvalidName;
+    case ENOSPC:
+    case EDQUOT:
+      return kIoDiskFull;
+    case EMFILE:
+    case ENFILE:
+      return kIoTooManyFiles;
+    default:
+      return kIoAccessDenied;
+  }
+}
+
+int WriteResult(int err) {
+  switch (err) {
+    case EBADF:
+    case EPERM:
+    case EACCES:
+    case EROFS:
+      return kIoAccessDenied;
+    default:
+      return kIoDiskFull;
+  }
+}
+
+int OpenHost(const std::string& path, int flags, int* fd) {
+  int handle;
+  do {
+    handle = open(path.c_str(), flags | O_CLOEXEC, 0644);
+  } while (handle < 0 && errno == EINTR);
+  if (handle < 0) return OpenResult(errno, path);
+  // A directory opens for reading on Linux; DOS refused it.
+  struct stat st;
+  if (fstat(handle, &st) == 0 && S_ISDIR(st.st_mode)) {
+    close(handle);
+    return kIoAccessDenied;
+  }
+  *fd = handle;
+  return kIoOk;
+}
+
+int WriteAll(int fd, const uint8_t* bytes, size_t count) {
+  while (count > 0) {
+    const ssize_t n = write(fd, bytes, count);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return WriteResult(errno);
+    }
+    // No progress means no room left.
+    if (n == 0) return kIoDiskFull;
+    bytes += n;
+    count -= static_cast<size_t>(n);
+  }
+  return kIoOk;
+}
+
+int SyncFd(int fd) {
+  int rc;
+  do {
+    rc = fsync(fd);
+  } while (rc < 0 && errno == EINTR);
+  // Some file systems cannot sync; the data is as safe as they make it.
+  if (rc < 0 && errno != EINVAL && errno != EROFS) return kIoDiskFull;
+  return kIoOk;
+}
+
+void SyncDirectory(const std::string& dir) {
+  const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  SyncFd(fd);
+  close(fd);
+}
+
+}  // namespace
+
+// --- DosFile ---
+
+DosFile::DosFile(DosFile&& other) noexcept
+    : fd_(other.fd_), name_(std::move(other.name_)), disk_(other.disk_) {
+  other.fd_ = -1;
+  other.disk_ = nullptr;
+}
+
+DosFile& DosFile::operator=(DosFile&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) close(fd_);
+    fd_ = other.fd_;
+    name_ = std::move(other.name_);
+    disk_ = other.disk_;
+    other.fd_ = -1;
+    other.disk_ = nullptr;
+  }
+  return *this;
+}
+
+DosFile::~DosFile() {
+  if (fd_ >= 0) close(fd_);
+}
+
+int DosFile::Read(void* buffer, size_t count, size_t* got) {
+  if (got != nullptr) *got = 0;
+  if (disk_ != nullptr) {
+    if (const int injected = disk_->Inject(DiskOp::Read, name_)) return injected;
+  }
+  if (fd_ < 0) return kIoNotOpen;
+  auto* bytes = static_cast<uint8_t*>(buffer);
+  size_t total = 0;
+  while (total < count) {
+    const ssize_t n = read(fd_, bytes + total, count - total);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      if (got != nullptr) *got = total;
+      return errno == EBADF ? kIoAccessDenied : kIoReadError;
+    }
+    if (n == 0) break;
+    total += static_cast<size_t>(n);
+  }
+  if (got != nullptr) *got = total;
+  return kIoOk;
+}
+
+int DosFile::Write(const void* buffer, size_t count) {
+  if (disk_ != nullptr) {
+    if (const int injected = disk_->Inject(DiskOp::Write, name_)) return injected;
+  }
+  if (fd_ < 0) return kIoNotOpen;
+  return WriteAll(fd_, static_cast<const uint8_t*>(buffer), count);
+}
+
+int DosFile::Seek(int64_t position) {
+  if (disk_ != nullptr) {
+    if (const int injected = disk_->Inject(DiskOp::Seek, name_)) return injected;
+  }
+  if (fd_ < 0) return kIoNotOpen;
+  if (position < 0 || lseek(fd_, static_cast<off_t>(position), SEEK_SET) < 0) return kIoReadError;
+  return kIoOk;
+}
+
+int64_t DosFile::Size() {
+  struct stat st;
+  if (fd_ < 0 || fstat(fd_, &st) != 0) return -1;
+  return static_cast<int64_t>(st.st_size);
+}
+
+int64_t DosFile::Position() {
+  if (fd_ < 0) return -1;
+  const off_t at = lseek(fd_, 0, SEEK_CUR);
+  return at < 0 ? -1 : static_cast<int64_t>(at);
+}
+
+int DosFile::Truncate() {
+  if (disk_ != nullptr) {
+    if (const int injected = disk_->Inject(DiskOp::Truncate, name_)) return injected;
+  }
+  if (fd_ < 0) return kIoNotOpen;
+  const off_t at = lseek(fd_, 0, SEEK_CUR);
+  if (at < 0) return kIoReadError;
+  int rc;
+  do {
+    rc = ftruncate(fd_, at);
+  } while (rc < 0 && errno == EINTR);
+  if (rc < 0) return errno == EINVAL ? kIoAccessDenied : WriteResult(errno);
+  return kIoOk;
+}
+
+int DosFile::Sync() {
+  if (disk_ != nullptr) {
+    if (const int injected = disk_->Inject(DiskOp::Sync, name_)) return injected;
+  }
+  if (fd_ < 0) return kIoNotOpen;
+  return SyncFd(fd_);
+}
+
+int DosFile::Close() {
+  if (disk_ != nullptr) {
+    if (const int injected = disk_->Inject(DiskOp::Close, name_)) return injected;
+  }
+  if (fd_ < 0) return kIoNotOpen;
+  // Linux frees the descriptor even when close fails, so it is never retried.
+  const int rc = close(fd_);
+  const int err = errno;
+  fd_ = -1;
+  if (rc < 0 && err != EINTR) return kIoDiskFull;
+  return kIoOk;
+}
+
+// --- Disk ---
+
+int64_t Disk::FreeSpace(int drive) {
+  if (drive != 0 && drive != kCurrentDrive) return -1;
+  struct statvfs fs;
+  if (statvfs(".", &fs) != 0) return -1;
+  const auto limit = static_cast<unsigned long long>(std::numeric_limits<int64_t>::max());
+  const unsigned long long blocks = fs.f_bavail;
+  const unsigned long long size = fs.f_frsize;
+  if (size != 0 && blocks > limit / size) return std::numeric_limits<int64_t>::max();
+  return static_cast<int64_t>(blocks * size);
+}
+
+std::string Disk::HostPath(const std::string& dosName) {
+  const Resolved r = Resolve(dosName);
+  return r.result == kIoOk ? r.path : std::string();
+}
+
+bool Disk::Exists(const std::string& dosName) {
+  const Resolved r = Resolve(dosName);
+  struct stat st;
+  return r.result == kIoOk && stat(r.path.c_str(), &st) == 0;
+}
+
+namespace {
+
+int OpenInto(Disk* disk, DiskOp op, const std::string& dosName, int flags, int* fd) {
+  if (const int injected = disk->Inject(op, dosName)) return injected;
+  const Resolved r = Resolve(dosName);
+  if (r.result != kIoOk) return r.result;
+  return OpenHost(r.path, flags, fd);
+}
+
+}  // namespace
+
+int Disk::Open(const std::string& dosName, DosFile* file) {
+  int fd = -1;
+  const int rc = OpenInto(this, DiskOp::Open, dosName, O_RDWR, &fd);
+  if (rc != kIoOk) return rc;
+  *file = DosFile();
+  file->fd_ = fd;
+  file->name_ = dosName;
+  file->disk_ = this;
+  return kIoOk;
+}
+
+int Disk::OpenRead(const std::string& dosName, DosFile* file) {
+  int fd = -1;
+  const int rc = OpenInto(this, DiskOp::Open, dosName, O_RDONLY, &fd);
+  if (rc != kIoOk) return rc;
+  *file = DosFile();
+  file->fd_ = fd;
+  file->name_ = dosName;
+  file->disk_ = this;
+  return kIoOk;
+}
+
+int Disk::Create(const std::string& dosName, DosFile* file) {
+  int fd = -1;
+  const int rc = OpenInto(this, DiskOp::Create, dosName, O_RDWR | O_CREAT | O_TRUNC, &fd);
+  if (rc != kIoOk) return rc;
+  *file = DosFile();
+  file->fd_ = fd;
+  file->name_ = dosName;
+  file->disk_ = this;
+  return kIoOk;
+}
+
+int Disk::MakeDir(const std::string& dosName) {
+  if (const int injected = Inject(DiskOp::MakeDir, dosName)) return injected;
+  const Resolved r = Resolve(dosName);
+  if (r.result != kIoOk) return r.result;
+  if (mkdir(r.path.c_str(), 0755) == 0) return kIoOk;
+  switch (errno) {
+    case ENOENT:
+    case ENOTDIR:
+      return kIoPathNotFound;
+    case ENOSPC:
+    case EDQUOT:
+      return kIoDiskFull;
+    default:
+      return kIoAccessDenied;
+  }
+}
+
+int Disk::Remove(const std::string& dosName) {
+  if (const int injected = Inject(DiskOp::Remove, dosName)) return injected;
+  const Resolved r = Resolve(dosName);
+  if (r.result != kIoOk) return r.result;
+  if (IsDirectory(r.path)) return kIoAccessDenied;
+  if (unlink(r.path.c_str()) == 0) return kIoOk;
+  return OpenResult(errno, r.path);
+}
+
+int Disk::WriteWholeFile(const std::string& dosName, const std::vector<uint8_t>& bytes) {
+  if (const int injected = Inject(DiskOp::Create, dosName)) return injected;
+  const Resolved r = Resolve(dosName);
+  if (r.result != kIoOk) return r.result;
+  if (IsDirectory(r.path)) return kIoAccessDenied;
+
+  // The temporary file starts with a dot, so no DOS search ever lists it.
+  const std::string dir = ParentOf(r.path);
+  static unsigned counter = 0;
+  std::string temp;
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    temp = JoinHost(dir, ".vma-" + std::to_string(getpid()) + "-" + std::to_string(++counter) + ".tmp");
+    fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0 && errno != EEXIST && errno != EINTR) return OpenResult(errno, temp);
+  }
+  if (fd < 0) return kIoAccessDenied;
+  // A file replaced keeps its permissions.
+  struct stat old;
+  if (stat(r.path.c_str(), &old) == 0) fchmod(fd, old.st_mode & 07777);
+
+  int rc = Inject(DiskOp::Write, dosName);
+  if (rc == kIoOk) rc = WriteAll(fd, bytes.data(), bytes.size());
+  if (rc == kIoOk) rc = Inject(DiskOp::Sync, dosName);
+  if (rc == kIoOk) rc = SyncFd(fd);
+  if (rc == kIoOk) rc = Inject(DiskOp::Close, dosName);
+  if (close(fd) < 0 && rc == kIoOk && errno != EINTR) rc = kIoDiskFull;
+  if (rc == kIoOk) rc = Inject(DiskOp::Rename, dosName);
+  if (rc == kIoOk && rename(temp.c_str(), r.path.c_str()) != 0) rc = OpenResult(errno, r.path);
+  if (rc != kIoOk) {
+    unlink(temp.c_str());
+    return rc;
+  }
+  SyncDirectory(dir);
+  return kIoOk;
+}
+
+int Disk::ReadWholeFile(const std::string& dosName, std::vector<uint8_t>* bytes) {
+  bytes->clear();
+  DosFile file;
+  int rc = OpenRead(dosName, &file);
+  if (rc != kIoOk) return rc;
+  const int64_t size = file.Size();
+  if (size < 0) return kIoReadError;
+  std::vector<uint8_t> data(static_cast<size_t>(size));
+  size_t got = 0;
+  rc = file.Read(data.data(), data.size(), &got);
+  if (rc != kIoOk) return rc;
+  data.resize(got);
+  // A file that grew while it was read is read to its end.
+  uint8_t chunk[4096];
+  for (;;) {
+    rc = file.Read(chunk, sizeof chunk, &got);
+    if (rc != kIoOk) return rc;
+    if (got == 0) break;
+    data.insert(data.end(), chunk, chunk + got);
+  }
+  *bytes = std::move(data);
+  return file.Close();
+}
+
+std::vector<std::string> Disk::Search(const std::string& pattern) {
+  std::vector<std::string> found;
+  const size_t cut = pattern.rfind('\\');
+  std::string dirPart;
+  std::string namePart = pattern;
+  if (cut != std::string::npos) {
+    dirPart = pattern.substr(0, cut + 1);
+    namePart = pattern.substr(cut + 1);
+  } else if (pattern.size() >= 2 && pattern[1] == ':') {
+    dirPart = pattern.substr(0, 2);
+    namePart = pattern.substr(2);
+  }
+  if (namePart.empty() || namePart.find_first_of("/:") != std::string::npos) return found;
+
+  // "\" alone or "C:" is the company directory itself.
+  std::string dir = ".";
+  if (!dirPart.empty() && dirPart.back() == '\\') dirPart.pop_back();
+  if (!dirPart.empty()) {
+    const Resolved r = Resolve(dirPart);
+    if (r.result != kIoOk) return found;
+    dir = r.path;
+  }
+
+  DIR* d = opendir(dir.c_str());
+  if (d == nullptr) return found;
+  while (dirent* entry = readdir(d)) {
+    const std::string name = entry->d_name;
+    // Dot files are no DOS names (this also skips "." and "..").
+    if (name.empty() || name[0] == '.') continue;
+    if (!MatchDosPattern(namePart, name)) continue;
+    // DOS searches for ordinary files list no directories.
+    if (IsDirectory(JoinHost(dir, name))) continue;
+    found.push_back(UpperCase(name));
+  }
+  closedir(d);
+  std::sort(found.begin(), found.end());
+  found.erase(std::unique(found.begin(), found.end()), found.end());
+  return found;
+}
+
+bool IsPlainFileName(const std::string& name) {
+  if (name.empty() || name[0] == '-') return false;
+  if (name.find("..") != std::string::npos) return false;
+  for (char c : name) {
+    if (c == '/' || c == '\\' || c == ':' || IsControl(c)) return false;
+  }
+  return true;
+}
+
+bool MatchDosPattern(const std::string& pattern, const std::string& name) {
+  if (pattern == "*.*") return true;
+  // Greedy match with one backtrack point, the last "*" seen.
+  size_t p = 0, n = 0;
+  size_t starP = std::string::npos, starN = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && (pattern[p] == '?' || UpperAscii(pattern[p]) == UpperAscii(name[n]))) {
+      ++p;
+      ++n;
+    } else if (p < pattern.size() && pattern[p] == '*') {
+      starP = p++;
+      starN = n;
+    } else if (starP != std::string::npos) {
+      p = starP + 1;
+      n = ++starN;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
+}  // namespace vma::platform

@@ -1,0 +1,109 @@
+// Disk services of the platform: the current directory is drive C, names are
+// the upper-case 8.3 names of DOS found case-insensitively, and every call
+// gives a DOS-style I/O result. A test can inject a result for any call.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace vma::platform {
+
+// I/O results as the program tests them.
+inline constexpr int kIoOk = 0;
+inline constexpr int kIoFileNotFound = 2;
+inline constexpr int kIoPathNotFound = 3;
+inline constexpr int kIoAccessDenied = 5;
+inline constexpr int kIoInvalidName = 123;
+inline constexpr int kIoReadError = 100;
+inline constexpr int kIoDiskFull = 101;
+inline constexpr int kIoNotOpen = 103;
+inline constexpr int kIoDriveNotReady = 152;
+
+enum class DiskOp { Open, Create, Read, Write, Seek, Truncate, Close, Sync, MakeDir, Rename, Remove };
+
+// A fault hook: returns a non-zero I/O result to make the named call fail.
+using DiskFault = std::function<int(DiskOp op, const std::string& dosName)>;
+
+class Disk;
+
+// One open file. Closed by its destructor.
+class DosFile {
+ public:
+  DosFile() = default;
+  DosFile(const DosFile&) = delete;
+  DosFile& operator=(const DosFile&) = delete;
+  DosFile(DosFile&& other) noexcept;
+  DosFile& operator=(DosFile&& other) noexcept;
+  ~DosFile();
+
+  bool IsOpen() const { return fd_ >= 0; }
+  const std::string& name() const { return name_; }
+
+  // Reads up to count bytes; *got tells how many came.
+  int Read(void* buffer, size_t count, size_t* got);
+  // Writes all bytes or fails.
+  int Write(const void* buffer, size_t count);
+  int Seek(int64_t position);
+  int64_t Size();
+  int64_t Position();
+  // Cuts the file at the current position.
+  int Truncate();
+  // So that the write reaches the disk.
+  int Sync();
+  int Close();
+
+ private:
+  friend class Disk;
+  int fd_ = -1;
+  std::string name_;
+  Disk* disk_ = nullptr;
+};
+
+class Disk {
+ public:
+  // The drive the program runs on: 3 is C.
+  static constexpr int kCurrentDrive = 3;
+
+  // Free bytes on a drive (1 A, 2 B, 3 C; 0 the current); -1 for a drive
+  // that does not answer.
+  int64_t FreeSpace(int drive);
+
+  // The host path a DOS name stands for: an existing file found
+  // case-insensitively, otherwise the upper-case name. "" when the name
+  // leaves the company tree or names another drive.
+  std::string HostPath(const std::string& dosName);
+  bool Exists(const std::string& dosName);
+
+  int Open(const std::string& dosName, DosFile* file);       // read and write
+  int OpenRead(const std::string& dosName, DosFile* file);   // read only
+  int Create(const std::string& dosName, DosFile* file);     // create or truncate
+  int MakeDir(const std::string& dosName);                   // 0, or 5 when it exists
+  int Remove(const std::string& dosName);
+  // Writes a whole file through a temporary file renamed over the old one,
+  // so that a crash never leaves it half-written.
+  int WriteWholeFile(const std::string& dosName, const std::vector<uint8_t>& bytes);
+  // Reads a whole file; kIoFileNotFound when it is missing.
+  int ReadWholeFile(const std::string& dosName, std::vector<uint8_t>* bytes);
+  // Names in the current directory (or the directory of the pattern) that
+  // match a DOS pattern such as "RC*.VMA", in upper case, sorted.
+  std::vector<std::string> Search(const std::string& pattern);
+
+  void SetFault(DiskFault fault) { fault_ = std::move(fault); }
+  int Inject(DiskOp op, const std::string& dosName) const {
+    return fault_ ? fault_(op, dosName) : 0;
+  }
+
+ private:
+  DiskFault fault_;
+};
+
+// True for a name that stays a plain file name of the current or archive
+// directory: no "/", "\", "..", ":" or leading "-", and not empty.
+bool IsPlainFileName(const std::string& name);
+
+// DOS pattern match ("*" and "?"), case-insensitive.
+bool MatchDosPattern(const std::string& pattern, const std::string& name);
+
+}  // namespace vma::platform

@@ -1,0 +1,102 @@
+// The machine as the program sees it: a PC text screen, keyboard, clock,
+// disk, printer ports, serial port and speaker. Everything above this layer
+// reaches the terminal, the clock and the file system only through it, so the
+// scripted backend of the tests can stand in for all of it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/disk.h"
+
+namespace vma::platform {
+
+// One key as the PC BIOS gives it: a character code, or 0 and a scan code.
+struct Key {
+  uint8_t ch = 0;
+  uint8_t scan = 0;
+  bool operator==(const Key&) const = default;
+};
+
+// Keyboard shift-state bits as the BIOS keeps them at 0040:0017.
+inline constexpr uint8_t kScrollLockBit = 0x10;
+inline constexpr uint8_t kNumLockBit = 0x20;
+inline constexpr uint8_t kCapsLockBit = 0x40;
+inline constexpr uint8_t kInsertBit = 0x80;
+
+struct DateTime {
+  int year = 1980, month = 1, day = 1;
+  int weekday = 2;  // 0 Sunday
+  int hour = 0, minute = 0, second = 0, hundredths = 0;
+};
+
+// Printer status bits of the BIOS printer service.
+inline constexpr uint8_t kPrinterTimeOut = 0x01;
+inline constexpr uint8_t kPrinterIoError = 0x08;
+inline constexpr uint8_t kPrinterOutOfPaper = 0x20;
+inline constexpr uint8_t kPrinterSelected = 0x10;
+inline constexpr uint8_t kPrinterNotBusy = 0x80;
+// Returned by PrinterStatus for a port that does not exist.
+inline constexpr int kPrinterNoPort = -1;
+
+inline constexpr int kScreenBytes = 4000;
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  // Screen: the 4000-byte text image (character, attribute per cell).
+  virtual uint8_t* VideoMemory() = 0;
+  // 3 for a colour adapter, 7 for monochrome.
+  virtual int VideoMode() = 0;
+  virtual void SetCursorVisible(bool visible) = 0;
+  // 1-based row and column.
+  virtual void SetCursorPos(int row, int col) = 0;
+  virtual int CursorRow() = 0;
+  virtual int CursorCol() = 0;
+  // Shows the cells that changed since the last presentation.
+  virtual void Present() = 0;
+
+  // Keyboard.
+  virtual bool KeyWaiting() = 0;
+  // Takes the next key; only called when KeyWaiting() is true or after
+  // WaitForKeyOrTick has returned with a key waiting.
+  virtual Key ReadKey() = 0;
+  // Sleeps until a key arrives or the next clock second is due.
+  virtual void WaitForKeyOrTick() = 0;
+  virtual uint8_t ShiftFlags() = 0;
+
+  // Sound: about 100 ms of tone.
+  virtual void Beep() = 0;
+
+  // Clock, with the program's offset applied.
+  virtual DateTime Now() = 0;
+  // Refused (false) as DOS refused them.
+  virtual bool SetDate(int year, int month, int day) = 0;
+  virtual bool SetTime(int hour, int minute, int second) = 0;
+  // An idle pause (used while the banner waits, and by animations).
+  virtual void Sleep(int milliseconds) = 0;
+
+  // Printer ports 0-3 (LPT1-LPT4).
+  virtual int PrinterStatus(int port) = 0;
+  // Sends one character, returns the status after it.
+  virtual int PrinterSend(int port, uint8_t ch) = 0;
+  // A print job has ended: a spooler port hands the job on now.
+  virtual void PrinterEndJob(int port) = 0;
+
+  // First serial port.
+  virtual void SerialInit() = 0;
+  virtual void SerialSend(uint8_t ch) = 0;
+
+  // Disk services.
+  virtual Disk& disk() = 0;
+
+  // The text that ends the run: the shell's screen comes back.
+  virtual void Shutdown() = 0;
+};
+
+// The platform the program runs on; set by main() or by a test.
+Platform& P();
+void SetPlatform(Platform* platform);
+
+}  // namespace vma::platform

@@ -1,0 +1,405 @@
+// The terminal backend on ncursesw. The screen image is compared cell by
+// cell with what the terminal was last given and only changed cells are
+// sent; keys are read raw from standard input with poll() and decoded by
+// the key decoder, so that a waiting program sleeps in poll() and uses no
+// CPU until a key comes or the next clock second is due.
+#include "platform/terminal_backend.h"
+
+#include <fcntl.h>
+#include <langinfo.h>
+#include <linux/kd.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <clocale>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/cp437.h"
+
+// The macros of curses.h (clear, erase, move...) would clash with C++ names.
+#define NCURSES_NOMACROS 1
+#define NCURSES_WIDECHAR 1
+#if __has_include(<ncursesw/curses.h>)
+#include <ncursesw/curses.h>
+#else
+#include <curses.h>
+#endif
+
+namespace vma::platform {
+
+namespace {
+
+constexpr int kRows = 25, kCols = 80, kCells = kRows * kCols;
+
+// The self-pipe that a resize signal writes to, so that poll() wakes.
+int g_resizePipe[2] = {-1, -1};
+
+void OnResize(int) {
+  const int saved = errno;
+  const char c = 1;
+  if (write(g_resizePipe[1], &c, 1) < 0) {
+  }
+  errno = saved;
+}
+
+bool DrainResizePipe() {
+  char buf[64];
+  bool any = false;
+  while (g_resizePipe[0] >= 0 && read(g_resizePipe[0], buf, sizeof buf) > 0) any = true;
+  return any;
+}
+
+int64_t MonotonicMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// PC colour order onto curses' colour numbers.
+short CursesColour(int pc) {
+  static const short kMap[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
+                                COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+  return static_cast<short>(kMap[pc & 7] + (pc & 8));
+}
+
+std::string Cap(const char* name) {
+  const char* s = tigetstr(const_cast<char*>(name));
+  if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return "";
+  return s;
+}
+
+// Greedy word wrap for the size notice.
+std::vector<std::string> Wrap(const std::string& text, int width) {
+  std::vector<std::string> lines;
+  std::string line, word;
+  auto flushWord = [&]() {
+    while (static_cast<int>(word.size()) > width) {
+      if (!line.empty()) lines.push_back(line), line = "";
+      lines.push_back(word.substr(0, width));
+      word = word.substr(width);
+    }
+    if (word.empty()) return;
+    if (line.empty()) {
+      line = word;
+    } else if (static_cast<int>(line.size() + 1 + word.size()) <= width) {
+      line += " " + word;
+    } else {
+      lines.push_back(line);
+      line = word;
+    }
+    word = "";
+  };
+  for (char c : text) {
+    if (c == ' ') flushWord();
+    else word += c;
+  }
+  flushWord();
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+}  // namespace
+
+TerminalPlatform::TerminalPlatform() : printers_(&disk_) {
+  setlocale(LC_ALL, "");
+  bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  // Without a UTF-8 locale curses could show almost none of the code page;
+  // today's terminals take UTF-8 even where no locale says so.
+  if (!utf8 && setlocale(LC_CTYPE, "C.UTF-8")) utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  decoder_.SetUtf8(utf8);
+
+  // Our own resize handler, set before curses starts, so that curses leaves
+  // the signal to us.
+  if (g_resizePipe[0] < 0 && pipe2(g_resizePipe, O_NONBLOCK | O_CLOEXEC) != 0) {
+    throw std::runtime_error("cannot create a pipe");
+  }
+  struct sigaction sa {};
+  sa.sa_handler = OnResize;
+  sa.sa_flags = SA_RESTART;
+  sigemptyset(&sa.sa_mask);
+  sigaction(SIGWINCH, &sa, nullptr);
+
+  if (!newterm(nullptr, stdout, stdin)) {
+    throw std::runtime_error("This program needs a terminal that the terminfo database knows (TERM)");
+  }
+  active_ = true;
+  raw();
+  noecho();
+  nonl();
+  keypad(stdscr, FALSE);
+  meta(stdscr, TRUE);
+  intrflush(stdscr, FALSE);
+  scrollok(stdscr, FALSE);
+  // We read the input ourselves: curses must not stop an update half-way
+  // because it sees keys waiting.
+  typeahead(-1);
+
+  // Raw as the PC keyboard: Ctrl-S, Ctrl-Q, Ctrl-V, Ctrl-O, Ctrl-C, Ctrl-Z
+  // and Ctrl-\ all reach the program.
+  termios t{};
+  if (tcgetattr(0, &t) == 0) {
+    t.c_iflag &= ~(IXON | IXOFF | IXANY | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT | PARMRK);
+    t.c_lflag &= ~(ICANON | ECHO | ISIG | IEXTEN);
+    t.c_cc[VMIN] = 1;
+    t.c_cc[VTIME] = 0;
+    tcsetattr(0, TCSANOW, &t);
+    def_prog_mode();
+  }
+
+  SetUpColours();
+  decoder_.AddTerminfo(Cap);
+  char leds = 0;
+  console_ = ioctl(0, KDGETLED, &leds) == 0;
+
+  for (int i = 0; i < kCells; ++i) {
+    image_[2 * i] = ' ';
+    image_[2 * i + 1] = 0x07;
+  }
+  HandleResize();
+}
+
+TerminalPlatform::~TerminalPlatform() { Shutdown(); }
+
+void TerminalPlatform::Shutdown() {
+  if (!active_) return;
+  active_ = false;
+  printers_.Finish();
+  endwin();
+  signal(SIGWINCH, SIG_DFL);
+}
+
+void TerminalPlatform::SetUpColours() {
+  colour_ = has_colors() && start_color() == OK && COLORS >= 8 && COLOR_PAIRS >= 64;
+  if (!colour_) return;
+  // Pair 0 is the terminal's own default colours, so the PC colours use
+  // pairs from 1: 16 colours need 128 of them, 8 colours 64. A terminal
+  // with just 64 pairs (the Linux console) gives grey on black pair 0, its
+  // default, and black on black the pair 7 so freed.
+  sixteenColours_ = COLORS >= 16 && COLOR_PAIRS > 128;
+  const int fgCount = sixteenColours_ ? 16 : 8;
+  swapPairs_ = COLOR_PAIRS <= 8 * fgCount;
+  for (int bg = 0; bg < 8; ++bg) {
+    for (int fg = 0; fg < fgCount; ++fg) {
+      const short pair = PairOf(bg * fgCount + fg);
+      if (pair != 0) init_pair(pair, CursesColour(fg), CursesColour(bg));
+    }
+  }
+}
+
+short TerminalPlatform::PairOf(int index) const {
+  if (!swapPairs_) return static_cast<short>(index + 1);
+  return static_cast<short>(index == 7 ? 0 : index == 0 ? 7 : index);
+}
+
+void TerminalPlatform::DrawCell(int index) {
+  const uint8_t ch = image_[2 * index];
+  const uint8_t at = image_[2 * index + 1];
+  const int fg = at & 0x0F, bg = (at >> 4) & 7;
+  wchar_t text[2] = {static_cast<wchar_t>(Cp437ToUnicode(ch)), 0};
+  attr_t attrs = (at & 0x80) ? A_BLINK : A_NORMAL;
+  short pair = 0;
+  if (colour_) {
+    int shownFg = fg;
+    if (!sixteenColours_) {
+      if (fg & 8) attrs |= A_BOLD;
+      shownFg &= 7;
+    }
+    pair = PairOf(bg * (sixteenColours_ ? 16 : 8) + shownFg);
+  } else {
+    // The monochrome adapter: reverse, bright, underline, or nothing shown.
+    if (bg != 0) attrs |= A_REVERSE;
+    if (fg & 8) attrs |= A_BOLD;
+    if ((fg & 7) == 1 && bg == 0) attrs |= A_UNDERLINE;
+    if ((fg & 7) == 0 && bg == 0) text[0] = L' ';
+  }
+  cchar_t cell;
+  if (setcchar(&cell, text, attrs, pair, nullptr) != OK) {
+    text[0] = L'?';
+    setcchar(&cell, text, attrs, pair, nullptr);
+  }
+  // The bottom-right cell reports an error (the cursor cannot move on) but
+  // is written all the same.
+  mvwadd_wch(stdscr, index / kCols, index % kCols, &cell);
+}
+
+void TerminalPlatform::PlaceCursor() {
+  const int row = cursorRow_ < 1 ? 1 : cursorRow_ > kRows ? kRows : cursorRow_;
+  const int col = cursorCol_ < 1 ? 1 : cursorCol_ > kCols ? kCols : cursorCol_;
+  wmove(stdscr, row - 1, col - 1);
+  if (shownCursorVisible_ != static_cast<int>(cursorVisible_)) curs_set(cursorVisible_ ? 1 : 0);
+  shownCursorRow_ = cursorRow_;
+  shownCursorCol_ = cursorCol_;
+  shownCursorVisible_ = cursorVisible_;
+}
+
+void TerminalPlatform::Present() {
+  if (!active_) return;
+  if (DrainResizePipe()) HandleResize();
+  if (tooSmall_) return;
+  bool changed = false;
+  for (int i = 0; i < kCells; ++i) {
+    if (shownValid_ && image_[2 * i] == shown_[2 * i] && image_[2 * i + 1] == shown_[2 * i + 1]) continue;
+    DrawCell(i);
+    shown_[2 * i] = image_[2 * i];
+    shown_[2 * i + 1] = image_[2 * i + 1];
+    changed = true;
+  }
+  shownValid_ = true;
+  if (!changed && shownCursorRow_ == cursorRow_ && shownCursorCol_ == cursorCol_ &&
+      shownCursorVisible_ == static_cast<int>(cursorVisible_)) {
+    return;
+  }
+  PlaceCursor();
+  wrefresh(stdscr);
+}
+
+void TerminalPlatform::HandleResize() {
+  int rows = LINES, cols = COLS;
+  winsize ws{};
+  if ((ioctl(1, TIOCGWINSZ, &ws) == 0 || ioctl(0, TIOCGWINSZ, &ws) == 0) && ws.ws_row > 0 && ws.ws_col > 0) {
+    rows = ws.ws_row;
+    cols = ws.ws_col;
+  }
+  resizeterm(rows, cols);
+  rows_ = rows;
+  cols_ = cols;
+  tooSmall_ = rows < kRows || cols < kCols;
+  werase(stdscr);
+  clearok(curscr, TRUE);
+  shownValid_ = false;
+  shownCursorVisible_ = -1;
+  if (tooSmall_) {
+    ShowSizeNotice();
+  } else {
+    Present();
+  }
+}
+
+void TerminalPlatform::ShowSizeNotice() {
+  werase(stdscr);
+  curs_set(0);
+  shownCursorVisible_ = -1;
+  const std::string paragraphs[] = {
+      "Velmor Accounting needs a terminal of at least 80 columns and 25 rows.",
+      "This one has " + std::to_string(cols_) + " columns and " + std::to_string(rows_) + " rows.",
+      "Please make the window larger.",
+  };
+  std::vector<std::string> lines;
+  for (const std::string& p : paragraphs) {
+    if (!lines.empty()) lines.push_back("");
+    for (const std::string& l : Wrap(p, cols_)) lines.push_back(l);
+  }
+  const int top = rows_ > static_cast<int>(lines.size()) ? (rows_ - static_cast<int>(lines.size())) / 2 : 0;
+  for (int i = 0; i < static_cast<int>(lines.size()) && top + i < rows_; ++i) {
+    const int left = (cols_ - static_cast<int>(lines[i].size())) / 2;
+    mvwaddnstr(stdscr, top + i, left > 0 ? left : 0, lines[i].c_str(), cols_);
+  }
+  wrefresh(stdscr);
+}
+
+void TerminalPlatform::Repaint() {
+  if (tooSmall_) {
+    clearok(curscr, TRUE);
+    ShowSizeNotice();
+    return;
+  }
+  Present();
+  clearok(curscr, TRUE);
+  wrefresh(stdscr);
+}
+
+void TerminalPlatform::Pump(int waitMs) {
+  pollfd fds[2] = {{inputClosed_ ? -1 : 0, POLLIN, 0}, {g_resizePipe[0], POLLIN, 0}};
+  if (poll(fds, 2, waitMs) > 0) {
+    if (fds[1].revents & POLLIN) {
+      DrainResizePipe();
+      HandleResize();
+    }
+    if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+      char buf[512];
+      const ssize_t n = read(0, buf, sizeof buf);
+      if (n > 0) {
+        decoder_.Feed(std::string_view(buf, static_cast<size_t>(n)), MonotonicMs());
+      } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+        inputClosed_ = true;  // the terminal has gone; a hang-up signal ends us
+      }
+    }
+  }
+  KeyEvent e;
+  while (decoder_.Next(&e, MonotonicMs())) {
+    // While the notice of the size stands, keys are not for the program.
+    if (tooSmall_) continue;
+    switch (e.action) {
+      case KeyAction::Deliver:
+        if (e.key.ch == 0 && e.key.scan == 0x52) insert_ = !insert_;
+        keys_.push_back(e.key);
+        break;
+      case KeyAction::ToggleScrollLock: scrollLock_ = !scrollLock_; break;
+      case KeyAction::Repaint: Repaint(); break;
+      case KeyAction::Ignore: break;
+    }
+  }
+}
+
+bool TerminalPlatform::KeyWaiting() {
+  if (!active_) return !keys_.empty();
+  Present();
+  Pump(0);
+  return !keys_.empty();
+}
+
+Key TerminalPlatform::ReadKey() {
+  while (keys_.empty() && active_) WaitForKeyOrTick();
+  if (keys_.empty()) return Key{27, 0};
+  const Key key = keys_.front();
+  keys_.pop_front();
+  return key;
+}
+
+void TerminalPlatform::WaitForKeyOrTick() {
+  if (!active_) return;
+  Present();
+  const int64_t second = (SystemMicros() + clock_.offsetMicros()) / 1000000;
+  while (keys_.empty()) {
+    const int64_t micros = SystemMicros() + clock_.offsetMicros();
+    if (micros / 1000000 > second) return;
+    int waitMs = static_cast<int>(((second + 1) * 1000000 - micros + 999) / 1000);
+    const int pending = decoder_.PendingMs(MonotonicMs());
+    if (pending >= 0 && pending < waitMs) waitMs = pending;
+    Pump(waitMs);
+  }
+}
+
+uint8_t TerminalPlatform::ShiftFlags() {
+  uint8_t flags = 0;
+  if (insert_) flags |= kInsertBit;
+  if (scrollLock_) flags |= kScrollLockBit;
+  char leds = 0;
+  if (console_ && ioctl(0, KDGETLED, &leds) == 0) {
+    if (leds & LED_NUM) flags |= kNumLockBit;
+    if (leds & LED_CAP) flags |= kCapsLockBit;
+  }
+  return flags;
+}
+
+void TerminalPlatform::Beep() {
+  if (active_) beep();
+}
+
+void TerminalPlatform::Sleep(int milliseconds) {
+  Present();
+  const int64_t end = MonotonicMs() + milliseconds;
+  for (int64_t now = MonotonicMs(); now < end; now = MonotonicMs()) {
+    pollfd fd = {g_resizePipe[0], POLLIN, 0};
+    if (poll(&fd, 1, static_cast<int>(end - now)) > 0 && DrainResizePipe() && active_) HandleResize();
+  }
+}
+
+}  // namespace vma::platform

@@ -1,0 +1,124 @@
+// Number-to-text routines: integers, money with and without thousands
+// commas, account numbers, document file names and the small column helpers
+// that work on the work string and the editor buffer.
+#include "tui/format.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "tui/field_editor.h"
+#include "tui/toolkit_state.h"
+
+namespace vma {
+
+namespace {
+
+std::string RightAligned(const std::string& text, int width) {
+  if (int(text.size()) >= width) return text;
+  return std::string(size_t(width - int(text.size())), ' ') + text;
+}
+
+// The value with the given decimals and no padding. The scaling runs in long
+// double, which holds a double times 10^4 without loss, so that a value held
+// exactly at a half cent rounds away from zero.
+std::string PlainReal(double value, int decimals) {
+  if (decimals < 0) decimals = 0;
+  if (!std::isfinite(value)) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
+    return buffer;
+  }
+  long double scale = 1.0L;
+  for (int i = 0; i < decimals; ++i) scale *= 10.0L;
+  long double scaled = std::fabs(static_cast<long double>(value)) * scale;
+  long double rounded = std::roundl(scaled);
+  if (rounded >= 1e18L) {
+    // Far beyond any amount: the C library's digits will do.
+    char buffer[400];
+    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
+    return buffer;
+  }
+  auto units = static_cast<unsigned long long>(rounded);
+  std::string digits = std::to_string(units);
+  if (int(digits.size()) <= decimals) digits.insert(0, size_t(decimals + 1 - int(digits.size())), '0');
+  std::string text = digits;
+  if (decimals > 0) text.insert(text.size() - size_t(decimals), ".");
+  // A value that rounds to zero shows no sign.
+  if (value < 0 && units != 0) text.insert(0, "-");
+  return text;
+}
+
+// Commas between the thousands of the integer part.
+std::string Grouped(const std::string& plain) {
+  size_t start = plain.empty() || plain[0] != '-' ? 0 : 1;
+  size_t end = plain.find('.');
+  if (end == std::string::npos) end = plain.size();
+  std::string text = plain;
+  for (size_t cut = end; cut > start + 3; cut -= 3) text.insert(cut - 3, ",");
+  return text;
+}
+
+}  // namespace
+
+std::string FormatLong(int32_t value, int width) {
+  return RightAligned(std::to_string(value), width);
+}
+
+std::string FormatReal(double value, int width, int decimals) {
+  return RightAligned(PlainReal(value, decimals), width);
+}
+
+std::string FormatMoney(const Real48& value, int width) { return FormatMoney(value.ToDouble(), width); }
+
+std::string FormatMoney(double value, int width) { return FormatReal(value, width, 2); }
+
+std::string FormatMoneyGrouped(const Real48& value, int width) {
+  return FormatMoneyGrouped(value.ToDouble(), width);
+}
+
+std::string FormatMoneyGrouped(double value, int width) {
+  return RightAligned(Grouped(PlainReal(value, 2)), width);
+}
+
+std::string AccountNumberText(uint16_t number) {
+  if (number == 0) return std::string(5, ' ');
+  char buffer[8];
+  std::snprintf(buffer, sizeof buffer, "%05u", unsigned(number));
+  return buffer;
+}
+
+void FormatAccountNumber(uint16_t number, int groupNumber) {
+  g_tk.workString = AccountNumberText(number);
+  g_editor.editorBuffer = TwoDigits(groupNumber);
+}
+
+std::string FormatDocumentFileName(int32_t number, int kind) {
+  static const char* const kExtensions[3] = {".INV", ".PAY", ".PO"};
+  long long magnitude = number < 0 ? -static_cast<long long>(number) : number;
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "%08lld", magnitude % 100000000LL);
+  return std::string(buffer) + kExtensions[kind >= 0 && kind <= 2 ? kind : 0];
+}
+
+void ZeroPadWork() {
+  for (char& c : g_tk.workString) {
+    if (c != ' ') break;
+    c = '0';
+  }
+}
+
+std::string TwoDigits(int value) {
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "%02d", value);
+  return buffer;
+}
+
+void FormatTwoDigits(int value) { g_editor.editorBuffer = TwoDigits(value); }
+
+void ResetColumnStrings() {
+  g_tk.workString = std::string(10, ' ');
+  g_editor.editorBuffer = std::string(10, ' ');
+  g_editor.fillString = std::string(10, ' ');
+}
+
+}  // namespace vma

@@ -1,0 +1,128 @@
+// Key reading: the status line stays alive while a key is awaited, and the
+// hot keys are handled here so they work from almost anywhere.
+#include "tui/keyboard.h"
+
+#include <cctype>
+
+#include "core/config_block.h"
+#include "platform/platform.h"
+#include "tui/screen.h"
+#include "tui/toolkit_state.h"
+
+namespace vma {
+
+namespace {
+
+// The current answer byte of a Y/N form field.
+char g_formAnswer = ' ';
+
+void SetKeyResults(const platform::Key& key) {
+  g_tk.rawChar = key.ch;
+  g_tk.character = std::toupper(key.ch);
+  g_tk.scanCode = 0;
+}
+
+}  // namespace
+
+bool KeyWaiting() { return platform::P().KeyWaiting(); }
+
+void ReadKeyNow() {
+  auto key = platform::P().ReadKey();
+  SetKeyResults(key);
+  if (key.ch == 0) g_tk.scanCode = key.scan;
+}
+
+void WaitKey() {
+  auto& p = platform::P();
+  for (;;) {
+    while (!p.KeyWaiting()) {
+      if (g_hooks.refreshStatus) g_hooks.refreshStatus();
+      SetCursor(g_scr.cursorNormal);
+      p.Present();
+      p.WaitForKeyOrTick();
+    }
+    auto key = p.ReadKey();
+    SetKeyResults(key);
+    if (key.ch != 0) {
+      if (!g_tk.dialogMode && (key.ch == 1 || key.ch == 4 || key.ch == 20) && g_hooks.hotKey &&
+          g_hooks.hotKey(key.ch)) {
+        continue;
+      }
+      if (key.ch == 16) {
+        if (g_hooks.stepPrintDestination) g_hooks.stepPrintDestination();
+        continue;
+      }
+      return;
+    }
+    g_tk.scanCode = key.scan;
+    // The Insert key only changes the keyboard's Insert state.
+    if (key.scan == scan::kInsert) continue;
+    return;
+  }
+}
+
+void WaitCommandKey() {
+  static const int kDigitKeys[10] = {0,           scan::kEnd,   scan::kDown, scan::kPgDn,
+                                     scan::kLeft, scan::kNoKey, scan::kRight, scan::kHome,
+                                     scan::kUp,   scan::kPgUp};
+  WaitKey();
+  g_tk.panelChar = g_tk.character;
+  if (g_tk.character >= '1' && g_tk.character <= '9') {
+    g_tk.scanCode = kDigitKeys[g_tk.character - '0'];
+    g_tk.character = 0;
+    g_tk.rawChar = 0;
+    g_tk.panelChar = 0;
+  }
+}
+
+void FlushKeys() {
+  auto& p = platform::P();
+  while (p.KeyWaiting()) p.ReadKey();
+}
+
+void Beep(bool sound) {
+  if (sound) platform::P().Beep();
+  FlushKeys();
+}
+
+void RejectKey() { Beep(g_config.keyboardBeeper == 1); }
+
+void AskYesNoForm(char currentAnswer) {
+  g_formAnswer = currentAnswer;
+  g_tk.exitCode = kExitFormMode;
+  AskYesNo();
+}
+
+void AskYesNo() {
+  bool formMode = g_tk.exitCode == kExitFormMode;
+  ClearKeyBar();
+  for (;;) {
+    WaitKey();
+    int answer = g_tk.character;
+    if (formMode && answer == 0) {
+      answer = g_tk.scanCode;
+      if (answer == scan::kDown) answer = g_formAnswer == '+' ? 'Y' : 'N';
+      if (answer == scan::kShiftTab || answer == scan::kUp) answer = 255;
+    }
+    if (formMode && answer == kEnter) answer = g_formAnswer == '+' ? 'Y' : 'N';
+    if (formMode && answer == kTab) answer = 255;
+    g_tk.resultCode = answer;
+    if (answer == kEsc) {
+      g_tk.exitCode = kExitEsc;
+      return;
+    }
+    if (answer == 'Y' || answer == 'N') {
+      g_tk.exitCode = kExitAccepted;
+      return;
+    }
+    if (answer == 255) {
+      g_tk.exitCode = kExitPrevious;
+      return;
+    }
+    RejectKey();
+  }
+}
+
+void ResetKeyboardState() { g_formAnswer = ' '; }
+
+}  // namespace vma

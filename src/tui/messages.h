@@ -1,0 +1,53 @@
+// The numbered message box, the fixed prompts, the "Saving" and "Sorting"
+// notices and the file help window.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace vma {
+
+inline constexpr int kMessageCount = 31;
+inline constexpr int kMessageWidth = 46;
+
+// Message numbers used across the program.
+namespace msg {
+inline constexpr int kSearchPaused = 0, kPrinterError = 1, kDiskError = 2, kCreditLimit = 3,
+                     kExceedsStock = 4, kSearchUnsuccessful = 5, kAccountNotFound = 6,
+                     kIdNotFound = 7, kPrintingPaused = 8, kDiskFull = 9, kFileNotFound = 10,
+                     kManagerRequired = 11, kNoFileRoom = 12, kMustBeCharged = 13,
+                     kNoInvoiceEntries = 14, kDuplicateName = 15, kDuplicateId = 16,
+                     kInvalidArchivePath = 17, kInvalidTemplate = 18, kTemplateNotFound = 19,
+                     kStreamIsDisk = 20, kPortNotConnected = 21, kFirstLetter = 22,
+                     kFirstCharStar = 23, kNoMemory = 24, kInvalidDate = 25, kMustBeZeroBalance = 26,
+                     kMustBeZeroStock = 27, kNoEntriesFound = 28, kInsertSheet = 29,
+                     kInvalidTime = 30;
+}  // namespace msg
+
+// The texts as shown now (messages 14 and 19 are edited in place).
+std::string MessageText(int n);
+// Message 14 names the document of the side; message 19 a template.
+void SetMessageDocumentWord(const std::string& word);  // "Invoice" or "Payable"
+void SetMessageTemplateName(const std::string& name);
+
+// Shows message n; for 0-8 the Y/N answer is left in the result code.
+void ShowMessage(int n);
+// Reads the waiting key; Esc asks question n. Callers go on while the
+// result code is 'Y'.
+void CheckPause(int n);
+void DrawPromptBox(uint8_t fill);
+void AskDelete();
+void ShowSaving();
+// kind: 0 customers, 1 suppliers, 2 inventory.
+void ShowSortingNotice(int kind);
+void ShowFileHelp();
+void HideFileHelp();
+
+struct MessageState {
+  bool fileHelpUp = false;
+};
+extern MessageState g_messages;
+
+void ResetMessageState();
+
+}  // namespace vma

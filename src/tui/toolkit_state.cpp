@@ -1,0 +1,14 @@
+// The toolkit's shared globals.
+#include "tui/toolkit_state.h"
+
+namespace vma {
+
+ToolkitState g_tk;
+ToolkitHooks g_hooks;
+
+void ResetToolkitState() {
+  g_tk = ToolkitState{};
+  g_hooks = ToolkitHooks{};
+}
+
+}  // namespace vma

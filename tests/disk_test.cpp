@@ -1,0 +1,281 @@
+// Tests of the disk services: DOS names found case-insensitively in the
+// company directory, drive and path handling, DOS results, injected faults,
+// whole-file replacement and pattern search.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/disk.h"
+
+namespace vma::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs each test in a fresh temporary directory as the current directory.
+class DiskTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    old_ = fs::current_path();
+    char templ[] = "/tmp/vma-disk-XXXXXX";
+    ASSERT_NE(mkdtemp(templ), nullptr);
+    dir_ = templ;
+    fs::current_path(dir_);
+  }
+  void TearDown() override {
+    fs::current_path(old_);
+    fs::remove_all(dir_);
+  }
+
+  static void Put(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+  }
+  static std::string Get(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  // The names in the directory as the host shows them, sorted.
+  static std::vector<std::string> Listing(const std::string& path = ".") {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(path)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  Disk disk_;
+  fs::path old_, dir_;
+};
+
+TEST_F(DiskTest, LowerCaseFileIsFoundAndUsedNotDuplicated) {
+  Put("customer.vma", "old");
+  EXPECT_EQ(disk_.HostPath("CUSTOMER.VMA"), "customer.vma");
+  EXPECT_EQ(disk_.HostPath("Customer.Vma"), "customer.vma");
+  EXPECT_TRUE(disk_.Exists("CUSTOMER.VMA"));
+
+  DosFile file;
+  ASSERT_EQ(disk_.Open("CUSTOMER.VMA", &file), kIoOk);
+  ASSERT_EQ(file.Seek(3), kIoOk);
+  ASSERT_EQ(file.Write("new", 3), kIoOk);
+  EXPECT_EQ(file.Size(), 6);
+  ASSERT_EQ(file.Close(), kIoOk);
+  EXPECT_EQ(Get("customer.vma"), "oldnew");
+
+  // Create truncates the customer's copy rather than adding a second file.
+  ASSERT_EQ(disk_.Create("CUSTOMER.VMA", &file), kIoOk);
+  ASSERT_EQ(file.Close(), kIoOk);
+  EXPECT_EQ(Listing(), std::vector<std::string>{"customer.vma"});
+  EXPECT_EQ(Get("customer.vma"), "");
+}
+
+TEST_F(DiskTest, CreatedFileGetsUpperCaseName) {
+  DosFile file;
+  ASSERT_EQ(disk_.Create("Supplier.key", &file), kIoOk);
+  EXPECT_EQ(file.name(), "Supplier.key");
+  ASSERT_EQ(file.Write("abc", 3), kIoOk);
+  EXPECT_EQ(file.Position(), 3);
+  ASSERT_EQ(file.Close(), kIoOk);
+  EXPECT_EQ(Listing(), std::vector<std::string>{"SUPPLIER.KEY"});
+  EXPECT_EQ(Get("SUPPLIER.KEY"), "abc");
+}
+
+TEST_F(DiskTest, DrivesAndPaths) {
+  fs::create_directory("archive");
+  Put("archive/x.txt", "in archive");
+  Put("X", "top");
+
+  EXPECT_EQ(disk_.HostPath("ARCHIVE\\X.TXT"), "archive/x.txt");
+  EXPECT_EQ(disk_.HostPath("\\ARCHIVE\\X.TXT"), "archive/x.txt");
+  EXPECT_EQ(disk_.HostPath("c:\\archive\\NEW.INV"), "archive/NEW.INV");
+  EXPECT_EQ(disk_.HostPath("C:X"), disk_.HostPath("X"));
+  EXPECT_EQ(disk_.HostPath("C:X"), "X");
+
+  std::vector<uint8_t> bytes;
+  ASSERT_EQ(disk_.ReadWholeFile("C:ARCHIVE\\X.TXT", &bytes), kIoOk);
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "in archive");
+
+  // Names that name another drive or leave the company tree are refused.
+  DosFile file;
+  EXPECT_EQ(disk_.HostPath("A:X"), "");
+  EXPECT_EQ(disk_.Open("A:X", &file), kIoDriveNotReady);
+  EXPECT_EQ(disk_.Create("B:\\X", &file), kIoDriveNotReady);
+  EXPECT_FALSE(file.IsOpen());
+  for (const char* bad : {"..\\X", "ARCHIVE\\..\\..\\X", "\\..\\X", "ARCHIVE/X.TXT", "/etc/passwd", "X\\", ""}) {
+    SCOPED_TRACE(bad);
+    EXPECT_EQ(disk_.HostPath(bad), "");
+    EXPECT_NE(disk_.Create(bad, &file), kIoOk);
+    EXPECT_NE(disk_.OpenRead(bad, &file), kIoOk);
+  }
+  EXPECT_EQ(disk_.Open("..\\X", &file), kIoPathNotFound);
+  EXPECT_FALSE(fs::exists(fs::path(dir_).parent_path() / "X"));
+
+  EXPECT_EQ(disk_.FreeSpace(1), -1);
+  EXPECT_EQ(disk_.FreeSpace(2), -1);
+  EXPECT_GT(disk_.FreeSpace(0), 0);
+  EXPECT_EQ(disk_.FreeSpace(0), disk_.FreeSpace(Disk::kCurrentDrive));
+}
+
+TEST_F(DiskTest, MissingFilesAndDirectoriesGiveDosResults) {
+  DosFile file;
+  EXPECT_EQ(disk_.Open("NONE.VMA", &file), kIoFileNotFound);
+  EXPECT_EQ(disk_.OpenRead("NODIR\\NONE.VMA", &file), kIoPathNotFound);
+  EXPECT_EQ(disk_.Create("NODIR\\NEW.VMA", &file), kIoPathNotFound);
+  EXPECT_EQ(disk_.Remove("NONE.VMA"), kIoFileNotFound);
+  std::vector<uint8_t> bytes{1};
+  EXPECT_EQ(disk_.ReadWholeFile("NONE.VMA", &bytes), kIoFileNotFound);
+  EXPECT_TRUE(bytes.empty());
+
+  // A file that is not open reports so.
+  char c;
+  size_t got = 9;
+  EXPECT_EQ(file.Read(&c, 1, &got), kIoNotOpen);
+  EXPECT_EQ(got, 0u);
+  EXPECT_EQ(file.Write("x", 1), kIoNotOpen);
+  EXPECT_EQ(file.Close(), kIoNotOpen);
+
+  // A read-only open refuses writes.
+  Put("RO.VMA", "data");
+  ASSERT_EQ(disk_.OpenRead("ro.vma", &file), kIoOk);
+  EXPECT_EQ(file.Write("x", 1), kIoAccessDenied);
+  char buf[10];
+  ASSERT_EQ(file.Read(buf, sizeof buf, &got), kIoOk);
+  EXPECT_EQ(std::string(buf, got), "data");
+  ASSERT_EQ(file.Read(buf, sizeof buf, &got), kIoOk);
+  EXPECT_EQ(got, 0u);
+
+  // A directory is no file.
+  fs::create_directory("ARCHIVE");
+  EXPECT_EQ(disk_.OpenRead("ARCHIVE", &file), kIoAccessDenied);
+  EXPECT_EQ(disk_.Remove("archive"), kIoAccessDenied);
+
+  EXPECT_EQ(disk_.Remove("ro.VMA"), kIoOk);
+  EXPECT_FALSE(fs::exists("RO.VMA"));
+}
+
+TEST_F(DiskTest, MakeDirCreatesOnceThenReportsExisting) {
+  EXPECT_EQ(disk_.MakeDir("ARCHIVE"), kIoOk);
+  EXPECT_TRUE(fs::is_directory("ARCHIVE"));
+  EXPECT_EQ(disk_.MakeDir("ARCHIVE"), kIoAccessDenied);
+  EXPECT_EQ(disk_.MakeDir("archive"), kIoAccessDenied);
+  EXPECT_EQ(disk_.MakeDir("C:\\ARCHIVE\\OLD"), kIoOk);
+  EXPECT_TRUE(fs::is_directory("ARCHIVE/OLD"));
+  EXPECT_EQ(disk_.MakeDir("NONE\\SUB"), kIoPathNotFound);
+  EXPECT_EQ(disk_.MakeDir("A:\\ARCHIVE"), kIoDriveNotReady);
+}
+
+TEST_F(DiskTest, InjectedFaultStopsTheCallBeforeItActs) {
+  std::vector<std::pair<DiskOp, std::string>> asked;
+  disk_.SetFault([&](DiskOp op, const std::string& name) {
+    asked.emplace_back(op, name);
+    return op == DiskOp::Write ? kIoDiskFull : kIoOk;
+  });
+  DosFile file;
+  ASSERT_EQ(disk_.Create("JOURNAL.VMA", &file), kIoOk);
+  EXPECT_EQ(file.Write("record", 6), kIoDiskFull);
+  EXPECT_EQ(file.Size(), 0);
+  ASSERT_EQ(file.Close(), kIoOk);
+  EXPECT_EQ(Get("JOURNAL.VMA"), "");
+  ASSERT_GE(asked.size(), 2u);
+  EXPECT_EQ(asked[0], std::make_pair(DiskOp::Create, std::string("JOURNAL.VMA")));
+  EXPECT_EQ(asked[1], std::make_pair(DiskOp::Write, std::string("JOURNAL.VMA")));
+
+  // A whole-file write that fails keeps the old file as it was.
+  Put("VMA.ENV", "old state");
+  EXPECT_EQ(disk_.WriteWholeFile("VMA.ENV", {'n', 'e', 'w'}), kIoDiskFull);
+  EXPECT_EQ(Get("VMA.ENV"), "old state");
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"JOURNAL.VMA", "VMA.ENV"}));
+
+  // An open that is made to fail creates nothing.
+  disk_.SetFault([](DiskOp op, const std::string&) { return op == DiskOp::Create ? kIoAccessDenied : kIoOk; });
+  EXPECT_EQ(disk_.Create("NEW.VMA", &file), kIoAccessDenied);
+  EXPECT_FALSE(fs::exists("NEW.VMA"));
+}
+
+TEST_F(DiskTest, WriteWholeFileReplacesContentAndLeavesNoTemporaryFile) {
+  Put("vma.env", "a much longer old state");
+  fs::permissions("vma.env", fs::perms::owner_read | fs::perms::owner_write);
+  ASSERT_EQ(disk_.WriteWholeFile("VMA.ENV", {'n', 'e', 'w'}), kIoOk);
+  EXPECT_EQ(Listing(), std::vector<std::string>{"vma.env"});
+  EXPECT_EQ(Get("vma.env"), "new");
+  EXPECT_EQ(fs::status("vma.env").permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+
+  ASSERT_EQ(disk_.WriteWholeFile("Lpt.Cfg", {}), kIoOk);
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"LPT.CFG", "vma.env"}));
+  EXPECT_EQ(Get("LPT.CFG"), "");
+
+  std::vector<uint8_t> bytes;
+  ASSERT_EQ(disk_.ReadWholeFile("vma.ENV", &bytes), kIoOk);
+  EXPECT_EQ(bytes, (std::vector<uint8_t>{'n', 'e', 'w'}));
+
+  EXPECT_EQ(disk_.WriteWholeFile("NODIR\\X", {'x'}), kIoPathNotFound);
+  EXPECT_EQ(disk_.WriteWholeFile("A:X", {'x'}), kIoDriveNotReady);
+}
+
+TEST_F(DiskTest, SearchMatchesCaseInsensitivelyAndSortsUpperCase) {
+  for (const char* name : {"rc010192.vma", "RC123191.VMA", "Rc050592.Vma", "pc010192.vma", "rc.tem", "INVOICE.TEM"}) {
+    Put(name, "");
+  }
+  fs::create_directory("rcdir.vma");
+  fs::create_directory("ARCHIVE");
+  Put("ARCHIVE/00000012.inv", "");
+  Put("ARCHIVE/00000013.PAY", "");
+
+  EXPECT_EQ(disk_.Search("RC*.VMA"), (std::vector<std::string>{"RC010192.VMA", "RC050592.VMA", "RC123191.VMA"}));
+  EXPECT_EQ(disk_.Search("*.tem"), (std::vector<std::string>{"INVOICE.TEM", "RC.TEM"}));
+  EXPECT_EQ(disk_.Search("?C010192.VMA"), (std::vector<std::string>{"PC010192.VMA", "RC010192.VMA"}));
+  EXPECT_EQ(disk_.Search("archive\\*.INV"), std::vector<std::string>{"00000012.INV"});
+  EXPECT_EQ(disk_.Search("C:\\ARCHIVE\\*.*"), (std::vector<std::string>{"00000012.INV", "00000013.PAY"}));
+  EXPECT_EQ(disk_.Search("C:*.TEM").size(), 2u);
+  EXPECT_TRUE(disk_.Search("A:*.*").empty());
+  EXPECT_TRUE(disk_.Search("..\\*.*").empty());
+  EXPECT_TRUE(disk_.Search("NONE\\*.*").empty());
+  EXPECT_TRUE(disk_.Search("?").empty());
+}
+
+TEST(DiskNames, PlainFileNames) {
+  struct Case {
+    const char* name;
+    bool plain;
+  };
+  const Case cases[] = {
+      {"INVOICE.TEM", true}, {"12345.STM", true},  {"010192.TXT", true}, {"", false},
+      {"A/B", false},        {"A\\B", false},      {"C:X", false},       {"..", false},
+      {"A..B", false},       {"-RF", false},       {"X-1.TXT", true},    {"A\tB", false},
+      {"A\x7f", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(IsPlainFileName(c.name), c.plain);
+  }
+  // A NUL would cut the name short on the way to the host.
+  EXPECT_FALSE(IsPlainFileName(std::string("A\0B", 3)));
+}
+
+TEST(DiskNames, DosPatterns) {
+  struct Case {
+    const char* pattern;
+    const char* name;
+    bool match;
+  };
+  const Case cases[] = {
+      {"RC*.VMA", "rc010192.vma", true}, {"RC*.VMA", "RC.VMA", true},  {"RC*.VMA", "PC010192.VMA", false},
+      {"RC*.VMA", "RC0101.VMX", false},  {"*.TEM", "a.tem", true},     {"*.TEM", "TEM", false},
+      {"*.*", "NOEXT", true},            {"*.*", "A.B", true},         {"?", "A", true},
+      {"?", "AB", false},                {"?", "", false},             {"*", "", true},
+      {"A*B*C", "AXXBYYBZC", true},      {"A*B*C", "AXXBYYBZ", false}, {"????????.INV", "00000012.INV", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.pattern) + " " + c.name);
+    EXPECT_EQ(MatchDosPattern(c.pattern, c.name), c.match);
+  }
+}
+
+}  // namespace
+}  // namespace vma::platform
