@@ -1,6 +1,7 @@
 // The panel loops of the main screen and the function keys they share.
 #include <cstdint>
 
+#include "core/main_help.h"
 #include "core/main_screen.h"
 #include "core/program.h"
 #include "core/state_record.h"
@@ -27,19 +28,7 @@ void Move(int target) {
   g_lists.target = target;
   int rows = Geometry(target).rows;
   NavigateList(&g_lists.top[target], &g_lists.cursor[target], HighestPosition(target), rows);
-  if (target == kInventoryList || target == kInvoiceList) DrawLinkLine(0);
-}
-
-// Ctrl-F1..F10 store the position, Alt-F1..F10 recall it.
-void StoreOrRecallBookmark(int target, std::array<int16_t, 10>& marks) {
-  g_lists.target = target;
-  int position = g_lists.top[target] + g_lists.cursor[target];
-  if (g_tk.scanCode <= scan::kCtrlF10) {
-    marks[g_tk.scanCode - scan::kCtrlF1] = int16_t(position);
-    return;
-  }
-  g_lists.top[target] = marks[g_tk.scanCode - scan::kAltF1] - g_lists.cursor[target];
-  RedrawAfterRecall();
+  if (target == kInvoiceList) DrawLinkLine(0);
 }
 
 void ToggleLinkMode() {
@@ -61,6 +50,9 @@ void DispatchFunctionKeys() {
     }
     if (g_tk.character == 0) {
       switch (g_tk.scanCode) {
+        case scan::kF1:
+          ShowMainHelp();
+          continue;
         case scan::kF2:
           SwitchSide();
           continue;
@@ -102,7 +94,7 @@ void AccountPanel() {
     if (IsMovementKey()) {
       Move(kAccountList);
     } else if (IsBookmarkKey()) {
-      StoreOrRecallBookmark(kAccountList, g_state.accountBookmarks[g_state.side]);
+      StoreOrRecallAccountBookmark();
     } else {
       RejectKey();
     }
@@ -118,7 +110,7 @@ void InventoryPanel() {
     if (IsMovementKey()) {
       Move(kInventoryList);
     } else if (IsBookmarkKey()) {
-      StoreOrRecallBookmark(kInventoryList, g_state.inventoryBookmarks[g_state.side]);
+      StoreOrRecallInventoryBookmark();
     } else {
       RejectKey();
     }
@@ -135,7 +127,7 @@ void InvoicePanel() {
     if (IsMovementKey()) {
       Move(linked ? kInventoryList : kInvoiceList);
     } else if (IsBookmarkKey() && linked) {
-      StoreOrRecallBookmark(kInventoryList, g_state.inventoryBookmarks[g_state.side]);
+      StoreOrRecallInventoryBookmark();
     } else {
       RejectKey();
     }

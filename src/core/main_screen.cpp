@@ -1,6 +1,7 @@
 // Building the main screen in its copy, and the texts that change with the side.
 #include "core/main_screen.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -8,7 +9,9 @@
 #include "core/state_record.h"
 #include "platform/platform.h"
 #include "tui/keyboard.h"
+#include "tui/format.h"
 #include "tui/lists.h"
+#include "tui/messages.h"
 #include "tui/screen.h"
 
 namespace vma {
@@ -38,9 +41,7 @@ void DrawLayout() {
   PutText(2, 1, kHeadings);
   for (int r = 3; r <= 13; ++r) FillRow(r, 65, 1, 0xB3, Normal(6));
   PutAttrText(3, 66, Normal(5), "Tax Rate      %");
-  char rate[16];
-  std::snprintf(rate, sizeof rate, "%6.2f", g_config.salesTax.ToDouble());
-  PutAttrText(3, 74, Bright(6), std::string(rate).substr(0, 6));
+  PutAttrText(3, 74, Bright(6), FormatMoney(g_config.salesTax, 6).substr(0, 6));
   PutAttrText(4, 66, Normal(5), "Entries");
   const char* labels[] = {"Rtl", "Wsl", "Cst", "Lbr", "Dpt", "Tax"};
   for (int i = 0; i < 6; ++i) PutAttrText(6 + i, 66, Normal(5), labels[i]);
@@ -71,6 +72,13 @@ void HighlightCursorRows() {
 
 }  // namespace
 
+namespace {
+
+// A cursor row read back from the state file stays within its panel.
+int ClampRow(int row, int target) { return std::clamp(row, 0, Geometry(target).rows - 1); }
+
+}  // namespace
+
 void LoadViewState() {
   int s = g_state.side;
   g_lists.top[kAccountList] = g_state.accountTop[s];
@@ -81,6 +89,10 @@ void LoadViewState() {
   g_lists.cursor[kInvoiceList] = g_state.invoiceCursor[s];
   g_lists.top[kGroupList] = g_state.groupTop[s];
   g_lists.cursor[kGroupList] = g_state.groupCursor[s];
+  for (int t : {kAccountList, kInventoryList, kInvoiceList, kGroupList}) {
+    g_lists.cursor[t] = ClampRow(g_lists.cursor[t], t);
+    if (g_lists.top[t] < 0) g_lists.top[t] = 0;
+  }
 }
 
 void SaveViewState() {
@@ -111,6 +123,7 @@ void RelabelForSide() {
   PutText(25, 62, t.title);
   PutText(14, 56, t.panel);
   FillAttr(14, 56, 11, Reverse(6));
+  SetMessageDocumentWord(t.title);
   LoadViewState();
   DrawPanels();
   DrawLinkLine(0);

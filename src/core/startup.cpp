@@ -8,11 +8,16 @@
 #include "core/state_file.h"
 #include "core/state_record.h"
 #include "core/status_line.h"
+#include "core/status_windows.h"
 #include "invoice/line_buffer.h"
 #include "platform/platform.h"
 #include "print/print_state.h"
+#include "tui/field_editor.h"
+#include "tui/id_code.h"
 #include "tui/keyboard.h"
+#include "tui/list_pages.h"
 #include "tui/lists.h"
+#include "tui/messages.h"
 #include "tui/screen.h"
 #include "tui/toolkit_state.h"
 
@@ -59,13 +64,12 @@ void InstallHooks() {
   g_hooks.refreshStatus = RefreshStatus;
   g_hooks.drawStatusLine = DrawStatusLine;
   g_hooks.stepPrintDestination = StepPrintDestination;
+  g_inventoryMoved = [] { DrawLinkLine(0); };
   g_hooks.afterWholeMainScreen = [] {
     g_lists.target = g_main.currentPanel;
     g_print.lineWidth = 80;
   };
-  // The access-code, date and time windows take these keys; until they are
-  // there the keys are consumed.
-  g_hooks.hotKey = [](int) { return true; };
+  g_hooks.hotKey = StatusHotKey;
 }
 
 }  // namespace
@@ -78,6 +82,10 @@ void ResetProgramState() {
   ResetStatusState();
   ResetMainState();
   ResetPrintState();
+  ResetListPages();
+  ResetEditorState();
+  ResetMessageState();
+  ResetIdCodeState();
   g_state = StateRecord{};
   g_lineBuffers.fill(0);
   LoadConfigBlock();

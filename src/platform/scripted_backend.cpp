@@ -189,20 +189,41 @@ int StatusOf(PortMode mode) {
   return kPrinterNoPort;
 }
 
+// A failed port that is set to recover works again once it has given its
+// failing answers.
+void Recover(ScriptedPort& p) {
+  if (p.mode != PortMode::Capture && p.recoverAfter == 0) {
+    p.mode = PortMode::Capture;
+    p.recoverAfter = -1;
+  }
+}
+
+void CountFailure(ScriptedPort& p) {
+  if (p.recoverAfter > 0) --p.recoverAfter;
+}
+
 }  // namespace
 
 int ScriptedPlatform::PrinterStatus(int port) {
   if (port < 0 || port > 3) return kPrinterNoPort;
-  return StatusOf(ports_[port].mode);
+  auto& p = ports_[port];
+  Recover(p);
+  if (p.mode != PortMode::Capture) CountFailure(p);
+  return StatusOf(p.mode);
 }
 
 int ScriptedPlatform::PrinterSend(int port, uint8_t ch) {
   if (port < 0 || port > 3) return kPrinterNoPort;
   auto& p = ports_[port];
-  if (p.mode != PortMode::Capture) return StatusOf(p.mode);
+  Recover(p);
+  if (p.mode != PortMode::Capture) {
+    CountFailure(p);
+    return StatusOf(p.mode);
+  }
   if (p.failAfter == 0) {
     p.mode = p.failMode;
     p.failAfter = -1;
+    CountFailure(p);
     return StatusOf(p.mode);
   }
   if (p.failAfter > 0) --p.failAfter;

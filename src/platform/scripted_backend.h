@@ -32,6 +32,9 @@ struct ScriptedPort {
   // Characters accepted before the port turns to failMode (-1: never).
   int failAfter = -1;
   PortMode failMode = PortMode::OutOfPaper;
+  // Failing answers the port gives before it works again, as when paper is
+  // loaded (-1: it stays failed).
+  int recoverAfter = -1;
   std::string printed;
   int jobsEnded = 0;
 };

@@ -4,10 +4,12 @@
 #include "tui/field_editor.h"
 
 #include <cctype>
+#include <charconv>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <system_error>
 
 #include "platform/platform.h"
 #include "tui/keyboard.h"
@@ -104,9 +106,12 @@ std::optional<double> ParseAmount(const std::string& text) {
     }
   }
   if (digits == 0 || points > 1) return std::nullopt;
-  // strtod reads this plain form the same in every locale that uses "." and
-  // the program never sets another one.
-  double value = std::strtod(text.c_str(), nullptr);
+  // from_chars never looks at the locale (the terminal sets one for its
+  // character set). It takes no "+" sign.
+  const char* first = text.data() + (text[0] == '+' ? 1 : 0);
+  double value = 0;
+  auto [end, error] = std::from_chars(first, text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
   if (!std::isfinite(value)) return std::nullopt;
   return value;
 }

@@ -1,10 +1,12 @@
-// Drawing list panels and their entry counter.
+// List panels: drawing the rows and the highlight, the paging keys, the
+// fitting of a recalled position, the bookmarks and the entry counter.
 #include "tui/lists.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 
+#include "core/state_record.h"
 #include "tui/keyboard.h"
 #include "tui/screen.h"
 #include "tui/toolkit_state.h"
@@ -30,9 +32,11 @@ std::string RightAligned(long value, int width) {
   return buffer;
 }
 
+int ValidTarget(int target) { return target >= kAccountList && target <= kCheckList ? target : kInvoiceList; }
+
 }  // namespace
 
-const ListGeometry& Geometry(int target) { return kGeometry[target]; }
+const ListGeometry& Geometry(int target) { return kGeometry[ValidTarget(target)]; }
 
 uint8_t ListNormalAttr(int target) {
   switch (target) {
@@ -52,11 +56,11 @@ uint8_t ListHighlightAttr(int target) {
   }
 }
 
-void SetListSource(int target, ListSource source) { g_sources[target] = source; }
-const ListSource& GetListSource(int target) { return g_sources[target]; }
+void SetListSource(int target, ListSource source) { g_sources[ValidTarget(target)] = source; }
+const ListSource& GetListSource(int target) { return g_sources[ValidTarget(target)]; }
 
 void DrawList() {
-  int t = g_lists.target;
+  int t = ValidTarget(g_lists.target);
   const auto& g = kGeometry[t];
   const auto& source = g_sources[t];
   int highest = source.highest ? source.highest() : -1;
@@ -71,16 +75,21 @@ void DrawList() {
 }
 
 void MoveHighlight(int oldCursorRow) {
-  int t = g_lists.target;
+  int t = ValidTarget(g_lists.target);
   const auto& g = kGeometry[t];
-  FillAttr(g.firstRow + oldCursorRow, g.highlightCol, g.highlightWidth, ListNormalAttr(t));
-  FillAttr(g.firstRow + g_lists.cursor[t], g.highlightCol, g.highlightWidth, ListHighlightAttr(t));
+  // A row outside the window is never painted: it would land on the frame
+  // or the panel below.
+  auto inWindow = [&](int row) { return row >= 0 && row < g.rows; };
+  if (inWindow(oldCursorRow))
+    FillAttr(g.firstRow + oldCursorRow, g.highlightCol, g.highlightWidth, ListNormalAttr(t));
+  if (inWindow(g_lists.cursor[t]))
+    FillAttr(g.firstRow + g_lists.cursor[t], g.highlightCol, g.highlightWidth, ListHighlightAttr(t));
   if (t == kAccountList || t == kInventoryList) ShowEntryCounter();
   if (t == kInventoryList && g_inventoryMoved) g_inventoryMoved();
 }
 
 int HighestPosition(int target) {
-  const auto& source = g_sources[target];
+  const auto& source = g_sources[ValidTarget(target)];
   return source.highest ? source.highest() : -1;
 }
 
@@ -121,44 +130,81 @@ void NavigateList(int* top, int* cursor, int highest, int rows) {
   T = std::max(T, 0);
   C = std::min(C, L);
   C = std::max(C, 0);
+  // The drawing reads the target's positions from g_lists, also for a
+  // window that keeps its own.
+  const int t = ValidTarget(g_lists.target);
+  g_lists.top[t] = oldT;
+  g_lists.cursor[t] = oldC;
   if (C != oldC) {
     *cursor = C;
+    g_lists.cursor[t] = C;
     MoveHighlight(oldC);
   }
   if (T != oldT) {
     *top = T;
-    if (g_lists.target >= 1 && g_lists.target <= 4) DrawList();
+    g_lists.top[t] = T;
+    if (t >= kAccountList && t <= kGroupList) DrawList();
   }
   FlushKeys();
 }
 
 void FitRecalledPosition(int* top, int* cursor, int highest, int rows) {
-  int used = std::min(rows, highest + 1);
+  if (g_suppressFitting) {
+    g_suppressFitting = false;
+    return;
+  }
+  int used = std::max(0, std::min(rows, highest + 1));
   int maxtop = highest + 1 - used;
   int T = *top, C = *cursor;
   const int oldC = C;
-  if (!g_suppressFitting) {
-    if (T < 0) {
-      C += T;
-      T = 0;
-    }
-    if (T > maxtop) {
-      C += T - maxtop;
-      T = maxtop;
-    }
+  if (T < 0) {
+    C += T;
+    T = 0;
   }
+  if (T > maxtop) {
+    C += T - maxtop;
+    T = maxtop;
+  }
+  // A bookmark beyond the list (entries removed since) or a cursor row
+  // beyond a shorter list ends on the last entry, never outside the window.
+  C = std::min(C, used - 1);
+  C = std::max(C, 0);
+  const int t = ValidTarget(g_lists.target);
   *top = T;
+  g_lists.top[t] = T;
   if (C != oldC) {
     *cursor = C;
+    g_lists.cursor[t] = C;
     MoveHighlight(oldC);
   }
 }
 
 void RedrawAfterRecall() {
-  int t = g_lists.target;
+  int t = ValidTarget(g_lists.target);
   FitRecalledPosition(&g_lists.top[t], &g_lists.cursor[t], HighestPosition(t), kGeometry[t].rows);
   DrawList();
   if (t != kAccountList && g_inventoryMoved) g_inventoryMoved();
+}
+
+void StoreOrRecallBookmark(int target, std::array<int16_t, 10>& marks) {
+  int code = g_tk.scanCode;
+  if (code < scan::kCtrlF1 || code > scan::kAltF10) return;
+  g_lists.target = ValidTarget(target);
+  int t = g_lists.target;
+  if (code <= scan::kCtrlF10) {
+    marks[size_t(code - scan::kCtrlF1)] = int16_t(g_lists.top[t] + g_lists.cursor[t]);
+    return;
+  }
+  g_lists.top[t] = marks[size_t(code - scan::kAltF1)] - g_lists.cursor[t];
+  RedrawAfterRecall();
+}
+
+void StoreOrRecallInventoryBookmark() {
+  StoreOrRecallBookmark(kInventoryList, g_state.inventoryBookmarks[g_state.side == 1 ? 1 : 0]);
+}
+
+void StoreOrRecallAccountBookmark() {
+  StoreOrRecallBookmark(kAccountList, g_state.accountBookmarks[g_state.side == 1 ? 1 : 0]);
 }
 
 void ShowEntryCounter() {

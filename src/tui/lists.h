@@ -37,7 +37,10 @@ struct ListState {
 
 extern ListState g_lists;
 
-// The owners of the lists supply their row texts and entry counts.
+// The owners of the lists supply their row texts and highest positions
+// (accounts and inventory: the entry count, position 0 being the permanent
+// first entry; invoice lines: the count - 1; groups: 99; checks: n). Texts
+// longer than the row are cut at its last column.
 struct ListSource {
   std::string (*rowText)(int position) = nullptr;  // the text shown for a position
   int (*highest)() = nullptr;                      // highest position, -1 when empty
@@ -53,11 +56,13 @@ extern void (*g_inventoryMoved)();
 // the entry counter. Rows past the highest position are blank.
 void DrawList();
 // The old row gets the normal attribute, the target's cursor row the
-// highlight.
+// highlight; the account and inventory lists also update their entry
+// counter, the inventory list its link line.
 void MoveHighlight(int oldCursorRow);
 void ShowEntryCounter();
 // Home, Up, PgUp, End, Down and PgDn (the scan code of the last key) over
-// positions 0 to highest, in a window of rows.
+// positions 0 to highest, in a window of rows, on the list target. A new top
+// redraws targets 1 to 4; the check register redraws its own rows.
 void NavigateList(int* top, int* cursor, int highest, int rows);
 // Brings a top set from a bookmark back into range, keeping the entry
 // under the highlight; a position beyond the list ends on its last entry.
