@@ -5,6 +5,7 @@
 #include "core/main_screen.h"
 #include "core/program.h"
 #include "core/state_record.h"
+#include "ledger/groups.h"
 #include "tui/keyboard.h"
 #include "tui/lists.h"
 #include "tui/screen.h"
@@ -55,6 +56,9 @@ void DispatchFunctionKeys() {
           continue;
         case scan::kF2:
           SwitchSide();
+          continue;
+        case scan::kF4:
+          ShowGroups();
           continue;
         case scan::kF9:
           ToggleLinkMode();

@@ -10,8 +10,10 @@
 #include "core/status_line.h"
 #include "core/status_windows.h"
 #include "invoice/line_buffer.h"
+#include "ledger/groups.h"
 #include "platform/platform.h"
 #include "print/print_state.h"
+#include "print/print_stream.h"
 #include "tui/field_editor.h"
 #include "tui/id_code.h"
 #include "tui/keyboard.h"
@@ -85,6 +87,7 @@ void ResetProgramState() {
   ResetListPages();
   ResetEditorState();
   ResetMessageState();
+  ResetGroupsState();
   ResetIdCodeState();
   g_state = StateRecord{};
   g_lineBuffers.fill(0);
@@ -100,10 +103,14 @@ void StartUp() {
   FillCells(VisibleScreen(), 2000, ' ', 0x07);
   UpdateToday();
   ShowBanner();
-  for (int side : {1, 0}) ClearLineBuffer(side);
+  for (int side : {1, 0}) {
+    ClearLineBuffer(side);
+    LoadGroups(side);
+  }
   g_state.side = 0;
   ReadStateFile();
   if (g_state.side != 0 && g_state.side != 1) g_state.side = 0;
+  CheckArchivePath();
   WaitAtBanner(startTime);
   DrawMainScreen();
   g_main.screenUp = true;
@@ -112,6 +119,7 @@ void StartUp() {
 
 void EndProgram() {
   auto& p = platform::P();
+  EndPrintJob();
   RestoreDosScreen();
   p.SetCursorPos(g_scr.leaveRow, 1);
   SetCursor(true);
