@@ -2,7 +2,6 @@
 // codes, and UTF-8 or Latin-1 characters turned into code page 437.
 #include "platform/keydecode.h"
 
-#include <cstdio>
 
 #include "platform/cp437.h"
 
@@ -109,7 +108,9 @@ void KeyDecoder::AddDefaults() {
   };
   const NavKey tildeNav[] = {kHome, kInsert, kDelete, kEnd, kPgUp, kPgDn, kHome, kEnd};
   for (int n = 1; n <= 8; ++n) addTilde(n, [&](int mod) { return Nav(tildeNav[n - 1], mod); });
-  for (int f = 1; f <= 12; ++f) addTilde(kFunctionTilde[f - 1], [f](int mod) { return FunctionKey(f, mod); });
+  for (int f = 1; f <= 12; ++f) {
+    addTilde(kFunctionTilde[f - 1], [f](int mod) { return FunctionKey(f, mod); });
+  }
   // F1-F4 as ESC O P and ESC [ 1 ; m P; the Linux console's ESC [ [ A..E.
   for (int f = 1; f <= 4; ++f) {
     const char final = static_cast<char>('P' + f - 1);
@@ -118,10 +119,14 @@ void KeyDecoder::AddDefaults() {
       AddSequence(Esc("[1;" + std::to_string(m[0]) + final), FunctionKey(f, m[1]));
     }
   }
-  for (int f = 1; f <= 5; ++f) AddSequence(Esc(std::string("[[") + static_cast<char>('A' + f - 1)), FunctionKey(f, kPlain));
+  for (int f = 1; f <= 5; ++f) {
+    AddSequence(Esc(std::string("[[") + static_cast<char>('A' + f - 1)), FunctionKey(f, kPlain));
+  }
   // VT220 and Linux console: Shift-F3..F10 are F13..F20.
   const int shifted[] = {25, 26, 28, 29, 31, 32, 33, 34};
-  for (int i = 0; i < 8; ++i) AddSequence(Esc("[" + std::to_string(shifted[i]) + "~"), FunctionKey(i + 3, kShift));
+  for (int i = 0; i < 8; ++i) {
+    AddSequence(Esc("[" + std::to_string(shifted[i]) + "~"), FunctionKey(i + 3, kShift));
+  }
   AddSequence(Esc("[Z"), Ext(kShiftTab));
   // The keypad's centre key.
   for (const char* s : {"[E", "OE", "[G"}) AddSequence(Esc(s), kIgnore);

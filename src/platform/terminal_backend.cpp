@@ -108,6 +108,10 @@ std::vector<std::string> Wrap(const std::string& text, int width) {
 }  // namespace
 
 TerminalPlatform::TerminalPlatform() : printers_(&disk_) {
+  // Without a terminal on both sides no key could ever come.
+  if (!isatty(0) || !isatty(1)) {
+    throw std::runtime_error("This program runs in a terminal: its input and output must be one");
+  }
   setlocale(LC_ALL, "");
   bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   // Without a UTF-8 locale curses could show almost none of the code page;
@@ -185,6 +189,9 @@ void TerminalPlatform::SetUpColours() {
   sixteenColours_ = COLORS >= 16 && COLOR_PAIRS > 128;
   const int fgCount = sixteenColours_ ? 16 : 8;
   swapPairs_ = COLOR_PAIRS <= 8 * fgCount;
+  // Otherwise pair 0 may be the terminal's true defaults, which makes the
+  // attribute reset that ends every update shorter.
+  if (!swapPairs_) use_default_colors();
   for (int bg = 0; bg < 8; ++bg) {
     for (int fg = 0; fg < fgCount; ++fg) {
       const short pair = PairOf(bg * fgCount + fg);
@@ -322,7 +329,7 @@ void TerminalPlatform::Pump(int waitMs) {
       DrainResizePipe();
       HandleResize();
     }
-    if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+    if (fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) {
       char buf[512];
       const ssize_t n = read(0, buf, sizeof buf);
       if (n > 0) {

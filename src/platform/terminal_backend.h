@@ -41,7 +41,9 @@ class TerminalPlatform : public Platform {
   void Beep() override;
 
   DateTime Now() override { return clock_.At(SystemMicros()); }
-  bool SetDate(int year, int month, int day) override { return clock_.SetDate(SystemMicros(), year, month, day); }
+  bool SetDate(int year, int month, int day) override {
+    return clock_.SetDate(SystemMicros(), year, month, day);
+  }
   bool SetTime(int hour, int minute, int second) override {
     return clock_.SetTime(SystemMicros(), hour, minute, second);
   }
