@@ -5,6 +5,7 @@
 #include "core/main_screen.h"
 #include "core/program.h"
 #include "core/state_record.h"
+#include "inventory/inventory_screen.h"
 #include "ledger/groups.h"
 #include "tui/keyboard.h"
 #include "tui/lists.h"
@@ -115,7 +116,7 @@ void InventoryPanel() {
       Move(kInventoryList);
     } else if (IsBookmarkKey()) {
       StoreOrRecallInventoryBookmark();
-    } else {
+    } else if (!InventoryPanelCommand()) {
       RejectKey();
     }
   }

@@ -9,6 +9,7 @@
 #include "core/state_record.h"
 #include "core/status_line.h"
 #include "core/status_windows.h"
+#include "inventory/inventory_file.h"
 #include "invoice/line_buffer.h"
 #include "ledger/groups.h"
 #include "platform/platform.h"
@@ -62,6 +63,13 @@ void WaitAtBanner(long startTime) {
   }
 }
 
+// A list whose index had to be rebuilt at load time starts at its top.
+void ResetRebuiltListPositions() {
+  if (g_inventory.indexRebuilt) {
+    for (int s : {0, 1}) g_state.inventoryTop[s] = g_state.inventoryCursor[s] = 0;
+  }
+}
+
 void InstallHooks() {
   g_hooks.refreshStatus = RefreshStatus;
   g_hooks.drawStatusLine = DrawStatusLine;
@@ -88,6 +96,7 @@ void ResetProgramState() {
   ResetEditorState();
   ResetMessageState();
   ResetGroupsState();
+  ResetInventoryState();
   ResetIdCodeState();
   g_state = StateRecord{};
   g_lineBuffers.fill(0);
@@ -103,12 +112,13 @@ void StartUp() {
   FillCells(VisibleScreen(), 2000, ' ', 0x07);
   UpdateToday();
   ShowBanner();
+  LoadInventory();
   for (int side : {1, 0}) {
     ClearLineBuffer(side);
     LoadGroups(side);
   }
   g_state.side = 0;
-  ReadStateFile();
+  if (ReadStateFile()) ResetRebuiltListPositions();
   if (g_state.side != 0 && g_state.side != 1) g_state.side = 0;
   CheckArchivePath();
   WaitAtBanner(startTime);
