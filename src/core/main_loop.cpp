@@ -1,13 +1,17 @@
 // The panel loops of the main screen and the function keys they share.
 #include <cstdint>
 
+#include "accounts/account_file.h"
+#include "accounts/account_screen.h"
 #include "core/main_help.h"
 #include "core/main_screen.h"
 #include "core/program.h"
 #include "core/state_record.h"
 #include "inventory/inventory_screen.h"
+#include "print/print_stream.h"
 #include "ledger/groups.h"
 #include "tui/keyboard.h"
+#include "tui/list_pages.h"
 #include "tui/lists.h"
 #include "tui/screen.h"
 #include "tui/toolkit_state.h"
@@ -90,50 +94,82 @@ bool ChangePanel(int onLeft, int onRight) {
   return false;
 }
 
-void AccountPanel() {
-  DrawPanelMarkers();
-  for (;;) {
-    DispatchFunctionKeys();
-    g_lists.target = kAccountList;
-    if (ChangePanel(kInventoryPanel, kInvoicePanel)) return;
-    if (IsMovementKey()) {
-      Move(kAccountList);
-    } else if (IsBookmarkKey()) {
-      StoreOrRecallAccountBookmark();
-    } else {
-      RejectKey();
+// The account panel's letter keys; false when the key is not available.
+bool AccountPanelCommand() {
+  const bool accounts = AccountCount() > 0;
+  const bool onAccount = accounts && SelectedAccountPosition() != 0;
+  if (g_tk.character == 0) {
+    if (g_tk.scanCode != scan::kAltS || !accounts) return false;
+    RebuildKeyIndex();
+    RedrawAccountPanel();
+    return true;
+  }
+  switch (g_tk.character) {
+    case 'I':
+      RequestDiskFullTest();
+      if (CheckCurrentDrive() && (AccountCount() < AccountCapacity() || GrowList())) {
+        InsertOrEditAccount(true);
+      }
+      return true;
+    case 'E':
+      if (!onAccount) return false;
+      InsertOrEditAccount(false);
+      return true;
+    case 'D':
+      if (!onAccount) return false;
+      DeleteAccount();
+      return true;
+    case 'Q':
+      if (!accounts) return false;
+      FindAccountNumber(true);
+      RestoreKeyBar();
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The invoice panel's letter keys; false when the key is not available.
+bool InvoicePanelCommand() { return false; }
+
+struct Panel {
+  int onLeft, onRight;
+  int list;                // the list its movement keys act on
+  bool (*command)();       // its letter keys
+  void (*bookmark)();      // nullptr where bookmarks do not apply
+};
+
+Panel PanelFor(int panel) {
+  switch (panel) {
+    case kAccountPanel:
+      return {kInventoryPanel, kInvoicePanel, kAccountList, AccountPanelCommand,
+              StoreOrRecallAccountBookmark};
+    case kInventoryPanel:
+      return {kInvoicePanel, kAccountPanel, kInventoryList, InventoryPanelCommand,
+              StoreOrRecallInventoryBookmark};
+    default: {
+      // In link mode the invoice panel moves over the inventory.
+      bool linked = g_state.linkMode == 1;
+      return {kAccountPanel, kInventoryPanel, linked ? kInventoryList : kInvoiceList,
+              InvoicePanelCommand, linked ? StoreOrRecallInventoryBookmark : nullptr};
     }
   }
 }
 
-void InventoryPanel() {
+// One panel's loop: it ends when Left or Right changes the panel.
+void RunPanel() {
   DrawPanelMarkers();
   for (;;) {
     DispatchFunctionKeys();
-    g_lists.target = kInventoryList;
-    if (ChangePanel(kInvoicePanel, kAccountPanel)) return;
+    int panel = g_main.currentPanel;
+    Panel p = PanelFor(panel);
+    g_lists.target = panel == kInvoicePanel ? kInvoiceList : p.list;
+    if (ChangePanel(p.onLeft, p.onRight)) return;
     if (IsMovementKey()) {
-      Move(kInventoryList);
-    } else if (IsBookmarkKey()) {
-      StoreOrRecallInventoryBookmark();
-    } else if (!InventoryPanelCommand()) {
-      RejectKey();
-    }
-  }
-}
-
-void InvoicePanel() {
-  DrawPanelMarkers();
-  for (;;) {
-    DispatchFunctionKeys();
-    g_lists.target = kInvoiceList;
-    if (ChangePanel(kAccountPanel, kInventoryPanel)) return;
-    bool linked = g_state.linkMode == 1;
-    if (IsMovementKey()) {
-      Move(linked ? kInventoryList : kInvoiceList);
-    } else if (IsBookmarkKey() && linked) {
-      StoreOrRecallInventoryBookmark();
-    } else {
+      Move(p.list);
+    } else if (IsBookmarkKey() && p.bookmark) {
+      p.bookmark();
+    } else if (!p.command()) {
       RejectKey();
     }
   }
@@ -144,13 +180,7 @@ void InvoicePanel() {
 void MainLoop() {
   int start = g_state.startPanel;
   g_main.currentPanel = start >= kAccountPanel && start <= kInvoicePanel ? start : kInvoicePanel;
-  for (;;) {
-    switch (g_main.currentPanel) {
-      case kAccountPanel: AccountPanel(); break;
-      case kInventoryPanel: InventoryPanel(); break;
-      default: InvoicePanel(); break;
-    }
-  }
+  for (;;) RunPanel();
 }
 
 void QuitPrompt() {

@@ -2,6 +2,8 @@
 // saved work state, then the main screen and its loop.
 #include <cstring>
 
+#include "accounts/account_file.h"
+#include "accounts/account_screen.h"
 #include "core/config_block.h"
 #include "core/main_screen.h"
 #include "core/program.h"
@@ -68,6 +70,9 @@ void ResetRebuiltListPositions() {
   if (g_inventory.indexRebuilt) {
     for (int s : {0, 1}) g_state.inventoryTop[s] = g_state.inventoryCursor[s] = 0;
   }
+  for (int s : {0, 1}) {
+    if (g_accounts.sides[s].indexRebuilt) g_state.accountTop[s] = g_state.accountCursor[s] = 0;
+  }
 }
 
 void InstallHooks() {
@@ -97,6 +102,8 @@ void ResetProgramState() {
   ResetMessageState();
   ResetGroupsState();
   ResetInventoryState();
+  ResetAccountState();
+  ResetAccountScreenState();
   ResetIdCodeState();
   g_state = StateRecord{};
   g_lineBuffers.fill(0);
@@ -113,6 +120,8 @@ void StartUp() {
   UpdateToday();
   ShowBanner();
   LoadInventory();
+  LoadAccountIndex(0);
+  LoadAccountIndex(1);
   for (int side : {1, 0}) {
     ClearLineBuffer(side);
     LoadGroups(side);

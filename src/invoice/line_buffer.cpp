@@ -1,7 +1,9 @@
 // Packing of invoice lines in the line buffers.
 #include "invoice/line_buffer.h"
 
+#include "core/state_record.h"
 #include "records/bytes.h"
+#include "tui/lists.h"
 
 namespace vma {
 
@@ -37,6 +39,9 @@ void PutLine(int side, int index, const InvoiceLine& line) { line.Pack(LineBytes
 void ClearLineBuffer(int side) {
   InvoiceLine blank;
   for (int i = 0; i < kLinesPerSide; ++i) PutLine(side, i, blank);
+  g_state.lineCount[size_t(side)] = 0;
+  g_state.invoiceTop[size_t(side)] = 0;
+  if (side == g_state.side) g_lists.top[kInvoiceList] = 0;
 }
 
 }  // namespace vma

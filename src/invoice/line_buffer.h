@@ -35,7 +35,8 @@ uint8_t* LineBytes(int side, int index);
 InvoiceLine GetLine(int side, int index);
 void PutLine(int side, int index, const InvoiceLine& line);
 
-// Every line of the side blank: price 0, quantity 0, 63 blanks.
+// Every line of the side blank (price 0, quantity 0, 63 blanks), its line
+// count and invoice panel top 0.
 void ClearLineBuffer(int side);
 
 }  // namespace vma
