@@ -233,3 +233,31 @@ TEST_F(MainScreenTest, AStateFileThatCannotBeReadOrWrittenNeitherCrashesNorBlock
 
 }  // namespace
 }  // namespace vma::test
+
+namespace vma::test {
+namespace {
+
+TEST(MainScreenStateTest, PositionsBeyondTheListsAreBroughtBackIntoRange) {
+  TempDir dir;
+  std::vector<uint8_t> bytes(15000, 0);
+  uint8_t* state = bytes.data() + 14544;
+  PutI16(state + 300, 1);    // start panel: accounts
+  PutI16(state + 296, 1);    // link mode
+  PutI16(state + 304, 50);   // account top, side 0
+  PutI16(state + 320, 30);   // account cursor row, beyond the panel
+  PutI16(state + 312, 7);    // inventory top
+  PutI16(state + 316, 4);    // inventory cursor row
+  dir.Write("VMA.ENV", bytes);
+  VmaRun run;
+  run.PassBanner();
+  run.Run();
+  // No accounts and no items: both lists stand on their first entry.
+  EXPECT_EQ(run.Text(24, 59, 5), "    0");
+  EXPECT_EQ(run.Text(24, 17, 5), "    0");
+  EXPECT_EQ(run.Attr(15, 50), 0x0E);  // highlight on the first account row
+  EXPECT_EQ(run.Attr(15, 10), 0x0E);  // and on the first inventory row
+  EXPECT_EQ(run.Char(15, 1), 0xC8);   // the link starts at the inventory cursor
+}
+
+}  // namespace
+}  // namespace vma::test

@@ -89,9 +89,15 @@ void LoadViewState() {
   g_lists.cursor[kInvoiceList] = g_state.invoiceCursor[s];
   g_lists.top[kGroupList] = g_state.groupTop[s];
   g_lists.cursor[kGroupList] = g_state.groupCursor[s];
+  // Positions read back from the state file stay within their lists, which
+  // may have changed since (a key index rebuilt, a file replaced).
   for (int t : {kAccountList, kInventoryList, kInvoiceList, kGroupList}) {
-    g_lists.cursor[t] = ClampRow(g_lists.cursor[t], t);
-    if (g_lists.top[t] < 0) g_lists.top[t] = 0;
+    int& top = g_lists.top[t];
+    int& cursor = g_lists.cursor[t];
+    cursor = ClampRow(cursor, t);
+    int highest = std::max(HighestPosition(t), 0);
+    top = std::clamp(top, 0, highest);
+    if (top + cursor > highest) cursor = highest - top;
   }
 }
 
