@@ -8,6 +8,7 @@
 #include "core/program.h"
 #include "core/state_record.h"
 #include "inventory/inventory_screen.h"
+#include "invoice/invoice_entry.h"
 #include "print/print_stream.h"
 #include "ledger/groups.h"
 #include "tui/keyboard.h"
@@ -128,9 +129,6 @@ bool AccountPanelCommand() {
       return false;
   }
 }
-
-// The invoice panel's letter keys; false when the key is not available.
-bool InvoicePanelCommand() { return false; }
 
 struct Panel {
   int onLeft, onRight;

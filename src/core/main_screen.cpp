@@ -7,6 +7,7 @@
 
 #include "core/config_block.h"
 #include "core/state_record.h"
+#include "invoice/invoice_entry.h"
 #include "platform/platform.h"
 #include "tui/keyboard.h"
 #include "tui/format.h"
@@ -132,6 +133,7 @@ void RelabelForSide() {
   SetMessageDocumentWord(t.title);
   LoadViewState();
   DrawPanels();
+  ComputeInvoiceTotals();
   DrawLinkLine(0);
   g_lists.target = g_main.currentPanel;
   DrawToScreen();

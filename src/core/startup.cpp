@@ -12,6 +12,7 @@
 #include "core/status_line.h"
 #include "core/status_windows.h"
 #include "inventory/inventory_file.h"
+#include "invoice/invoice_entry.h"
 #include "invoice/line_buffer.h"
 #include "ledger/groups.h"
 #include "platform/platform.h"
@@ -104,6 +105,7 @@ void ResetProgramState() {
   ResetInventoryState();
   ResetAccountState();
   ResetAccountScreenState();
+  ResetInvoiceState();
   ResetIdCodeState();
   g_state = StateRecord{};
   g_lineBuffers.fill(0);
@@ -120,6 +122,7 @@ void StartUp() {
   UpdateToday();
   ShowBanner();
   LoadInventory();
+  RegisterInvoiceList();
   LoadAccountIndex(0);
   LoadAccountIndex(1);
   for (int side : {1, 0}) {

@@ -45,7 +45,6 @@ constexpr int kPriceCol = 48;
 // Character indexes of the amounts part and of the shown unit price.
 constexpr int kAmountsChar = 37;
 constexpr int kPriceChar = 45;
-constexpr int kExtendedChar = 54;
 constexpr int kTotalsCol = 69;
 
 // Menu names of the price types, in the order of kPriceTypes.
