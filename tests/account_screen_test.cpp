@@ -226,6 +226,36 @@ TEST_F(AccountScreenTest, TheCreditFieldsAreStoredAndTheYearFollowsTheMonth) {
   EXPECT_DOUBLE_EQ(GroupTotalsOf(0, 0)[12].ToDouble(), 10.0);
 }
 
+TEST_F(AccountScreenTest, ASuppliersCreditFieldsAreStoredAndTheBalanceRowSetsTheDueAmount) {
+  AccountSpec alpha{"Alpha", 1};
+  alpha.due = 40.0;
+  alpha.due30 = 2.0;  // shown in the balance, not in the field
+  WriteFiles(1, {alpha}, {0, 1});
+  Load(1);
+  Select(1);
+  for (int i = 0; i < 9; ++i) Keys({"Enter"});
+  Keys({"Ctrl-Y"});
+  Type("1041");
+  Keys({"Enter", "Ctrl-Y"});
+  Type("A-77");
+  Keys({"Enter", "Ctrl-Y"});
+  Type("125.5");  // the balance row
+  Keys({"Enter", "Ctrl-Y"});
+  Type("6");  // spent this month (March)
+  Keys({"F3"});
+  InsertOrEditAccount(false);
+  // The balance row's field started from the due amount alone.
+  EXPECT_TRUE(p->Showed(15, 27, "40.00"));
+  ByteReader r(dir.Read("SUPPLIER.VMA").data() + 450);
+  EXPECT_EQ(r.I16(316), 1041);
+  EXPECT_EQ(r.Str<10>(302).Str(), "A-77");
+  EXPECT_EQ(r.Real(336), Real48::Of(125.5));
+  EXPECT_EQ(r.Real(342), Real48::Of(2.0));
+  EXPECT_EQ(r.Real(354 + 6 * 3), Real48::Of(6.0));
+  EXPECT_EQ(r.Real(432), Real48::Of(6.0));
+  EXPECT_DOUBLE_EQ(GroupTotalsOf(1, 0)[12].ToDouble(), 6.0);
+}
+
 TEST_F(AccountScreenTest, TheBalanceShowsItsWordAndColourBySign) {
   struct Case {
     int side;

@@ -69,6 +69,14 @@ TEST_F(FieldEditorTest, StartingTextComesFromTheScreen) {
   }
 }
 
+TEST_F(FieldEditorTest, FieldRunningPastTheLastCellReadsBlanksThere) {
+  PutText(25, 75, "abc");
+  p->Keys({"End", "x", "Enter"});
+  EditField(25, 75, 10);
+  EXPECT_EQ(g_tk.workString, "abcx");
+  EXPECT_EQ(p->Text(25, 75, 6), "abcx\xfa\xfa");
+}
+
 TEST_F(FieldEditorTest, FieldIsShownWithDotsAndTheCursorWhileEditing) {
   PutText(kRow, kCol, "ab");
   p->Press("Right");

@@ -263,6 +263,15 @@ TEST_F(InvoiceEntryTest, ClerkCannotChangeAnItemsDescriptionOrPriceButAManagerEd
   EXPECT_EQ(Line(0).text.substr(0, 37), Pad("PLATE", 10) + " " + Pad("Chipped plate", 26));
   EXPECT_DOUBLE_EQ(Line(0).unitPrice.ToDouble(), 8.00);
   EXPECT_DOUBLE_EQ(g_item.Price(kRetailPrice).ToDouble(), 10.00);
+
+  // A Clerk's edit reads the item again: its description and its price of
+  // today come back, and there is still no price field.
+  g_status.accessLevel = kClerk;
+  Keys({"Enter", "Enter", "Enter", "Enter"});
+  ASSERT_TRUE(Enter('E'));
+  EXPECT_EQ(p->PendingKeys(), 0u);
+  EXPECT_EQ(Line(0).text.substr(11, 26), "Dinner plate with gold rim");
+  EXPECT_DOUBLE_EQ(Line(0).unitPrice.ToDouble(), 99.00);
 }
 
 TEST_F(InvoiceEntryTest, InsertionGoesAfterTheCurrentLine) {
@@ -473,6 +482,56 @@ TEST_F(InvoiceEntryTest, UpFromThePriceAsksTheTaxQuestionAgain) {
   EXPECT_EQ(p->PendingKeys(), 0u);
   EXPECT_EQ(Line(0).text[size_t(kTaxChar)], ' ');
   EXPECT_DOUBLE_EQ(Line(0).unitPrice.ToDouble(), 4.0);
+}
+
+TEST_F(InvoiceEntryTest, UpFromTheTaxAndTheTypeGoesBackAStep) {
+  MainScreen(0, 0);
+  p->Type("P1");
+  Keys({"Enter", "Enter", "Ctrl-Y", "3", "Enter", "L", "Up"});      // type L, Up: the quantity again
+  Keys({"Ctrl-Y", "4", "Enter", "Enter", "Up", "W", "Enter", "Y"});  // L kept; Up at the tax: type W
+  p->Type("2");
+  Keys({"Enter"});
+  ASSERT_TRUE(Enter('I'));
+  EXPECT_EQ(p->PendingKeys(), 0u);
+  EXPECT_EQ(Line(0).text, Pad("P1", 10) + " " + Pad("", 26) + "    4" + " W+     2.00" + "     8.00");
+}
+
+TEST_F(InvoiceEntryTest, ReadFailureWhileTakingAnItemAbandonsTheLine) {
+  // Through the link, and for the stock warning of a Manager's edit.
+  struct Case {
+    const char* name;
+    char letter;
+    int inventoryPosition;
+    std::vector<std::string> keys;
+  };
+  const std::vector<Case> cases = {
+      {"link insertion", 'I', 1, {"N"}},
+      {"stock check of an edit", 'E', 0, {"Enter", "Enter", "Ctrl-Y", "9", "Enter", "N"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SeedLines(3);
+    InvoiceLine cup = Line(1);
+    cup.text.replace(0, 10, Pad("CUP01", 10));
+    PutLine(0, 1, cup);
+    g_config.lowStockWarning = 1;
+    MainScreen(c.inventoryPosition, 1);
+    g_lists.cursor[kInvoiceList] = 1;
+    const auto lines = g_lineBuffers;
+    const auto screen = p->screen();
+    p->disk().SetFault([](platform::DiskOp op, const std::string& name) {
+      return op == platform::DiskOp::Read && name.find("INVENTRY") != std::string::npos ? platform::kIoReadError
+                                                                                       : 0;
+    });
+    for (const std::string& key : c.keys) p->Press(key);  // N: no new try after "Disk Drive ERROR"
+    ASSERT_TRUE(Enter(c.letter));
+    p->disk().SetFault(nullptr);
+    EXPECT_EQ(p->PendingKeys(), 0u);
+    EXPECT_EQ(g_lineBuffers, lines);
+    EXPECT_EQ(LineCount(), 3);
+    EXPECT_EQ(CurrentLine(), 1);
+    EXPECT_TRUE(std::equal(screen.begin() + 160, screen.begin() + 24 * 160, p->screen().begin() + 160));
+  }
 }
 
 TEST_F(InvoiceEntryTest, PayablesLinesDefaultToCost) {

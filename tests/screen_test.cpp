@@ -142,6 +142,14 @@ TEST_F(ScreenTest, AskYesNoAndItsFormMode) {
   AskYesNo();
   EXPECT_EQ(g_tk.resultCode, 'Y');
   EXPECT_EQ(p.beeps(), beeps + 1);
+  // In form mode only the field keys answer by their scan code: Shift-F6
+  // (59h, the code of "Y") and F10 are rejected.
+  beeps = p.beeps();
+  p.Keys({"Shift-F6", "F10", "n"});
+  AskYesNoForm('+');
+  EXPECT_EQ(g_tk.resultCode, 'N');
+  EXPECT_EQ(g_tk.exitCode, kExitAccepted);
+  EXPECT_EQ(p.beeps(), beeps + 2);
 }
 
 TEST_F(ScreenTest, RejectKeyFollowsTheKeyboardBeeperAndFlushesTypeAhead) {

@@ -117,7 +117,11 @@ std::optional<double> ParseAmount(const std::string& text) {
 }
 
 void UpcaseWork() {
-  for (char& c : g_tk.workString) c = char(std::toupper(uint8_t(c)));
+  // a to z only: the code page's other letters stay as typed, whatever the
+  // terminal's locale would make of their bytes.
+  for (char& c : g_tk.workString) {
+    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+  }
 }
 
 void StripSeparators() { g_tk.workString = WithoutSeparators(g_tk.workString); }

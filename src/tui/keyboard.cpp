@@ -2,8 +2,6 @@
 // hot keys are handled here so they work from almost anywhere.
 #include "tui/keyboard.h"
 
-#include <cctype>
-
 #include "core/config_block.h"
 #include "platform/platform.h"
 #include "tui/screen.h"
@@ -13,12 +11,19 @@ namespace vma {
 
 namespace {
 
+// The answer of Tab, Shift-Tab and Up in a form.
+constexpr int kAnswerPrevious = 255;
+
 // The current answer byte of a Y/N form field.
 char g_formAnswer = ' ';
 
+// Only a to z have an upper case: the other code page characters stay as
+// typed, whatever the terminal's locale would make of their bytes.
+int UpperCase(int ch) { return ch >= 'a' && ch <= 'z' ? ch - 'a' + 'A' : ch; }
+
 void SetKeyResults(const platform::Key& key) {
   g_tk.rawChar = key.ch;
-  g_tk.character = std::toupper(key.ch);
+  g_tk.character = UpperCase(key.ch);
   g_tk.scanCode = 0;
 }
 
@@ -99,13 +104,16 @@ void AskYesNo() {
   for (;;) {
     WaitKey();
     int answer = g_tk.character;
-    if (formMode && answer == 0) {
-      answer = g_tk.scanCode;
-      if (answer == scan::kDown) answer = g_formAnswer == '+' ? 'Y' : 'N';
-      if (answer == scan::kShiftTab || answer == scan::kUp) answer = 255;
+    if (answer == kAnswerPrevious) answer = 0;  // the character FFh is no answer
+    if (formMode) {
+      // Only the field keys answer by their scan code: other extended keys
+      // (Shift-F6 is 59h, the code of "Y") are no answer at all.
+      const int scanCode = answer == 0 ? g_tk.scanCode : 0;
+      if (answer == kEnter || scanCode == scan::kDown) answer = g_formAnswer == '+' ? 'Y' : 'N';
+      if (answer == kTab || scanCode == scan::kShiftTab || scanCode == scan::kUp) {
+        answer = kAnswerPrevious;
+      }
     }
-    if (formMode && answer == kEnter) answer = g_formAnswer == '+' ? 'Y' : 'N';
-    if (formMode && answer == kTab) answer = 255;
     g_tk.resultCode = answer;
     if (answer == kEsc) {
       g_tk.exitCode = kExitEsc;
@@ -115,7 +123,7 @@ void AskYesNo() {
       g_tk.exitCode = kExitAccepted;
       return;
     }
-    if (answer == 255) {
+    if (answer == kAnswerPrevious) {
       g_tk.exitCode = kExitPrevious;
       return;
     }

@@ -120,8 +120,16 @@ void SetCursor(bool normal) {
 
 void GotoXY(int row, int col) { platform::P().SetCursorPos(row, col); }
 
-uint8_t CharAt(int row, int col) { return *Cell(row, col); }
-uint8_t AttrAt(int row, int col) { return *(Cell(row, col) + 1); }
+// A cell beyond the buffer (a field running past row 25, column 80) reads
+// as a blank.
+uint8_t CharAt(int row, int col) {
+  int offset = CellOffset(row, col);
+  return offset >= 0 && offset < kScreenSize ? g_scr.drawTarget[offset] : uint8_t(' ');
+}
+uint8_t AttrAt(int row, int col) {
+  int offset = CellOffset(row, col);
+  return offset >= 0 && offset < kScreenSize ? g_scr.drawTarget[offset + 1] : uint8_t(0);
+}
 
 void SaveStrips(uint8_t* buffer, int top, int bottom, int col, int count) {
   for (int r = top; r <= bottom; ++r) {
