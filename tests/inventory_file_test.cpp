@@ -4,6 +4,7 @@
 // removal, the 260-item limit, and the timing of start-up and look-up.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -148,6 +149,34 @@ TEST_F(InventoryFileTest, TwoDollarsWhenThePrefixedCodeIsTakenToo) {
   dir.Write("INVENTRY.VMA", InventoryBytes({{"X"}, {"X"}, {"X"}}));
   LoadInventory();
   EXPECT_EQ(Order(), (std::vector<std::string>{Id("$$X"), Id("$X"), Id("X")}));
+}
+
+// Once ten "$" fill the code no prefix can make it unique: the item is
+// placed after its equal instead of searching for ever.
+TEST_F(InventoryFileTest, RebuildEndsWhenDollarsCanNoLongerMakeACodeUnique) {
+  struct Case {
+    const char* what;
+    std::vector<ItemSpec> items;
+  } cases[] = {
+      {"twelve items with one code", std::vector<ItemSpec>(12, ItemSpec{"X"})},
+      {"two codes of ten dollars", {{"$$$$$$$$$$"}, {"$$$$$$$$$$"}, {"A"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetInventoryState();
+    ResetListPages();
+    dir.Write("INVENTRY.VMA", InventoryBytes(c.items));
+    std::remove(dir.File("INVENTRY.KEY").c_str());
+    LoadInventory();
+    const int n = int(c.items.size());
+    ASSERT_EQ(g_inventory.itemCount, n);
+    auto order = Order();
+    EXPECT_TRUE(std::is_sorted(order.begin(), order.end()));
+    auto key = KeySlots(dir.Read("INVENTRY.KEY"));
+    ASSERT_EQ(key.size(), size_t(n + 1));
+    std::sort(key.begin() + 1, key.end());
+    for (int pos = 1; pos <= n; ++pos) EXPECT_EQ(key[size_t(pos)], pos);  // every record once
+  }
 }
 
 TEST_F(InventoryFileTest, FindIdPositionGivesTheMatchOrTheInsertionPoint) {

@@ -242,6 +242,29 @@ TEST_F(InventoryScreenTest, EditingACodeToAnotherItemsCodeSavesNothing) {
   EXPECT_EQ(RecordId(dir.Read("INVENTRY.VMA"), 2), Id("BBB"));
 }
 
+TEST_F(InventoryScreenTest, EditingThroughEveryFieldUnchangedKeepsTheRecord) {
+  auto bytes = InventoryBytes({{"BBB", "Brass hinge", 65535, 42}, {"AAA"}});
+  std::vector<uint8_t> item(bytes.begin() + 200, bytes.begin() + 400);
+  Real48::Of(1234567.89).ToBytes(&item[0]);
+  Real48::Of(0.05).ToBytes(&item[6]);
+  Real48::Of(19.99).ToBytes(&item[12]);
+  PutU16(&item[20], 40000);
+  for (int c = 0; c < 65; ++c) PutI16(&item[size_t(22 + 2 * c)], int16_t(c * 997 - 30000));
+  const std::string places = " 7 A 3";
+  std::copy(places.begin(), places.end(), item.begin() + 152);
+  std::copy(item.begin(), item.end(), bytes.begin() + 200);
+  dir.Write("INVENTRY.VMA", bytes);
+  dir.Write("INVENTRY.KEY", KeyBytes({0, 2, 1}));
+  Start(2);
+  Command('E');
+  for (int field = 0; field < 11; ++field) p->Press("Enter");  // round to the ID-code again
+  p->Press("F3");
+  InventoryPanelCommand();
+  EXPECT_EQ(p->PendingKeys(), 0u);
+  EXPECT_EQ(Record(1), item);
+  EXPECT_EQ(KeySlots(dir.Read("INVENTRY.KEY")), (std::vector<int16_t>{0, 2, 1}));
+}
+
 TEST_F(InventoryScreenTest, F2ReturnsToTheIdCodeKeepingWhatWasTyped) {
   Start();
   Command('I');

@@ -411,10 +411,18 @@ void RebuildInventoryIndex() {
   for (int i = 1; i <= n; ++i) {
     PutText(14, 42, std::to_string(i));
     g_inventory.itemCount = i - 1;
-    int t = FindIn(EntryText(i).substr(0, 10), i - 1, false);
+    std::string id = EntryText(i).substr(0, 10);
+    int t = FindIn(id, i - 1, false);
     while (t < 0) {
+      // Ten "$" are as far as the prefixes go: such an item stays a
+      // duplicate and goes right after its equal.
+      if (id == std::string(kIdCodeLength, '$')) {
+        t = -t + 1;
+        break;
+      }
       SetEntryText(i, "$" + EntryText(i));
-      t = FindIn(EntryText(i).substr(0, 10), i - 1, false);
+      id = EntryText(i).substr(0, 10);
+      t = FindIn(id, i - 1, false);
     }
     PlaceAt(t, false);
   }
