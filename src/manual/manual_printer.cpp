@@ -1,0 +1,101 @@
+// The manual viewer's own printer output: LPT1 driven one character at a
+// time with a status check before each, the Esc pause, and the small message
+// box with its Y/N answer.
+#include <array>
+#include <cctype>
+#include <cstring>
+
+#include "manual/manual_viewer.h"
+#include "platform/platform.h"
+#include "tui/keyboard.h"
+#include "tui/screen.h"
+
+namespace vma {
+
+namespace {
+
+constexpr int kPort = 0;  // the manual always prints on LPT1
+constexpr int kErrorBits =
+    platform::kPrinterTimeOut | platform::kPrinterIoError | platform::kPrinterOutOfPaper;
+
+// A missing port answers with no status at all, which counts as an error.
+bool PortAnswers(int status) { return status >= 0 && (status & kErrorBits) == 0; }
+
+// The user stopped the printout, or a key other than Esc was dropped.
+bool UserLetsPrintingGoOn() {
+  auto& p = platform::P();
+  if (!p.KeyWaiting()) return true;
+  if (p.ReadKey().ch == kEsc) {
+    ManualMessage(2);
+    if (g_manual.answer != 'Y') return false;
+  }
+  FlushKeys();
+  return true;
+}
+
+}  // namespace
+
+void ManualPrintText(const std::string& text) {
+  if (g_manual.abortFlag) return;
+  auto& p = platform::P();
+  for (unsigned char ch : text) {
+    if (!UserLetsPrintingGoOn()) {
+      g_manual.abortFlag = 1;
+      return;
+    }
+    // Y tries the same character again, status first.
+    while (!(PortAnswers(p.PrinterStatus(kPort)) && PortAnswers(p.PrinterSend(kPort, ch)))) {
+      ManualMessage(1);
+      if (g_manual.answer != 'Y') {
+        g_manual.abortFlag = 1;
+        return;
+      }
+    }
+  }
+}
+
+void ManualPrintLine(const std::string& text) {
+  ManualPrintText(text);
+  ManualPrintText("\r\n");
+}
+
+void ManualEmptyLines(int count) {
+  for (int i = 0; i < count; ++i) ManualPrintText("\r\n");
+}
+
+void ManualBlanks(int count) {
+  if (count > 0) ManualPrintText(std::string(size_t(count), ' '));
+}
+
+void ManualPageFooter() {
+  ManualEmptyLines(kManualPrintedPage - g_manual.lineCount);
+  ++g_manual.pageNumber;
+  ManualBlanks(39);
+  ManualPrintText("- " + std::to_string(g_manual.pageNumber) + " -\f");
+}
+
+void ManualAskYesNo() {
+  for (;;) {
+    Beep(true);
+    platform::Key key = ManualReadKey();
+    int answer = std::toupper(key.ch);
+    if (key.ch != 0 && (answer == kEsc || answer == 'N' || answer == 'Y')) {
+      g_manual.answer = answer;
+      return;
+    }
+  }
+}
+
+void ManualMessage(int n) {
+  uint8_t* screen = platform::P().VideoMemory() + CellOffset(11, 15);
+  std::array<uint8_t, 800> saved;
+  std::memcpy(saved.data(), screen, saved.size());
+  DrawWindow(11, 15, 15, 66, g_manual.messageAttr, g_manual.messageAttr);
+  PutText(13, 18, n == 1 ? kManualPrinterError : kManualPrintingPaused);
+  ManualAskYesNo();
+  std::memcpy(screen, saved.data(), saved.size());
+  FlushKeys();
+  platform::P().Present();
+}
+
+}  // namespace vma
