@@ -307,8 +307,14 @@ TEST_F(GroupsTest, ListingOnAPrinterIsOneJob) {
     return bytes;
   }());
   g_state.printDestination = 3;
+  g_hooks.drawStatusLine = DrawStatusLine;
+  DrawStatusLine();
   Keys({"F6", "Esc"});
   Show(1);
+  // Printing leaves the window's status line as it was: hot-key hints off.
+  EXPECT_EQ(RecordingPlatform::TextOf(LastKeyScreen(), 1, 1, 80),
+            RecordingPlatform::TextOf(p.keyScreens.front(), 1, 1, 80));
+  EXPECT_EQ(RecordingPlatform::TextOf(LastKeyScreen(), 1, 1, 5), "     ");
   std::string text = p.ports()[3].printed;
   // The payables listing carries the type letters and its own title.
   auto lines = SplitLines(text);

@@ -2,12 +2,16 @@
 // device whose writes fail) and spooler ports that get each job whole.
 #include "platform/printer_ports.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "platform/platform.h"
 
@@ -54,6 +58,10 @@ TEST(LptConfig, LinesNamePortsAndTheRestKeepTheirDefaults) {
   EXPECT_EQ(ParseLptConfig("")[0], "/dev/lp0");
 }
 
+TEST(LptConfig, AByteOrderMarkDoesNotHideTheFirstLine) {
+  EXPECT_EQ(ParseLptConfig("\xEF\xBB\xBFLPT1=/dev/usb/lp0\r\n")[0], "/dev/usb/lp0");
+}
+
 TEST_F(PrinterPortsTest, ConfigFileIsFoundInAnyCase) {
   std::ofstream(Path("lpt.cfg")) << "LPT4=|cat\n";
   const fs::path before = fs::current_path();
@@ -95,6 +103,53 @@ TEST_F(PrinterPortsTest, FailedWriteIsAnIoError) {
   ports.SetTargets({"/dev/full", "", "", ""});
   EXPECT_EQ(ports.Status(0) & kPrinterIoError, 0);
   EXPECT_NE(ports.Send(0, 'A') & kPrinterIoError, 0);
+}
+
+// A FIFO stands in for a printer whose buffer is full: it takes nothing until
+// its reader drains it, and its reader can go away.
+TEST_F(PrinterPortsTest, BusyPrinterTimesOutWakesWhenItTakesBytesAndMayVanish) {
+  ASSERT_EQ(mkfifo(Path("printer").c_str(), 0600), 0);
+  const int reader = open(Path("printer").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  PrinterPorts ports;
+  ports.SetTargets({Path("printer"), "", "", ""});
+  using Clock = std::chrono::steady_clock;
+  size_t taken = 0;
+  int status = 0;
+  auto last = Clock::now();
+  for (; taken < (size_t(1) << 22); ++taken) {
+    last = Clock::now();
+    status = ports.Send(0, 'x');
+    if (status != 0 && (status & 0x29) != 0) break;
+  }
+  EXPECT_EQ(status & 0x29, kPrinterTimeOut);
+  EXPECT_GE(Clock::now() - last, std::chrono::milliseconds(1900));
+
+  // Drained a little later, the waiting byte goes at once, not after a time-out.
+  std::thread drain([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    char buf[4096];
+    ASSERT_GT(read(reader, buf, sizeof buf), 0);
+  });
+  const auto before = Clock::now();
+  EXPECT_EQ(ports.Send(0, 'Z') & 0x29, 0);
+  EXPECT_LT(Clock::now() - before, std::chrono::milliseconds(1500));
+  drain.join();
+  // Every byte accepted is there once: 4096 read above, the rest now.
+  size_t total = 4096;
+  std::string tail;
+  char buf[65536];
+  for (ssize_t n; (n = read(reader, buf, sizeof buf)) > 0;) {
+    total += size_t(n);
+    tail.assign(buf, size_t(n));
+  }
+  EXPECT_EQ(total, taken + 1);
+  EXPECT_EQ(tail.back(), 'Z');
+
+  // A reader that has gone makes the write fail; the program goes on.
+  close(reader);
+  EXPECT_NE(ports.Send(0, 'y') & kPrinterIoError, 0);
+  EXPECT_EQ(ports.Status(0), kPrinterNoPort);
 }
 
 TEST_F(PrinterPortsTest, SpoolerGetsTheWholeJobOnceAtItsEnd) {

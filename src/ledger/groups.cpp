@@ -185,8 +185,10 @@ void PrintListing(int side) {
     CloseDiskFile();
   }
   RestoreCentreArea();
-  // Restoring the centre area redraws the status line; the window is still up.
-  g_tk.dialogMode = true;
+  // Restoring the centre area redraws the whole status line; the window is
+  // still up, so its hot keys and their hints stay off as when it opened.
+  BlankBars();
+  ShowKeyLine();
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <linux/lp.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -14,6 +15,7 @@
 
 #include <cerrno>
 #include <cctype>
+#include <chrono>
 #include <vector>
 
 #include "platform/platform.h"
@@ -26,6 +28,7 @@ namespace {
 // gave up on a busy printer.
 constexpr int kTimeOutMs = 2000;
 constexpr int kReady = kPrinterSelected | kPrinterNotBusy;
+constexpr int kErrorBits = kPrinterTimeOut | kPrinterIoError | kPrinterOutOfPaper;
 
 std::string Trim(std::string_view s) {
   size_t b = 0, e = s.size();
@@ -46,6 +49,23 @@ int MapLpStatus(int s) {
   if (!(s & LP_PERRORP)) r |= kPrinterIoError;
   return r;
 }
+
+// A reader that has gone away (a spooler command, a FIFO's print daemon) must
+// not end the program with SIGPIPE: the write fails instead.
+class IgnoreBrokenPipe {
+ public:
+  IgnoreBrokenPipe() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGPIPE, &ignore, &old_);
+  }
+  ~IgnoreBrokenPipe() { sigaction(SIGPIPE, &old_, nullptr); }
+  IgnoreBrokenPipe(const IgnoreBrokenPipe&) = delete;
+  IgnoreBrokenPipe& operator=(const IgnoreBrokenPipe&) = delete;
+
+ private:
+  struct sigaction old_ {};
+};
 
 bool WriteAll(int fd, const std::string& bytes) {
   size_t done = 0;
@@ -79,13 +99,11 @@ void RunSpooler(const std::string& command, const std::string& job) {
     close(pipeFds[1]);
     return;
   }
-  // A command that stops reading early must not end the program.
-  struct sigaction ignore {}, old {};
-  ignore.sa_handler = SIG_IGN;
-  sigaction(SIGPIPE, &ignore, &old);
-  WriteAll(pipeFds[1], job);
+  {
+    IgnoreBrokenPipe guard;
+    WriteAll(pipeFds[1], job);
+  }
   close(pipeFds[1]);
-  sigaction(SIGPIPE, &old, nullptr);
   int status;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
@@ -95,6 +113,9 @@ void RunSpooler(const std::string& command, const std::string& job) {
 
 std::array<std::string, 4> ParseLptConfig(std::string_view text) {
   std::array<std::string, 4> targets = {"/dev/lp0", "/dev/lp1", "/dev/lp2", "/dev/lp3"};
+  // A file saved by some editors opens with a UTF-8 byte order mark, which
+  // would hide the first line's port name.
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   while (!text.empty()) {
     const size_t end = text.find('\n');
     const std::string_view line = text.substr(0, end);
@@ -190,7 +211,10 @@ int PrinterPorts::Send(int port, uint8_t ch) {
     return status;
   }
   if (p.fd < 0) return status;
-  for (int waited = 0;;) {
+  using Clock = std::chrono::steady_clock;
+  const auto start = Clock::now();
+  IgnoreBrokenPipe guard;
+  for (;;) {
     const ssize_t n = write(p.fd, &ch, 1);
     if (n == 1) break;
     if (n < 0 && errno == EINTR) continue;
@@ -198,11 +222,20 @@ int PrinterPorts::Send(int port, uint8_t ch) {
       Close(p);
       return status | kPrinterIoError;
     }
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
     if (waited >= kTimeOutMs) return status | kPrinterTimeOut;
-    usleep(10000);
-    waited += 10;
+    // A USB printer wakes poll() as soon as it takes the next byte. The
+    // parallel-port driver has no poll and answers at once, so a short pause
+    // keeps that wait from spinning.
+    pollfd fd = {p.fd, POLLOUT, 0};
+    const auto before = Clock::now();
+    poll(&fd, 1, 10);
+    if (Clock::now() - before < std::chrono::microseconds(250)) usleep(250);
   }
-  return DeviceStatus(p);
+  // The byte has been taken: an error the printer shows now belongs to the
+  // next byte's status check, so that a retry never prints this one twice.
+  const int after = DeviceStatus(p);
+  return after == kPrinterNoPort ? kReady : after & ~kErrorBits;
 }
 
 void PrinterPorts::EndJob(int port) {

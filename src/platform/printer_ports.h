@@ -34,6 +34,8 @@ class PrinterPorts {
 
   // BIOS status bits, or kPrinterNoPort.
   int Status(int port);
+  // Error bits in the answer mean the byte was not taken (time-out after two
+  // seconds busy, or a failed write), so sending it again prints it once.
   int Send(int port, uint8_t ch);
   // Closes the device; a spooler port hands the job to its command now.
   void EndJob(int port);
