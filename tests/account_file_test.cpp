@@ -234,7 +234,7 @@ TEST_F(RemovalTest, TheLastRecordMovesIntoTheHoleAndTheFileIsCut) {
   auto file = dir.Read("CUSTOMER.VMA");
   ASSERT_EQ(file.size(), 9u * 450);
   EXPECT_TRUE(std::equal(file.begin() + 5 * 450, file.begin() + 6 * 450, before.begin() + 9 * 450));
-  auto key = KeyWords(dir.Read("CUSTOMER.KEY"));
+  auto key = KeySlots(dir.Read("CUSTOMER.KEY"));
   ASSERT_EQ(key.size(), 9u);
   EXPECT_EQ(key[0], 0);
   std::vector<int16_t> records(key.begin() + 1, key.end());
@@ -285,7 +285,7 @@ TEST_F(AccountFileTest, AMissingKeyFileIsRebuiltFromTheNamesWithXMarks) {
   const auto file = dir.Read("CUSTOMER.VMA");
   Load();
   EXPECT_TRUE(CurrentAccounts().indexRebuilt);
-  EXPECT_EQ(KeyWords(dir.Read("CUSTOMER.KEY")), (std::vector<int16_t>{0, 2, 5, 1, 4, 3}));
+  EXPECT_EQ(KeySlots(dir.Read("CUSTOMER.KEY")), (std::vector<int16_t>{0, 2, 5, 1, 4, 3}));
   EXPECT_EQ(Order(), (std::vector<std::string>{"Adams", "Baker", "smith", "X1st Choice", "XSMITH"}));
   EXPECT_EQ(dir.Read("CUSTOMER.VMA"), file);  // the records keep their names
   bool sorting = false;
@@ -318,7 +318,7 @@ TEST_F(AccountFileTest, KeyFilesThatCannotBeTrustedAreRebuilt) {
     EXPECT_EQ(Order(), (std::vector<std::string>{"ALPHA", "BRAVO", "CHARLIE"})) << what;
     EXPECT_EQ(RecordAt(4), -1) << what;
     if (!sound) {
-      EXPECT_EQ(KeyWords(dir.Read("CUSTOMER.KEY")), (std::vector<int16_t>{0, 2, 3, 1})) << what;
+      EXPECT_EQ(KeySlots(dir.Read("CUSTOMER.KEY")), (std::vector<int16_t>{0, 2, 3, 1})) << what;
     }
   }
 }

@@ -61,7 +61,7 @@ TEST_F(AccountScreenTest, ANewAccountTypedInLowerCaseIsSavedWithNumberOne) {
   EXPECT_EQ(RecordingPlatform::AttrOf(window, 12, 7), 0x4F);  // credit frame reverse 8
 
   EXPECT_EQ(dir.Size("CUSTOMER.VMA"), 900);
-  EXPECT_EQ(KeyWords(dir.Read("CUSTOMER.KEY")), (std::vector<int16_t>{0, 1}));
+  EXPECT_EQ(KeySlots(dir.Read("CUSTOMER.KEY")), (std::vector<int16_t>{0, 1}));
   auto file = dir.Read("CUSTOMER.VMA");
   EXPECT_EQ(RecordName(file, 1), "smith & co");
   EXPECT_EQ(GetU16(&file[450 + 314]), 1);
@@ -74,7 +74,7 @@ TEST_F(AccountScreenTest, ANewAccountTypedInLowerCaseIsSavedWithNumberOne) {
   Type("Adams");
   Keys({"F3"});
   InsertOrEditAccount(true);
-  EXPECT_EQ(KeyWords(dir.Read("CUSTOMER.KEY")), (std::vector<int16_t>{0, 2, 1}));
+  EXPECT_EQ(KeySlots(dir.Read("CUSTOMER.KEY")), (std::vector<int16_t>{0, 2, 1}));
   EXPECT_EQ(Row(16), Padded("Adams", 32) + " 00002");
   EXPECT_EQ(Row(17), Padded("smith & co", 32) + " 00001");
   EXPECT_EQ(SelectedAccountPosition(), 1);
@@ -117,7 +117,7 @@ TEST_F(AccountScreenTest, TheNextNumberIsTheHighestPresentPlusOneOnEitherSide) {
     auto file = dir.Read(side == 1 ? "SUPPLIER.VMA" : "CUSTOMER.VMA");
     ASSERT_EQ(file.size(), 4u * 450);
     EXPECT_EQ(GetU16(&file[3 * 450 + 314]), 8);
-    EXPECT_EQ(KeyWords(dir.Read(side == 1 ? "SUPPLIER.KEY" : "CUSTOMER.KEY")), (std::vector<int16_t>{0, 2, 1, 3}));
+    EXPECT_EQ(KeySlots(dir.Read(side == 1 ? "SUPPLIER.KEY" : "CUSTOMER.KEY")), (std::vector<int16_t>{0, 2, 1, 3}));
   }
 }
 
@@ -326,7 +326,7 @@ TEST_F(AccountScreenTest, DeletingNeedsManagerAccessAndAZeroBalance) {
   EXPECT_EQ(p->PendingKeys(), 0u);
   EXPECT_EQ(AccountCount(), 1);
   EXPECT_EQ(dir.Size("CUSTOMER.VMA"), 900);
-  EXPECT_EQ(KeyWords(dir.Read("CUSTOMER.KEY")), (std::vector<int16_t>{0, 1}));
+  EXPECT_EQ(KeySlots(dir.Read("CUSTOMER.KEY")), (std::vector<int16_t>{0, 1}));
   EXPECT_EQ(Order(), (std::vector<std::string>{"Credit"}));
   EXPECT_EQ(SelectedAccountPosition(), 1);
 }

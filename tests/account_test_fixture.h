@@ -122,18 +122,6 @@ inline std::vector<uint8_t> AccountFileBytes(const std::vector<AccountSpec>& acc
   return file;
 }
 
-inline std::vector<uint8_t> KeyBytes(const std::vector<int16_t>& words) {
-  std::vector<uint8_t> out(words.size() * 2);
-  for (size_t i = 0; i < words.size(); ++i) PutI16(&out[2 * i], words[i]);
-  return out;
-}
-
-inline std::vector<int16_t> KeyWords(const std::vector<uint8_t>& bytes) {
-  std::vector<int16_t> out;
-  for (size_t i = 0; i + 1 < bytes.size(); i += 2) out.push_back(GetI16(&bytes[i]));
-  return out;
-}
-
 // The name (by its length byte) of record r of an account file image.
 inline std::string RecordName(const std::vector<uint8_t>& file, int r) {
   const uint8_t* p = file.data() + 450 * r;

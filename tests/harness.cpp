@@ -11,6 +11,7 @@
 
 #include "core/config_block.h"
 #include "core/program.h"
+#include "records/bytes.h"
 
 namespace vma::test {
 
@@ -69,6 +70,18 @@ int VmaRun::Run() {
   } catch (const platform::ScriptEnded&) {
     return -1;
   }
+}
+
+std::vector<uint8_t> KeyBytes(const std::vector<int16_t>& slots) {
+  std::vector<uint8_t> out(slots.size() * 2);
+  for (size_t i = 0; i < slots.size(); ++i) PutI16(&out[2 * i], slots[i]);
+  return out;
+}
+
+std::vector<int16_t> KeySlots(const std::vector<uint8_t>& bytes) {
+  std::vector<int16_t> out;
+  for (size_t i = 0; i + 1 < bytes.size(); i += 2) out.push_back(GetI16(&bytes[i]));
+  return out;
 }
 
 BlockPatch::BlockPatch(int offset, uint8_t value) : offset_(offset), old_(g_vmaBlock[offset]) {

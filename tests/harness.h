@@ -54,6 +54,10 @@ class VmaRun {
   platform::ScriptedPlatform platform_;
 };
 
+// A key file image from its 16-bit slots, and back (whole slots only).
+std::vector<uint8_t> KeyBytes(const std::vector<int16_t>& slots);
+std::vector<int16_t> KeySlots(const std::vector<uint8_t>& bytes);
+
 // Changes one byte of the settings block for the rest of the test.
 class BlockPatch {
  public:

@@ -58,18 +58,6 @@ inline std::vector<uint8_t> InventoryBytes(const std::vector<ItemSpec>& items) {
   return file;
 }
 
-inline std::vector<uint8_t> KeyBytes(const std::vector<int16_t>& slots) {
-  std::vector<uint8_t> out(slots.size() * 2);
-  for (size_t i = 0; i < slots.size(); ++i) PutI16(&out[2 * i], slots[i]);
-  return out;
-}
-
-inline std::vector<int16_t> KeySlots(const std::vector<uint8_t>& bytes) {
-  std::vector<int16_t> out;
-  for (size_t i = 0; i + 1 < bytes.size(); i += 2) out.push_back(GetI16(&bytes[i]));
-  return out;
-}
-
 // The ID-code of record r of an INVENTRY.VMA image.
 inline std::string RecordId(const std::vector<uint8_t>& file, int r) {
   return std::string(file.begin() + 200 * r + 161, file.begin() + 200 * r + 171);
