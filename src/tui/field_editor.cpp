@@ -147,12 +147,19 @@ void HideEditingHelp() {
 }
 
 void EditField(int row, int col, int width) {
+  static const EditorStyle kVmaStyle = {
+      WaitKey, [](int) { ShowEditingHelp(); }, HideEditingHelp, RejectKey};
+  EditFieldWith(row, col, width, kVmaStyle);
+}
+
+void EditFieldWith(int row, int col, int width, const EditorStyle& style) {
   SetCursor(true);
+  g_editor.helpUp = false;
   std::string& text = g_editor.editorBuffer;
   text = StartingText(row, col, width);
   g_editor.startText = text;
   g_editor.restoreText = text;
-  if (width < 10) {
+  if (style.normaliseNumbers && width < 10) {
     if (auto number = ParseInteger(text)) text = std::to_string(*number);
   }
   int pos = 0;
@@ -166,21 +173,24 @@ void EditField(int row, int col, int width) {
     }
     g_editor.cursorColumn = col + pos;
     GotoXY(row, col + pos);
-    WaitKey();
+    style.readKey();
     bool extended = g_tk.rawChar == 0;
     int key = extended ? g_tk.scanCode : g_tk.rawChar;
     if (g_editor.helpUp) {
       if (extended && key == scan::kF1) continue;
-      HideEditingHelp();
+      style.hideHelp();
+      g_editor.helpUp = false;
       if (!extended && key == kEsc) continue;
     }
     int exit = -1;
     if (!extended) {
       if (key >= 0x20 && key <= 0x7D) {
+        char ch = char(key);
+        if (style.upperCase && ch >= 'a' && ch <= 'z') ch = char(ch - 'a' + 'A');
         if (InsertOn() || pos >= length) {
-          text.insert(size_t(pos), 1, char(key));
+          text.insert(size_t(pos), 1, ch);
         } else {
-          text[size_t(pos)] = char(key);
+          text[size_t(pos)] = ch;
         }
         if (int(text.size()) > width) text.pop_back();
         if (pos < width - 1) ++pos;
@@ -208,16 +218,20 @@ void EditField(int row, int col, int width) {
       } else if (key == kCtrlT) {
         if (pos < length) text.resize(size_t(pos));
       } else {
-        RejectKey();
+        style.reject();
       }
     } else {
+      if (key == scan::kShiftTab && !style.shiftTabIsPrevious) key = 0;
       switch (key) {
         case scan::kDown: exit = kExitAccepted; break;
         case scan::kUp:
         case scan::kShiftTab: exit = kExitPrevious; break;
         case scan::kF2: exit = kExitF2; break;
         case scan::kF3: exit = kExitSave; break;
-        case scan::kF1: ShowEditingHelp(); break;
+        case scan::kF1:
+          style.showHelp(col + pos);
+          g_editor.helpUp = true;
+          break;
         case scan::kHome: pos = 0; break;
         case scan::kEnd: pos = length < width ? length : width - 1; break;
         case scan::kLeft:
@@ -229,7 +243,7 @@ void EditField(int row, int col, int width) {
         case scan::kDelete:
           if (pos < length) text.erase(size_t(pos), 1);
           break;
-        default: RejectKey(); break;
+        default: style.reject(); break;
       }
     }
     if (exit >= 0) {

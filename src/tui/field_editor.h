@@ -28,9 +28,22 @@ struct EditorState {
 
 extern EditorState g_editor;
 
+// Where an editor differs from VMA's own (setup has its key reader, its
+// editing help window and an upper-case mode).
+struct EditorStyle {
+  void (*readKey)();                    // reads one key into the key results
+  void (*showHelp)(int cursorColumn);   // F1
+  void (*hideHelp)();                   // the next key after F1
+  void (*reject)();                     // a key the editor does not know
+  bool shiftTabIsPrevious = true;
+  bool normaliseNumbers = true;         // "007" in a narrow field becomes "7"
+  bool upperCase = false;               // letters are stored in upper case
+};
+
 // Edits the width characters at (row, col) of the draw target. Every end but
 // Esc leaves the text in the work string; Esc leaves the work string as it was.
 void EditField(int row, int col, int width);
+void EditFieldWith(int row, int col, int width, const EditorStyle& style);
 void UpcaseWork();
 // Removes every comma and blank from the work string.
 void StripSeparators();
