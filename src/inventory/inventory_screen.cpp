@@ -38,12 +38,6 @@ enum Field { kId, kDescription, kSupplier, kAisle, kSection, kShelf, kStock, kRe
 
 int Row(Field f) { return 3 + int(f); }
 
-std::string Fitted(const std::string& text, size_t width) {
-  std::string out = text.substr(0, width);
-  out.resize(width, ' ');
-  return out;
-}
-
 std::string TwoChars(const std::array<uint8_t, 2>& chars) {
   std::string out;
   for (uint8_t c : chars) out += c == 0 ? ' ' : char(c);

@@ -56,12 +56,6 @@ int& Cursor() { return g_lists.cursor[kInvoiceList]; }
 
 void SetLineCount(int count) { g_state.lineCount[size_t(Side())] = int16_t(count); }
 
-std::string Fitted(const std::string& text, size_t width) {
-  std::string out = text.substr(0, std::min(text.size(), width));
-  out.resize(width, ' ');
-  return out;
-}
-
 std::string Blanks(int n) { return std::string(size_t(n), ' '); }
 
 int TypeIndex(char letter) {

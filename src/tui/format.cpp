@@ -3,6 +3,8 @@
 // that work on the work string and the editor buffer.
 #include "tui/format.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstdio>
 
@@ -119,6 +121,12 @@ void ResetColumnStrings() {
   g_tk.workString = std::string(10, ' ');
   g_editor.editorBuffer = std::string(10, ' ');
   g_editor.fillString = std::string(10, ' ');
+}
+
+std::string Fitted(const std::string& text, size_t width) {
+  std::string out = text.substr(0, std::min(text.size(), width));
+  out.resize(width, ' ');
+  return out;
 }
 
 }  // namespace vma

@@ -13,6 +13,8 @@
 
 namespace vma {
 
+// The text cut or blank-padded to exactly width characters.
+std::string Fitted(const std::string& text, size_t width);
 // The integer right-aligned in width characters.
 std::string FormatLong(int32_t value, int width);
 // The value right-aligned in width characters with the given decimals.

@@ -8,6 +8,7 @@
 #include "core/config_block.h"
 #include "core/main_screen.h"
 #include "print/print_state.h"
+#include "tui/format.h"
 #include "tui/keyboard.h"
 #include "tui/screen.h"
 #include "tui/toolkit_state.h"
@@ -76,12 +77,6 @@ std::array<std::string, kMessageCount>& Table() {
     g_tableLoaded = true;
   }
   return g_table;
-}
-
-std::string Fitted(const std::string& text, size_t length) {
-  std::string out = text.substr(0, length);
-  out.resize(length, ' ');
-  return out;
 }
 
 constexpr const char* kFileHelpLines[6] = {"Home 1st  Ln", "End  Last Ln", "\x18    Prev Ln",

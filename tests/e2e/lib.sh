@@ -146,3 +146,13 @@ fail() {
   screen_text >&2 2>/dev/null
   exit 1
 }
+
+# start_main_screen VMA: starts VMA in $E2E_DIR (ending a program left
+# from before), passes the banner with a key and waits for the main screen.
+start_main_screen() {
+  e2e_tmux kill-session -t "$E2E_SESSION" >/dev/null 2>&1 || true
+  start_program "$1"
+  wait_for_text "Velmor Accounting" 10 || fail "no banner"
+  send_keys Enter
+  wait_for_text "F9=VelLink" 10 || fail "no main screen"
+}

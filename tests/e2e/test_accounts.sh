@@ -8,15 +8,9 @@ vma=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 source "$(dirname "$0")/lib.sh"
 e2e_init
 
-start_main_screen() {
-  start_program "$vma"
-  wait_for_text "Velmor Accounting" 10 || fail "no banner"
-  send_keys Enter
-  wait_for_text "F9=VelLink" 10 || fail "no main screen"
-}
 row_of() { screen_text | grep -nF -- "$1" | head -1 | cut -d: -f1; }
 
-start_main_screen
+start_main_screen "$vma"
 send_keys Left   # invoice panel -> account panel
 send_keys i
 wait_for_text "Customer #00001" 5 || fail "no account window"
@@ -47,8 +41,7 @@ wait_for_text "Quit to DOS (Y/N)?" 5 || fail "no quit prompt"
 send_keys y
 wait_for_exit 10 || fail "program did not end"
 
-e2e_tmux kill-session -t "$E2E_SESSION"
-start_main_screen
+start_main_screen "$vma"
 send_keys i   # the account panel is active again
 wait_for_text "Customer #00003" 5 || fail "numbering did not go on after the restart"
 send_keys Escape

@@ -8,14 +8,8 @@ vma=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 source "$(dirname "$0")/lib.sh"
 e2e_init
 
-start_main_screen() {
-  start_program "$vma"
-  wait_for_text "Velmor Accounting" 10 || fail "no banner"
-  send_keys Enter
-  wait_for_text "F9=VelLink" 10 || fail "no main screen"
-}
 
-start_main_screen
+start_main_screen "$vma"
 send_keys Right   # invoice panel -> inventory panel
 send_keys i
 wait_for_text "Description" 5 || fail "no inventory window"
@@ -56,8 +50,7 @@ wait_for_text "Quit to DOS (Y/N)?" 5 || fail "no quit prompt"
 send_keys y
 wait_for_exit 10 || fail "program did not end"
 
-e2e_tmux kill-session -t "$E2E_SESSION"
-start_main_screen
+start_main_screen "$vma"
 send_keys e   # the inventory panel is active again, on the item
 wait_for_text "Stock Level    40" 5 || fail "stock level lost at the restart"
 echo "PASS"

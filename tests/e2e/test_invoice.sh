@@ -9,12 +9,6 @@ source "$(dirname "$0")/lib.sh"
 e2e_init
 export LC_ALL=C.UTF-8
 
-start_main_screen() {
-  start_program "$vma"
-  wait_for_text "Velmor Accounting" 10 || fail "no banner"
-  send_keys Enter
-  wait_for_text "F9=VelLink" 10 || fail "no main screen"
-}
 # add_item ID DESCRIPTION RETAIL: stock 5, cost 1.00, wholesale 2.00.
 add_item() {
   send_keys i
@@ -34,7 +28,7 @@ char_at() {
   echo "${row:$(($2 - 1)):1}"
 }
 
-start_main_screen
+start_main_screen "$vma"
 send_keys Right   # the invoice panel starts active; go to the inventory
 add_item bolt "Hex bolt" 4.50
 add_item nut "Wing nut" 1.25
@@ -76,7 +70,6 @@ send_keys Escape
 wait_for_text "Quit to DOS (Y/N)?" 5 || fail "no quit prompt"
 send_keys y
 wait_for_exit 10 || fail "program did not end"
-e2e_tmux kill-session -t "$E2E_SESSION"
-start_main_screen
+start_main_screen "$vma"
 [ "$(screen_text | sed 1d)" = "$before" ] || fail "the document did not come back as it was"
 echo "PASS"
