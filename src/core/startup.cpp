@@ -15,6 +15,7 @@
 #include "invoice/invoice_entry.h"
 #include "invoice/line_buffer.h"
 #include "ledger/groups.h"
+#include "ledger/journal.h"
 #include "platform/platform.h"
 #include "print/print_state.h"
 #include "print/print_stream.h"
@@ -106,6 +107,7 @@ void ResetProgramState() {
   ResetAccountState();
   ResetAccountScreenState();
   ResetInvoiceState();
+  ResetJournalState();
   ResetIdCodeState();
   g_state = StateRecord{};
   g_lineBuffers.fill(0);

@@ -1,0 +1,368 @@
+// The journal record, the journal and totals file names, reading journals
+// and totals, and PostJournalEntry with its durable append and whole-file
+// totals rewrite.
+#include "ledger/journal.h"
+
+#include <cstdio>
+
+#include "core/state_record.h"
+#include "records/bytes.h"
+#include "tui/messages.h"
+#include "tui/toolkit_state.h"
+
+namespace vma {
+
+JournalState g_journal;
+
+namespace {
+
+constexpr int kTransactionAt = 0, kCheckAt = 9, kSalesCodeAt = 14, kMethodAt = 19, kAccountAt = 21,
+              kAmountsAt = 23, kSpareAt = 65;
+constexpr int kSpareBytes = 6;
+constexpr int kMonthBytes = 210, kTypeBytes = 30, kCellBytes = 6;
+
+const char* const kMethodNames[kPaymentMethodCount] = {"Payment ", "Cash    ", "Charge  ", "Refund  ",
+                                                       "Credit  ", "Check   ", "Visa    ", "MstrCard",
+                                                       "Am. Exp.", "Discover", "Other   "};
+
+platform::Disk& TheDisk() { return platform::P().disk(); }
+
+std::string TwoDigitText(int value) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%02d", ((value % 100) + 100) % 100);
+  return text;
+}
+
+std::string Padded(std::string text, size_t width) {
+  text.resize(width, ' ');
+  return text;
+}
+
+int CellOffset(int month, int type, int paymentClass) {
+  return (month - 1) * kMonthBytes + (type - 1) * kTypeBytes + paymentClass * kCellBytes;
+}
+
+// Appends one record at the end of the last whole record of the file, and
+// syncs it. A file that does not exist yet is made with this record through
+// a temporary file, so its directory entry is as safe as the record.
+int AppendRecord(const std::string& fileName, const uint8_t* bytes) {
+  platform::DosFile file;
+  int rc = TheDisk().Open(fileName, &file);
+  if (rc == platform::kIoFileNotFound) {
+    return TheDisk().WriteWholeFile(fileName, std::vector<uint8_t>(bytes, bytes + kJournalRecordBytes));
+  }
+  if (rc != platform::kIoOk) return rc;
+  const int64_t size = file.Size();
+  if (size < 0) return platform::kIoReadError;
+  const int64_t end = size / kJournalRecordBytes * kJournalRecordBytes;
+  rc = file.Seek(end);
+  if (rc == platform::kIoOk) rc = file.Write(bytes, kJournalRecordBytes);
+  if (rc == platform::kIoOk) rc = file.Sync();
+  if (rc != platform::kIoOk) {
+    // Whatever part of the record reached the file is taken back, so a
+    // failed posting stores nothing and trying again never doubles it.
+    if (file.Seek(end) == platform::kIoOk && file.Truncate() == platform::kIoOk) file.Sync();
+    return rc;
+  }
+  // The record is on the disk; a failing close cannot lose it.
+  file.Close();
+  return platform::kIoOk;
+}
+
+int SaveTotals(const std::string& baseName) {
+  const std::string fileName = DataFileName(baseName);
+  if (fileName.empty()) return platform::kIoInvalidName;
+  std::vector<uint8_t> bytes(kTotalsRecordBytes);
+  ByteWriter w(bytes.data());
+  for (int m = 1; m <= kTotalsMonths; ++m) {
+    for (int t = 1; t <= kPriceTypeCount; ++t) {
+      for (int c = 0; c < kPaymentClassCount; ++c) w.Real(CellOffset(m, t, c), g_journal.totals[m][t][c]);
+    }
+  }
+  return TheDisk().WriteWholeFile(fileName, bytes);
+}
+
+// The drive messages of the print stream: true when the user asks to try
+// again.
+bool TryAgainAfter(int rc) {
+  if (rc == platform::kIoDiskFull) {
+    ShowMessage(msg::kDiskFull);
+    return false;
+  }
+  ShowMessage(msg::kDiskError);
+  return g_tk.resultCode == 'Y';
+}
+
+std::string TodayMonthDay() {
+  const platform::DateTime now = platform::P().Now();
+  return TwoDigitText(now.month) + "-" + TwoDigitText(now.day);
+}
+
+}  // namespace
+
+// --- The record ---
+
+void JournalRecord::SetCheckNumber(const std::string& text) {
+  ShortString<4> check(text);
+  check.Pack(checkField.data());
+}
+
+std::string JournalRecord::CheckNumber() const {
+  ShortString<4> check;
+  check.Unpack(checkField.data());
+  return check.Str();
+}
+
+void JournalRecord::SetOrderDate(const std::string& date) {
+  const std::string mmdd = Padded(date.substr(0, checkField.size()), checkField.size());
+  for (size_t i = 0; i < checkField.size(); ++i) checkField[i] = uint8_t(mmdd[i]);
+}
+
+std::string JournalRecord::CheckFieldText() const {
+  return std::string(checkField.begin(), checkField.end());
+}
+
+void JournalRecord::Pack(uint8_t* bytes) const {
+  ByteWriter w(bytes);
+  w.Str(kTransactionAt, transaction);
+  w.Raw(kCheckAt, checkField.data(), checkField.size());
+  w.Str(kSalesCodeAt, salesCode);
+  w.I16(kMethodAt, method);
+  w.U16(kAccountAt, accountNumber);
+  for (int t = 1; t <= kPriceTypeCount; ++t) w.Real(kAmountsAt + (t - 1) * kCellBytes, amounts[t]);
+  const uint8_t zeros[kSpareBytes] = {};
+  w.Raw(kSpareAt, zeros, kSpareBytes);
+}
+
+void JournalRecord::Unpack(const uint8_t* bytes) {
+  ByteReader r(bytes);
+  transaction = r.Str<8>(kTransactionAt);
+  r.Raw(kCheckAt, checkField.data(), checkField.size());
+  salesCode = r.Str<4>(kSalesCodeAt);
+  method = r.I16(kMethodAt);
+  accountNumber = r.U16(kAccountAt);
+  amounts[0] = Real48();
+  for (int t = 1; t <= kPriceTypeCount; ++t) amounts[t] = r.Real(kAmountsAt + (t - 1) * kCellBytes);
+}
+
+// --- Names ---
+
+std::string PaymentMethodName(int method) {
+  if (method < 0 || method >= kPaymentMethodCount) return std::string(8, ' ');
+  return kMethodNames[method];
+}
+
+int PaymentClassOf(int method) {
+  if (method < 0) return kClassPayment;
+  return method > kClassCredit ? kClassCash : method;
+}
+
+std::string PaymentClassName(int paymentClass) {
+  if (paymentClass < 0 || paymentClass >= kPaymentClassCount) return std::string(8, ' ');
+  return kMethodNames[paymentClass];
+}
+
+std::string DailyJournalBaseName(int side, int month, int day, int year) {
+  return std::string(side == 1 ? "PY" : "RC") + TwoDigitText(month) + TwoDigitText(day) + TwoDigitText(year);
+}
+
+std::string OrderJournalBaseName(int year) { return "PO" + TwoDigitText(year); }
+
+std::string TotalsBaseName(int side, int year) {
+  return std::string(side == 1 ? "TOTP" : "TOTR") + TwoDigitText(year);
+}
+
+std::string JournalBaseName(int side, bool purchaseOrder, const platform::DateTime& date) {
+  if (purchaseOrder) return OrderJournalBaseName(date.year);
+  return DailyJournalBaseName(side, date.month, date.day, date.year);
+}
+
+std::string DataFileName(const std::string& baseName) {
+  const std::string base = baseName.substr(0, 8);
+  // A dot or wildcard would make another name than the one asked for.
+  if (base.find_first_of(".*?") != std::string::npos) return std::string();
+  const std::string name = base + ".VMA";
+  return platform::IsPlainFileName(name) && !base.empty() ? name : std::string();
+}
+
+// --- Reading ---
+
+int JournalFile::Open(const std::string& baseName) {
+  Close();
+  result_ = platform::kIoOk;
+  const std::string fileName = DataFileName(baseName);
+  if (fileName.empty()) return result_ = platform::kIoInvalidName;
+  result_ = TheDisk().OpenRead(fileName, &file_);
+  if (result_ != platform::kIoOk) return result_;
+  const int64_t size = file_.Size();
+  if (size < 0) {
+    file_.Close();
+    return result_ = platform::kIoReadError;
+  }
+  count_ = int(size / kJournalRecordBytes);
+  return result_;
+}
+
+bool JournalFile::Next(JournalRecord* record) {
+  if (!file_.IsOpen() || index_ >= count_ || result_ != platform::kIoOk) return false;
+  uint8_t bytes[kJournalRecordBytes];
+  size_t got = 0;
+  const int rc = file_.Read(bytes, sizeof bytes, &got);
+  if (rc != platform::kIoOk) {
+    result_ = rc;
+    return false;
+  }
+  // The file was cut while it was read: only whole records count.
+  if (got < sizeof bytes) {
+    count_ = index_;
+    return false;
+  }
+  record->Unpack(bytes);
+  ++index_;
+  return true;
+}
+
+void JournalFile::Close() {
+  if (file_.IsOpen()) file_.Close();
+  count_ = 0;
+  index_ = 0;
+}
+
+int OpenJournal(const std::string& baseName, JournalFile* file) { return file->Open(baseName); }
+
+int ReadJournal(const std::string& baseName, std::vector<JournalRecord>* records) {
+  records->clear();
+  JournalFile file;
+  const int rc = file.Open(baseName);
+  if (rc != platform::kIoOk) return rc;
+  JournalRecord record;
+  while (file.Next(&record)) records->push_back(record);
+  const int result = file.result();
+  file.Close();
+  return result;
+}
+
+int LoadTotals(const std::string& baseName) {
+  g_journal.totals = TotalsCells{};
+  const std::string fileName = DataFileName(baseName);
+  if (fileName.empty()) return platform::kIoInvalidName;
+  std::vector<uint8_t> bytes;
+  const int rc = TheDisk().ReadWholeFile(fileName, &bytes);
+  if (rc != platform::kIoOk) return rc;
+  // A damaged file is reported, never read as sums it does not hold.
+  if (bytes.size() < size_t(kTotalsRecordBytes)) return platform::kIoReadError;
+  ByteReader r(bytes.data());
+  for (int m = 1; m <= kTotalsMonths; ++m) {
+    for (int t = 1; t <= kPriceTypeCount; ++t) {
+      for (int c = 0; c < kPaymentClassCount; ++c) g_journal.totals[m][t][c] = r.Real(CellOffset(m, t, c));
+    }
+  }
+  return platform::kIoOk;
+}
+
+Real48& TotalsCell(int month, int type, int paymentClass) {
+  return g_journal.totals.at(size_t(month)).at(size_t(type)).at(size_t(paymentClass));
+}
+
+// --- Posting ---
+
+bool PostJournalEntry() {
+  // One reading of the clock names both files and the month.
+  const platform::DateTime now = platform::P().Now();
+  const int side = g_state.side == 1 ? 1 : 0;
+  const bool order = g_journal.purchaseOrder;
+  g_journal.purchaseOrder = false;
+  g_journal.journalStored = false;
+  g_journal.totalsStored = false;
+
+  JournalRecord& record = g_journal.record;
+  for (int t = 1; t <= kPriceTypeCount; ++t) record.amounts[t] = g_journal.amounts[t];
+  uint8_t bytes[kJournalRecordBytes];
+  record.Pack(bytes);
+
+  const std::string journalName = DataFileName(JournalBaseName(side, order, now));
+  for (;;) {
+    const int rc = AppendRecord(journalName, bytes);
+    if (rc == platform::kIoOk) break;
+    if (!TryAgainAfter(rc)) return false;
+  }
+  g_journal.journalStored = true;
+  if (order) return true;
+
+  const std::string totalsBase = TotalsBaseName(side, now.year);
+  for (;;) {
+    const int rc = LoadTotals(totalsBase);
+    // A missing file starts the year at zero; any other failure keeps the
+    // file as it is, since a new one would lose the year's sums.
+    if (rc == platform::kIoOk || rc == platform::kIoFileNotFound) break;
+    if (!TryAgainAfter(rc)) return false;
+  }
+  int paymentClass = g_journal.paymentClass;
+  if (paymentClass < 0 || paymentClass >= kPaymentClassCount) paymentClass = PaymentClassOf(record.method);
+  for (int t = 1; t <= kPriceTypeCount; ++t) {
+    Real48& cell = TotalsCell(now.month, t, paymentClass);
+    cell = Real48::Of(cell.ToDouble() + g_journal.amounts[t].ToDouble());
+  }
+  for (;;) {
+    const int rc = SaveTotals(totalsBase);
+    if (rc == platform::kIoOk) break;
+    if (!TryAgainAfter(rc)) return false;
+  }
+  g_journal.totalsStored = true;
+  return true;
+}
+
+void PreparePaymentEntry(uint16_t accountNumber, int checkNumber, const Real48& amount) {
+  JournalRecord& r = g_journal.record;
+  r.transaction.Set(std::string(8, ' '));
+  char digits[8];
+  std::snprintf(digits, sizeof digits, "%04d", ((checkNumber % 10000) + 10000) % 10000);
+  r.SetCheckNumber(digits);
+  r.salesCode.Set(std::string(4, ' '));
+  r.method = pay_method::kPayment;
+  r.accountNumber = accountNumber;
+  g_journal.amounts = JournalAmounts{};
+  g_journal.amounts[kAmountTotal] = amount;
+  g_journal.paymentClass = kClassPayment;
+  g_journal.purchaseOrder = false;
+}
+
+void PrepareInterestEntry(const Real48& interestTotal) {
+  JournalRecord& r = g_journal.record;
+  r.transaction.Set("Interest");
+  r.SetCheckNumber(std::string(4, ' '));
+  r.salesCode.Set(std::string(4, ' '));
+  r.method = pay_method::kCharge;
+  r.accountNumber = 0;
+  g_journal.amounts = JournalAmounts{};
+  g_journal.amounts[kAmountDeposit] = interestTotal;
+  g_journal.amounts[kAmountTotal] = interestTotal;
+  g_journal.paymentClass = kClassCharge;
+  g_journal.purchaseOrder = false;
+}
+
+void PrepareDocumentEntry(int method, const std::string& salesCode, const std::string& numberText,
+                          uint16_t accountNumber, const JournalAmounts& totals, bool purchaseOrder) {
+  JournalRecord& r = g_journal.record;
+  r.transaction.Set(numberText.substr(0, 8));
+  if (purchaseOrder) {
+    r.SetOrderDate(TodayMonthDay());
+  } else {
+    r.SetCheckNumber(std::string(4, ' '));
+  }
+  std::string code = Padded(salesCode.substr(0, 4), 4);
+  for (char& ch : code) {
+    if (ch >= 'a' && ch <= 'z') ch = char(ch - 'a' + 'A');
+  }
+  r.salesCode.Set(code);
+  r.method = int16_t(method);
+  r.accountNumber = accountNumber;
+  g_journal.amounts = JournalAmounts{};
+  for (int t = 1; t <= kPriceTypeCount; ++t) g_journal.amounts[t] = totals[t];
+  g_journal.paymentClass = PaymentClassOf(method);
+  g_journal.purchaseOrder = purchaseOrder;
+}
+
+void ResetJournalState() { g_journal = JournalState{}; }
+
+}  // namespace vma
