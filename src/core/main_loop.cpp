@@ -5,6 +5,7 @@
 #include "accounts/account_screen.h"
 #include "core/main_help.h"
 #include "core/main_screen.h"
+#include "core/search.h"
 #include "core/program.h"
 #include "core/state_record.h"
 #include "inventory/inventory_screen.h"
@@ -124,6 +125,10 @@ bool AccountPanelCommand() {
       if (!accounts) return false;
       FindAccountNumber(true);
       RestoreKeyBar();
+      return true;
+    case 'S':
+      if (!accounts) return false;
+      SearchList(AccountCount());
       return true;
     default:
       return false;

@@ -7,6 +7,7 @@
 #include "core/config_block.h"
 #include "core/main_screen.h"
 #include "core/program.h"
+#include "core/search.h"
 #include "core/state_file.h"
 #include "core/state_record.h"
 #include "core/status_line.h"
@@ -108,6 +109,7 @@ void ResetProgramState() {
   ResetAccountScreenState();
   ResetInvoiceState();
   ResetJournalState();
+  ResetSearchState();
   ResetIdCodeState();
   g_state = StateRecord{};
   g_lineBuffers.fill(0);

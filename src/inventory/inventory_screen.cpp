@@ -11,6 +11,7 @@
 #include "print/print_stream.h"
 #include "records/bytes.h"
 #include "tui/field_editor.h"
+#include "core/search.h"
 #include "tui/format.h"
 #include "tui/help_bars.h"
 #include "tui/id_code.h"
@@ -392,6 +393,10 @@ bool InventoryPanelCommand() {
       if (!items) return false;
       LookUpId();
       RestoreKeyBar();
+      return true;
+    case 'S':
+      if (!items) return false;
+      SearchList(g_inventory.itemCount);
       return true;
     default:
       return false;

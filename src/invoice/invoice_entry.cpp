@@ -16,6 +16,7 @@
 #include "inventory/inventory_screen.h"
 #include "platform/platform.h"
 #include "tui/field_editor.h"
+#include "core/search.h"
 #include "tui/format.h"
 #include "tui/help_bars.h"
 #include "tui/id_code.h"
@@ -652,6 +653,17 @@ bool InvoicePanelCommand() {
       }
       if (!lines) return false;
       FindLineId();
+      return true;
+    case 'S':
+      // In link mode the search runs over the inventory.
+      if (linked) {
+        g_lists.target = kInventoryList;
+        SearchList(g_inventory.itemCount);
+        g_lists.target = kInvoiceList;
+        return true;
+      }
+      if (!lines) return false;
+      SearchList(LineCount());
       return true;
     default:
       return false;
