@@ -8,6 +8,7 @@
 #include "core/config_block.h"
 #include "core/state_record.h"
 #include "invoice/invoice_entry.h"
+#include "reports/template_merge.h"
 #include "platform/platform.h"
 #include "tui/keyboard.h"
 #include "tui/format.h"
@@ -131,6 +132,7 @@ void RelabelForSide() {
   PutText(14, 56, t.panel);
   FillAttr(14, 56, 11, Reverse(6));
   SetMessageDocumentWord(t.title);
+  SetSideTemplateSlots(g_state.side);
   LoadViewState();
   DrawPanels();
   ComputeInvoiceTotals();

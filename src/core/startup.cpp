@@ -20,6 +20,7 @@
 #include "platform/platform.h"
 #include "print/print_state.h"
 #include "print/print_stream.h"
+#include "reports/template_merge.h"
 #include "tui/field_editor.h"
 #include "tui/id_code.h"
 #include "tui/keyboard.h"
@@ -110,6 +111,7 @@ void ResetProgramState() {
   ResetInvoiceState();
   ResetJournalState();
   ResetSearchState();
+  ResetTemplateState();
   ResetIdCodeState();
   g_state = StateRecord{};
   g_lineBuffers.fill(0);
@@ -136,6 +138,7 @@ void StartUp() {
   g_state.side = 0;
   if (ReadStateFile()) ResetRebuiltListPositions();
   if (g_state.side != 0 && g_state.side != 1) g_state.side = 0;
+  LoadLetterTemplateSlot();
   CheckArchivePath();
   WaitAtBanner(startTime);
   DrawMainScreen();

@@ -1,0 +1,120 @@
+// The template merge: every document whose layout the user may change
+// (labels, cards, letters, invoices, payables, purchase orders and bills)
+// is printed from a ".TEM" text file whose field markers, such as <NAME1>
+// or <TOTAL>, are replaced by values of the account, the owner, the
+// document being printed or the bill being produced.
+//
+// Template file: plain text in the current directory, named by the slot
+// name with ".TEM". Lines end at CR LF, LF or CR; a Ctrl-Z ends the file.
+// Each line is cut to 139 characters. A line starting with "*" ends the
+// template. In the document and bill templates (slots 6-9) a final "/"
+// makes an item line (printed empty once the document's lines are used up)
+// and a final "\" a closing line (printed empty except on the last copy).
+//
+// A marker spans its "<" to the next ">"; its value is laid in from the
+// "<" column, padded with blanks to the marker's width, and a longer value
+// runs on over the text after it but never over the next marker's "<".
+//
+// The caller prepares what the markers read: the account record buffer
+// (g_accounts.record), the document values below, the invoice totals
+// (g_invoice.totals), the bill-run interest, and the amount received, which
+// is the amount field's last value (g_editor.lastAmount); it clears the
+// abort flag and opens the print stream or its archive copy. After
+// PrintTemplate a run stops when g_tk.resultCode is not 0 or the abort flag
+// (g_print.abortFlag) is set.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "records/real48.h"
+#include "records/shortstring.h"
+
+namespace vma {
+
+inline constexpr int kTemplateSlotCount = 10;
+inline constexpr int kTemplateLineLength = 139;
+inline constexpr int kTemplateNameLength = 8;
+
+// Template slots.
+inline constexpr int kSlotAgingReport = 0;   // report file name only
+inline constexpr int kSlotAccountList = 1;   // report file name only
+inline constexpr int kSlotReturnLabels = 2;  // "RLABELS"
+inline constexpr int kSlotMailingLabels = 3; // "MLABELS"
+inline constexpr int kSlotCards = 4;         // "ROLODEX"
+inline constexpr int kSlotLetter = 5;        // the letter template name
+inline constexpr int kSlotInvoice = 6;       // "Invoice"
+inline constexpr int kSlotPayable = 7;       // "Payable"
+inline constexpr int kSlotPurchaseOrder = 8; // "P-Order"
+inline constexpr int kSlotStatement = 9;     // "STATMENT"
+
+struct TemplateMergeState {
+  // Starts with the slot names of a fresh start.
+  TemplateMergeState();
+
+  std::array<ShortString<kTemplateNameLength>, kTemplateSlotCount> slots;
+  // The invoice line that line markers show, and the counter each <DESC>
+  // advances; after every template line the cursor moves up to the counter.
+  int lineCursor = 0;
+  int nextLine = 0;
+  // The document being printed, set by document completion: the number
+  // text (8 digits) of <INV#>/<PAY#>/<PO#>, the sales code of <SA> and the
+  // payment method (0-10) of <TERMS>.
+  std::string documentNumber;
+  std::string salesCode;
+  int paymentMethod = 0;
+  // Interest the bill run charges on the 30-, 60- and 90-day amounts.
+  std::array<Real48, 3> interest{};
+};
+
+extern TemplateMergeState g_merge;
+
+// Slots as a fresh start has them: 0 and 1 eight blanks, the fixed names,
+// slot 5 "LETTER"; cursor, counter and document values cleared.
+void ResetTemplateState();
+
+// Slots 0 and 1 for a side: "Aging"/"Customer" or "Summary"/"Supplier".
+void SetSideTemplateSlots(int side);
+// The letter template name of the state record into slot 5.
+void LoadLetterTemplateSlot();
+// The letter template name kept in the state record (at most 8 characters).
+std::string LetterTemplateName();
+// The name typed at "Use Template:  ": blank-trimmed and upper-cased, it
+// becomes the letter template name and slot 5. An empty entry keeps the
+// name. A name that would not stay a plain file name of the current
+// directory is refused with message 19 naming it: false, nothing changed.
+bool SetLetterTemplate(const std::string& typed);
+// The reports-menu entry: "F=Form " and the letter name padded to 8.
+std::string FormLetterLabel();
+
+std::string TemplateSlotName(int slot);
+// Slot name (trailing blanks dropped, upper case) + ".TEM".
+std::string TemplateFileName(int slot);
+// 6 + side + 1 for a purchase order.
+int DocumentSlot(int side, bool purchaseOrder);
+// The number with 8 digits and leading zeros (its last 8 digits).
+std::string DocumentNumberText(uint32_t number);
+
+// Opens the slot's template, merges and prints it line by line, closes it.
+// A missing template shows message 19 with its file name; an invalid
+// marker message 18. On failure the abort flag is set and the result code
+// is non-zero; after a complete template the result code is 0.
+void PrintTemplate(int slot);
+// Merges the first marker of the template line into the output line and
+// blanks its "<" and ">" in the template line. False (message 18 shown,
+// abort flag set) for an invalid format.
+bool MergeMarker(std::string& templateLine, std::string& outputLine);
+// The value of a marker by its upper-cased name; a name that is no marker
+// gives the name itself.
+std::string MarkerValue(const std::string& name);
+// The amount right-aligned in width characters, or width blanks when the
+// invoice line under the line cursor has quantity 0.
+std::string FormatLineAmount(double value, int width, int decimals);
+
+// A whole document (slots 6-8): cursor and counter to 0, then the template
+// as many times as the document's lines need. False when a copy failed
+// (abort flag set), or a copy used up no line (message 18).
+bool PrintDocumentCopies(int slot);
+
+}  // namespace vma
