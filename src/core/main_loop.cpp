@@ -11,6 +11,7 @@
 #include "inventory/inventory_screen.h"
 #include "invoice/invoice_entry.h"
 #include "print/print_stream.h"
+#include "ledger/check_register.h"
 #include "ledger/groups.h"
 #include "tui/keyboard.h"
 #include "tui/list_pages.h"
@@ -66,6 +67,9 @@ void DispatchFunctionKeys() {
           continue;
         case scan::kF4:
           ShowGroups();
+          continue;
+        case scan::kF5:
+          ShowCheckRegister();
           continue;
         case scan::kF9:
           ToggleLinkMode();

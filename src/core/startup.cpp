@@ -15,6 +15,7 @@
 #include "inventory/inventory_file.h"
 #include "invoice/invoice_entry.h"
 #include "invoice/line_buffer.h"
+#include "ledger/check_register.h"
 #include "ledger/groups.h"
 #include "ledger/journal.h"
 #include "platform/platform.h"
@@ -112,6 +113,7 @@ void ResetProgramState() {
   ResetJournalState();
   ResetSearchState();
   ResetTemplateState();
+  ResetCheckRegisterState();
   ResetIdCodeState();
   g_state = StateRecord{};
   g_lineBuffers.fill(0);
@@ -127,6 +129,7 @@ void StartUp() {
   FillCells(VisibleScreen(), 2000, ' ', 0x07);
   UpdateToday();
   ShowBanner();
+  LoadCheckRegister();
   LoadInventory();
   RegisterInvoiceList();
   LoadAccountIndex(0);
@@ -137,6 +140,8 @@ void StartUp() {
   }
   g_state.side = 0;
   if (ReadStateFile()) ResetRebuiltListPositions();
+  // The register recomputes its carry-over from its own file.
+  g_state.checkCarryOver = g_checks.carryOver;
   if (g_state.side != 0 && g_state.side != 1) g_state.side = 0;
   LoadLetterTemplateSlot();
   CheckArchivePath();

@@ -1,0 +1,403 @@
+// The Check Register window: the list of the entries in memory with the
+// reconciled balance, new deposits, debits and voids, editing an entry on
+// its row, and the reconciled marks.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "core/status_line.h"
+#include "ledger/check_register.h"
+#include "tui/field_editor.h"
+#include "tui/format.h"
+#include "tui/help_bars.h"
+#include "tui/keyboard.h"
+#include "tui/lists.h"
+#include "tui/messages.h"
+#include "tui/screen.h"
+#include "tui/toolkit_state.h"
+
+namespace vma {
+
+namespace {
+
+constexpr int kWindowTop = 8, kWindowBottom = 20;
+constexpr int kFirstRow = 10, kTextCol = 2;
+constexpr int kReconciledRow = 19;
+constexpr const char* kKeyLine =
+    "F1=Help  F2=Edit  F3=Deposit  F4=Debit  F5=Void  F6=Print Register  F7=Reconcile";
+
+// Where the fields of an entry stand: screen column, width, and the
+// characters of the display line they fill (1-based).
+constexpr int kCheckCol = 2, kCheckWidth = 4;
+constexpr int kDateCol = 7, kDateWidth = 5, kDateChar = 6;
+constexpr int kAccountCol = 13, kAccountWidth = 5, kAccountChar = 12;
+constexpr int kDescriptionCol = 19, kDescriptionWidth = 30, kDescriptionChar = 18;
+constexpr int kPaymentCol = 51, kDepositCol = 61, kAmountWidth = 9;
+constexpr int kBalanceCol = 70;
+
+enum class Field { kCheck, kDate, kAccount, kDescription, kAmount };
+
+int CurrentPosition() { return g_checks.top + g_checks.cursor; }
+
+void ShowKeyLine() {
+  PutText(25, 1, kKeyLine);
+  const std::string keys = kKeyLine;
+  for (size_t i = 0; i + 2 < keys.size(); ++i) {
+    if (keys[i] == 'F' && keys[i + 1] >= '1' && keys[i + 1] <= '9' && keys[i + 2] == '=')
+      FillAttr(25, int(i) + 1, 2, Bright(1));
+  }
+}
+
+void ShowReconciledLine() {
+  PutAttrText(kReconciledRow, 48, Reverse(14), " * Reconciled Balance ");
+  PutAttrText(kReconciledRow, kBalanceCol, Reverse(14), FormatMoney(g_checks.reconciled, 10));
+}
+
+// The list operations read the window's positions from the list state.
+void SyncListPositions() {
+  g_lists.target = kCheckList;
+  g_lists.top[kCheckList] = g_checks.top;
+  g_lists.cursor[kCheckList] = g_checks.cursor;
+}
+
+void PaintCursorBar() {
+  const auto& g = Geometry(kCheckList);
+  for (int i = 0; i < g.rows; ++i) {
+    FillAttr(g.firstRow + i, g.highlightCol, g.highlightWidth,
+             i == g_checks.cursor ? ListHighlightAttr(kCheckList) : ListNormalAttr(kCheckList));
+  }
+}
+
+void DrawRows() {
+  SyncListPositions();
+  DrawList();
+  PaintCursorBar();
+  ShowReconciledLine();
+}
+
+void DrawRegisterWindow() {
+  BlankBars();
+  DrawWindow(kWindowTop, 1, kWindowBottom, 80, Normal(11), Bright(12));
+  PutAttrText(kWindowTop, 33, Reverse(12), " Check Register ");
+  PutAttrText(9, kTextCol, Reverse(13), kCheckHeader);
+  ShowKeyLine();
+  DrawRows();
+}
+
+// Positions kept from an earlier run of the window may lie beyond a list
+// that changed since (a payment appends, a save drops the oldest entry).
+void FitPositions() {
+  const int n = g_checks.count;
+  g_checks.cursor = std::clamp(g_checks.cursor, 0, std::min(n, kCheckWindowRows - 1));
+  g_checks.top = std::clamp(g_checks.top, 0, std::max(n - g_checks.cursor, 0));
+}
+
+bool IsMovementKey() {
+  switch (g_tk.scanCode) {
+    case scan::kHome:
+    case scan::kUp:
+    case scan::kPgUp:
+    case scan::kEnd:
+    case scan::kDown:
+    case scan::kPgDn:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Runs a change of the table and saves it; when the save fails the table is
+// put back, so the window never shows an entry the file does not hold.
+template <typename Change>
+bool StoreAndSave(Change change) {
+  const CheckRegisterState before = g_checks;
+  change();
+  if (SaveCheckRegister()) return true;
+  g_checks = before;
+  return false;
+}
+
+std::string Replaced(std::string text, int firstChar, const std::string& part) {
+  text.replace(size_t(firstChar - 1), part.size(), part);
+  return text;
+}
+
+int DaysIn(int month) {
+  static const int kDays[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return kDays[month - 1];
+}
+
+// "M-D" or "MM-DD" with a real month and day, as "MM-DD".
+bool ParseEntryDate(const std::string& typed, std::string* date) {
+  const size_t dash = typed.find('-');
+  if (dash == std::string::npos || dash == 0 || dash > 2 || typed.size() - dash - 1 < 1 ||
+      typed.size() - dash - 1 > 2)
+    return false;
+  auto month = ParseInteger(typed.substr(0, dash));
+  auto day = ParseInteger(typed.substr(dash + 1));
+  if (!month || !day || typed[0] == '-' || typed[0] == '+' || typed[dash + 1] == '-' ||
+      typed[dash + 1] == '+')
+    return false;
+  if (*month < 1 || *month > 12 || *day < 1 || *day > DaysIn(*month)) return false;
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%02d-%02d", int(*month), int(*day));
+  *date = buffer;
+  return true;
+}
+
+// An integer field asked until its value lies in range (or Esc).
+int32_t EnterIntegerIn(int row, int col, int width, int32_t low, int32_t high) {
+  for (;;) {
+    const int32_t value = EnterInteger(row, col, width);
+    if (g_tk.exitCode == kExitEsc || (value >= low && value <= high)) return value;
+    RejectKey();
+  }
+}
+
+// The entry being edited, with what it needs from the entries around it.
+struct Edit {
+  CheckEntry entry;
+  bool isNew = false;
+  double base = 0;  // the balance before the entry
+  int row = 0;
+};
+
+int AmountColumn(const CheckEntry& entry) { return entry.sign < 0 ? kPaymentCol : kDepositCol; }
+
+void SetAmount(Edit& edit, double unsigned_amount) {
+  edit.entry.amount = CheckCents(unsigned_amount * (edit.entry.sign < 0 ? -1 : 1));
+  edit.entry.balance = CheckCents(edit.base + edit.entry.amount.ToDouble());
+}
+
+// Edits one field of the entry; the exit code tells how it was left. The
+// value is stored unless the field was left with Esc.
+void EditOne(Field field, Edit& edit) {
+  CheckEntry& e = edit.entry;
+  const int row = edit.row;
+  switch (field) {
+    case Field::kCheck: {
+      const int32_t number = EnterIntegerIn(row, kCheckCol, kCheckWidth, 0, 9999);
+      if (g_tk.exitCode == kExitEsc) return;
+      char digits[16];
+      std::snprintf(digits, sizeof digits, "%04d", int(number));
+      e.SetText(Replaced(e.Text(), 1, number == 0 ? "    " : digits));
+      return;
+    }
+    case Field::kDate:
+      for (;;) {
+        EditField(row, kDateCol, kDateWidth);
+        if (g_tk.exitCode == kExitEsc) return;
+        std::string date;
+        if (ParseEntryDate(g_tk.workString, &date)) {
+          e.SetText(Replaced(e.Text(), kDateChar, date));
+          return;
+        }
+        RejectKey();
+      }
+    case Field::kAccount: {
+      const int32_t number = EnterIntegerIn(row, kAccountCol, kAccountWidth, 0, 65535);
+      if (g_tk.exitCode == kExitEsc) return;
+      e.account = uint16_t(number);
+      e.SetText(Replaced(e.Text(), kAccountChar, AccountNumberText(e.account)));
+      return;
+    }
+    case Field::kDescription: {
+      EditField(row, kDescriptionCol, kDescriptionWidth);
+      if (g_tk.exitCode == kExitEsc) return;
+      std::string text = g_tk.workString.substr(0, kDescriptionWidth);
+      text.resize(kDescriptionWidth, ' ');
+      e.SetText(Replaced(e.Text(), kDescriptionChar, text));
+      return;
+    }
+    case Field::kAmount: {
+      const int col = AmountColumn(e);
+      const double held = std::abs(e.amount.ToDouble());
+      PutText(row, col,
+              held == 0 ? std::string(kAmountWidth, ' ') : FormatMoney(held, kAmountWidth));
+      for (;;) {
+        const double typed = EnterAmount(row, col, kAmountWidth).ToDouble();
+        if (g_tk.exitCode == kExitEsc) return;
+        // The sign comes from the kind of entry; a new entry of nothing
+        // would stay in the file for good.
+        if (typed > 0 || (typed == 0 && !edit.isNew)) {
+          SetAmount(edit, typed);
+          return;
+        }
+        RejectKey();
+      }
+    }
+  }
+}
+
+void ShowEditRow(const Edit& edit) {
+  PutText(edit.row, kTextCol, CheckEntryRow(edit.entry));
+}
+
+// The form on the entry's row; true when it was saved.
+bool EditEntry(Edit& edit, const std::vector<Field>& fields, Field start) {
+  size_t index = size_t(std::find(fields.begin(), fields.end(), start) - fields.begin());
+  const size_t amountIndex = fields.size() - 1;
+  ShowFormHelpBar();
+  ShowEditRow(edit);
+  for (;;) {
+    EditOne(fields[index], edit);
+    const int exit = g_tk.exitCode;
+    ShowEditRow(edit);
+    if (exit == kExitEsc) return false;
+    if (exit == kExitSave) {
+      if (!edit.isNew || !edit.entry.amount.IsZero()) break;
+      // Nothing to enter yet: the amount first.
+      RejectKey();
+      index = amountIndex;
+      continue;
+    }
+    if (exit == kExitF2) {
+      index = 0;
+    } else if (exit == kExitPrevious) {
+      index = index == 0 ? 0 : index - 1;
+    } else {
+      index = index == amountIndex ? 0 : index + 1;
+    }
+  }
+  const int position = CurrentPosition();
+  return StoreAndSave([&] {
+    g_checks.entries[size_t(position)] = edit.entry;
+    if (edit.isNew) ++g_checks.count;
+  });
+}
+
+// F3 deposit, F4 debit, F5 void: a new entry on the last row.
+void NewEntry(int scanCode) {
+  const int n = g_checks.count;
+  if (n > kCheckEntriesKept) {
+    ShowMessage(msg::kNoFileRoom);
+    return;
+  }
+  const int oldTop = g_checks.top, oldCursor = g_checks.cursor;
+  Edit edit;
+  edit.isNew = true;
+  edit.entry = g_checks.entries[kCheckTemplate];
+  edit.entry.sign = scanCode == scan::kF4 ? -1 : 1;
+  const char* description = scanCode == scan::kF3   ? "Deposit"
+                            : scanCode == scan::kF4 ? "Debit  "
+                                                    : "Void   ";
+  std::string text = Replaced(edit.entry.Text(), kDateChar, g_status.today.substr(0, 5));
+  edit.entry.SetText(Replaced(text, kDescriptionChar, description));
+  edit.base = g_checks.entries[size_t(n)].balance.ToDouble();
+  SetAmount(edit, 0);
+  if (n < kCheckWindowRows - 2) {
+    g_checks.top = 0;
+    g_checks.cursor = n + 1;
+  } else {
+    g_checks.top = n - (kCheckWindowRows - 2);
+    g_checks.cursor = kCheckWindowRows - 1;
+  }
+  DrawRows();
+  edit.row = kFirstRow + g_checks.cursor;
+  std::vector<Field> fields = {Field::kDate, Field::kAccount, Field::kDescription, Field::kAmount};
+  if (scanCode == scan::kF5) fields.insert(fields.begin(), Field::kCheck);
+  if (!EditEntry(edit, fields, Field::kAmount)) {
+    g_checks.top = oldTop;
+    g_checks.cursor = oldCursor;
+  }
+}
+
+// F2: the current entry edited from its check number.
+void EditCurrentEntry() {
+  const int position = CurrentPosition();
+  if (position < 1 || position > g_checks.count) return;
+  Edit edit;
+  edit.entry = g_checks.entries[size_t(position)];
+  edit.base = g_checks.entries[size_t(position - 1)].balance.ToDouble();
+  edit.row = kFirstRow + g_checks.cursor;
+  // The balance follows the one before it, as the save will have it.
+  edit.entry.balance = CheckCents(edit.base + edit.entry.amount.ToDouble());
+  EditEntry(edit,
+            {Field::kCheck, Field::kDate, Field::kAccount, Field::kDescription, Field::kAmount},
+            Field::kCheck);
+}
+
+// F7: the mark of the current entry toggled.
+void ToggleReconciled() {
+  const int position = CurrentPosition();
+  if (position < 1 || position > g_checks.count) return;
+  StoreAndSave([&] {
+    CheckEntry& e = g_checks.entries[size_t(position)];
+    e.SetText(Replaced(e.Text(), kCheckLineLength, e.Reconciled() ? " " : "*"));
+  });
+}
+
+// The window after an action: rows, reconciled balance and key line.
+void RedrawAfterAction() {
+  FitPositions();
+  BlankBars();
+  ShowKeyLine();
+  DrawRows();
+}
+
+}  // namespace
+
+void ShowCheckRegister() {
+  if (!IsManager()) {
+    ShowMessage(msg::kManagerRequired);
+    return;
+  }
+  if (g_checks.unreadable) {
+    ShowMessage(msg::kFileNotFound);
+    return;
+  }
+  RegisterCheckList();
+  FitPositions();
+  SaveMainScreen();
+  DrawRegisterWindow();
+  for (;;) {
+    WaitCommandKey();
+    const bool extended = g_tk.character == 0;
+    if (g_messages.fileHelpUp) {
+      if (extended && g_tk.scanCode == scan::kF1) continue;
+      HideFileHelp();
+      if (!extended && g_tk.character == kEsc) continue;
+    }
+    if (!extended) {
+      if (g_tk.character == kEsc) break;
+      RejectKey();
+      continue;
+    }
+    SyncListPositions();
+    switch (g_tk.scanCode) {
+      case scan::kF1:
+        ShowFileHelp();
+        continue;
+      case scan::kF2:
+        EditCurrentEntry();
+        break;
+      case scan::kF3:
+      case scan::kF4:
+      case scan::kF5:
+        NewEntry(g_tk.scanCode);
+        break;
+      case scan::kF6:
+        PrintCheckRegister();
+        DrawRegisterWindow();
+        continue;
+      case scan::kF7:
+        ToggleReconciled();
+        break;
+      default:
+        if (IsMovementKey()) {
+          const int oldTop = g_checks.top;
+          NavigateList(&g_checks.top, &g_checks.cursor, g_checks.count, kCheckWindowRows);
+          // The list operations leave the register's rows to the register.
+          if (g_checks.top != oldTop) DrawRows();
+        } else {
+          RejectKey();
+        }
+        continue;
+    }
+    RedrawAfterAction();
+  }
+  RestoreWholeMainScreen();
+}
+
+}  // namespace vma
