@@ -3,6 +3,7 @@
 
 #include "accounts/account_file.h"
 #include "accounts/account_screen.h"
+#include "accounts/payments.h"
 #include "core/main_help.h"
 #include "core/main_screen.h"
 #include "core/search.h"
@@ -133,6 +134,11 @@ bool AccountPanelCommand() {
     case 'S':
       if (!accounts) return false;
       SearchList(AccountCount());
+      return true;
+    case 'P':
+      // The payment asks for the disk-full test itself, on its account read.
+      if (!accounts) return false;
+      EnterPayment();
       return true;
     default:
       return false;

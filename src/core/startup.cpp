@@ -4,6 +4,7 @@
 
 #include "accounts/account_file.h"
 #include "accounts/account_screen.h"
+#include "accounts/payments.h"
 #include "core/config_block.h"
 #include "core/main_screen.h"
 #include "core/program.h"
@@ -114,6 +115,7 @@ void ResetProgramState() {
   ResetSearchState();
   ResetTemplateState();
   ResetCheckRegisterState();
+  ResetPaymentState();
   ResetIdCodeState();
   g_state = StateRecord{};
   g_lineBuffers.fill(0);

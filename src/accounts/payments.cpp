@@ -1,0 +1,240 @@
+// The Payment action: the payment window with its amount and check number
+// fields, the application of the amount to the aging buckets, and the save,
+// which reaches the account, the check register and the journal together or
+// leaves all three as they were.
+#include "accounts/payments.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "accounts/account_file.h"
+#include "accounts/account_screen.h"
+#include "core/state_record.h"
+#include "core/status_line.h"
+#include "ledger/check_register.h"
+#include "ledger/journal.h"
+#include "platform/platform.h"
+#include "print/print_state.h"
+#include "print/print_stream.h"
+#include "tui/field_editor.h"
+#include "tui/format.h"
+#include "tui/help_bars.h"
+#include "tui/keyboard.h"
+#include "tui/messages.h"
+#include "tui/screen.h"
+#include "tui/toolkit_state.h"
+
+namespace vma {
+
+PaymentState g_payment;
+
+namespace {
+
+// Whole cents, by the program's one rounding rule; the buckets the program
+// wrote and the amounts the field editor gives are whole cents already, so
+// for them this changes nothing.
+int64_t Cents(const Real48& amount) { return std::llround(RoundCents(amount.ToDouble() * 100) * 100); }
+
+Real48 FromCents(int64_t cents) { return Real48::Of(double(cents) / 100.0); }
+
+std::string FourDigits(int number) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%04d", number);
+  return text;
+}
+
+void DrawPaymentWindow() {
+  DrawWindow(6, 23, 10, 58, Bright(11), Bright(11));
+  PutAttrText(kPaymentRow, 25, Normal(10), "Payment $");
+  PutAttrText(kPaymentRow, 46, Normal(10), "Check #");
+  FillRow(kPaymentRow, kPaymentAmountCol, kPaymentAmountWidth, kFieldFiller, Bright(11));
+}
+
+void ShowCheckNumber(int checkNumber) { PutText(kPaymentRow, kPaymentCheckCol, FourDigits(checkNumber)); }
+
+// The check number field: 0 to 9999; anything else beeps and is asked
+// again. The exit code tells how the field was left.
+int EnterCheckNumber() {
+  for (;;) {
+    const int32_t value = EnterInteger(kPaymentRow, kPaymentCheckCol, kPaymentCheckWidth);
+    if (g_tk.exitCode == kExitEsc) return value;
+    if (value >= 0 && value <= kHighestCheckNumber) return value;
+    RejectKey();
+  }
+}
+
+// What the check register held before a supplier's check went in.
+struct RegisterMark {
+  CheckRegisterState checks;
+  Real48 carryOver;
+  bool fileExisted = false;
+};
+
+RegisterMark MarkRegister() {
+  return {g_checks, g_state.checkCarryOver, platform::P().disk().Exists(kCheckFileName)};
+}
+
+// Takes the check just appended out of CHECKS.VMA and out of memory again:
+// the file is cut after the records it held before (a file the append made
+// goes again), so it is as it was before the payment.
+void TakeBackCheck(const RegisterMark& mark) {
+  auto& disk = platform::P().disk();
+  if (!mark.fileExisted) {
+    disk.Remove(kCheckFileName);
+  } else {
+    const int64_t keep = (mark.checks.firstRecord + mark.checks.count) * kCheckRecordBytes;
+    platform::DosFile file;
+    if (disk.Open(kCheckFileName, &file) == platform::kIoOk && file.Seek(keep) == platform::kIoOk &&
+        file.Truncate() == platform::kIoOk)
+      file.Sync();
+  }
+  g_checks = mark.checks;
+  g_state.checkCarryOver = mark.carryOver;
+}
+
+// Writes the record as it was read back over the paid one. It is written
+// in place, so a full disk does not stop it.
+void TakeBackAccount(const AccountRecord& original) {
+  g_accounts.record = original;
+  g_accounts.postPending = false;
+  WriteAccount();
+  AccountBalance();
+}
+
+// The save of a payment. The account goes first: written in place, it is
+// the one write that can surely be taken back. The journal goes last: only
+// PostJournalEntry writes it, and what it has stored stays. So a write that
+// fails takes back the ones before it and nothing of the payment is left.
+// Once the journal record is stored the payment stands, even when the
+// year's totals could not be written after it.
+bool SavePayment(const AccountRecord& original) {
+  ShowSaving();
+  const bool payables = g_state.side == 1;
+  AccountRecord& a = g_accounts.record;
+  a = original;
+  a.due = g_payment.buckets.due;
+  a.due30 = g_payment.buckets.due30;
+  a.due60 = g_payment.buckets.due60;
+  a.due90 = g_payment.buckets.due90;
+  a.lastPaymentDate.Set(g_status.today.substr(0, 8));
+  a.lastPayment = g_payment.amount;
+  a.checkNumber = int16_t(g_payment.checkNumber);
+  // A payment is not money spent: nothing goes to the group totals.
+  g_accounts.postPending = false;
+  if (!WriteAccount()) {
+    g_accounts.record = original;
+    return false;
+  }
+  RegisterMark mark;
+  if (payables) {
+    mark = MarkRegister();
+    if (!AppendCheck(g_payment.checkNumber, a.number, a.name1.Str(), g_payment.amount)) {
+      TakeBackAccount(original);
+      return false;
+    }
+  }
+  PreparePaymentEntry(a.number, g_payment.checkNumber, g_payment.amount);
+  if (!PostJournalEntry() && !g_journal.journalStored) {
+    if (payables) TakeBackCheck(mark);
+    TakeBackAccount(original);
+    return false;
+  }
+  if (payables) g_state.nextCheck = int16_t(CheckNumberAfter(g_payment.checkNumber));
+  AccountBalance();
+  g_payment.saved = true;
+  return true;
+}
+
+}  // namespace
+
+AgingBuckets ApplyPayment(const AgingBuckets& buckets, const Real48& amount) {
+  int64_t left = Cents(amount);
+  int64_t due = Cents(buckets.due);
+  int64_t aged[3] = {Cents(buckets.due90), Cents(buckets.due60), Cents(buckets.due30)};
+  bool applied = false;
+  for (int64_t& bucket : aged) {
+    if (left > bucket) {
+      left -= bucket;
+      bucket = 0;
+      continue;
+    }
+    bucket -= left;
+    applied = true;
+    break;
+  }
+  if (!applied) due -= left;
+  return {FromCents(due), FromCents(aged[2]), FromCents(aged[1]), FromCents(aged[0])};
+}
+
+AgingBuckets BucketsOf(const AccountRecord& record) {
+  return {record.due, record.due30, record.due60, record.due90};
+}
+
+int ProposedCheckNumber() {
+  const int next = g_state.nextCheck;
+  // A value no check can have (a damaged state file) starts again at 1.
+  return next >= 0 && next <= kHighestCheckNumber ? next : 1;
+}
+
+int CheckNumberAfter(int checkNumber) {
+  return checkNumber >= kHighestCheckNumber || checkNumber < 0 ? 1 : checkNumber + 1;
+}
+
+bool EnterPayment() {
+  g_payment = PaymentState{};
+  if (AccountCount() == 0) return false;
+  // The account read below is the drive check this request is for.
+  RequestDiskFullTest();
+  if (!FindAccountNumber(false) || SelectedAccountPosition() == 0) {
+    // Unused, it would fall on some later check.
+    g_print.diskFullTest = false;
+    RestoreWholeMainScreen();
+    return false;
+  }
+  if (!ShowAccount(false)) {
+    // The search's key bar is still up.
+    RestoreWholeMainScreen();
+    return false;
+  }
+  const AccountRecord original = g_accounts.record;
+  const bool payables = g_state.side == 1;
+  const int recorded = original.checkNumber;
+  g_payment.checkNumber =
+      payables ? ProposedCheckNumber() : (recorded >= 0 && recorded <= kHighestCheckNumber ? recorded : 0);
+
+  DrawPaymentWindow();
+  ShowFormHelpBar();
+  for (;;) {
+    ShowCheckNumber(g_payment.checkNumber);
+    const Real48 amount = EnterAmount(kPaymentRow, kPaymentAmountCol, kPaymentAmountWidth);
+    int exit = g_tk.exitCode;
+    if (exit == kExitEsc) break;
+    if (exit == kExitPrevious) continue;
+    // A fresh copy each time: only the amount entered last counts.
+    g_payment.amount = amount;
+    g_payment.buckets = ApplyPayment(BucketsOf(original), amount);
+    PutText(kPaymentRow, kPaymentAmountCol, FormatMoney(amount, kPaymentAmountWidth));
+    if (exit == kExitAccepted) {
+      const int checkNumber = EnterCheckNumber();
+      exit = g_tk.exitCode;
+      if (exit == kExitEsc) break;
+      g_payment.checkNumber = checkNumber;
+    }
+    if (exit != kExitSave) continue;
+    // An empty amount saved by a stray F3 would still write a check and a
+    // journal entry.
+    if (g_payment.amount.IsZero()) {
+      RejectKey();
+      continue;
+    }
+    SavePayment(original);
+    break;
+  }
+  RestoreWholeMainScreen();
+  return g_payment.saved;
+}
+
+void ResetPaymentState() { g_payment = PaymentState{}; }
+
+}  // namespace vma
