@@ -12,6 +12,7 @@
 #include "inventory/inventory_screen.h"
 #include "invoice/invoice_entry.h"
 #include "print/print_stream.h"
+#include "reports/reports_menu.h"
 #include "ledger/check_register.h"
 #include "ledger/groups.h"
 #include "tui/keyboard.h"
@@ -65,6 +66,9 @@ void DispatchFunctionKeys() {
           continue;
         case scan::kF2:
           SwitchSide();
+          continue;
+        case scan::kF3:
+          ShowReportsMenu();
           continue;
         case scan::kF4:
           ShowGroups();

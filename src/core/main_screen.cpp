@@ -8,6 +8,7 @@
 #include "core/config_block.h"
 #include "core/state_record.h"
 #include "invoice/invoice_entry.h"
+#include "reports/reports_menu.h"
 #include "reports/template_merge.h"
 #include "platform/platform.h"
 #include "tui/keyboard.h"
@@ -133,6 +134,7 @@ void RelabelForSide() {
   FillAttr(14, 56, 11, Reverse(6));
   SetMessageDocumentWord(t.title);
   SetSideTemplateSlots(g_state.side);
+  SetReportsMenuSide(g_state.side);
   LoadViewState();
   DrawPanels();
   ComputeInvoiceTotals();

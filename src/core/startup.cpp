@@ -22,6 +22,9 @@
 #include "platform/platform.h"
 #include "print/print_state.h"
 #include "print/print_stream.h"
+#include "reports/account_lists.h"
+#include "reports/bills.h"
+#include "reports/reports_menu.h"
 #include "reports/template_merge.h"
 #include "tui/field_editor.h"
 #include "tui/id_code.h"
@@ -116,6 +119,9 @@ void ResetProgramState() {
   ResetTemplateState();
   ResetCheckRegisterState();
   ResetPaymentState();
+  ResetReportsMenuState();
+  ResetAccountListState();
+  ResetBillState();
   ResetIdCodeState();
   g_state = StateRecord{};
   g_lineBuffers.fill(0);
@@ -146,6 +152,7 @@ void StartUp() {
   g_state.checkCarryOver = g_checks.carryOver;
   if (g_state.side != 0 && g_state.side != 1) g_state.side = 0;
   LoadLetterTemplateSlot();
+  SetFormLetterEntry();
   CheckArchivePath();
   WaitAtBanner(startTime);
   DrawMainScreen();
