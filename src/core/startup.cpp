@@ -24,6 +24,7 @@
 #include "print/print_stream.h"
 #include "reports/account_lists.h"
 #include "reports/bills.h"
+#include "reports/inventory_reports.h"
 #include "reports/reports_menu.h"
 #include "reports/template_merge.h"
 #include "tui/field_editor.h"
@@ -122,6 +123,7 @@ void ResetProgramState() {
   ResetReportsMenuState();
   ResetAccountListState();
   ResetBillState();
+  ResetInventoryReportState();
   ResetIdCodeState();
   g_state = StateRecord{};
   g_lineBuffers.fill(0);

@@ -12,6 +12,7 @@
 #include "print/print_stream.h"
 #include "reports/account_lists.h"
 #include "reports/bills.h"
+#include "reports/inventory_reports.h"
 #include "reports/template_merge.h"
 #include "tui/keyboard.h"
 #include "tui/messages.h"
@@ -54,10 +55,10 @@ constexpr ReportEntry kEntries[kReportEntries] = {
     {true, {"D=Mailing Labels", "D=Mailing Labels"}, {MailingLabels, MailingLabels}, false},
     {true, {"E=Rolo-Dex Cards", "E=Rolo-Dex Cards"}, {CardFile, CardFile}, false},
     {true, {"F=Form         ", "F=Form         "}, {FormLetters, FormLetters}, false},
-    {true, {"G=Inventory List", "G=Inventory List"}, {nullptr, nullptr}, false},
-    {true, {"H=Reorder List", "H=Reorder List"}, {nullptr, nullptr}, false},
-    {false, {"I=Sales History", "I=Sales History"}, {nullptr, nullptr}, false},
-    {false, {"J=Pricing List", "J=Pricing List"}, {nullptr, nullptr}, false},
+    {true, {"G=Inventory List", "G=Inventory List"}, {PrintInventoryList, PrintInventoryList}, false},
+    {true, {"H=Reorder List", "H=Reorder List"}, {PrintReorderList, PrintReorderList}, false},
+    {false, {"I=Sales History", "I=Sales History"}, {PrintSalesHistory, PrintSalesHistory}, false},
+    {false, {"J=Pricing List", "J=Pricing List"}, {PrintPricingList, PrintPricingList}, false},
     {false, {"K=General Ledger", "K=General Ledger"}, {nullptr, nullptr}, false},
     {false, {"L=Profit/Loss", "L=Profit/Loss"}, {nullptr, nullptr}, false},
     {false, {"M=Monthly Bills", "M=Yrly P-Orders"}, {PrintMonthlyBills, nullptr}, true},
