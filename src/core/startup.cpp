@@ -25,6 +25,8 @@
 #include "reports/account_lists.h"
 #include "reports/bills.h"
 #include "reports/inventory_reports.h"
+#include "reports/journal_reports.h"
+#include "reports/ledger_reports.h"
 #include "reports/reports_menu.h"
 #include "reports/template_merge.h"
 #include "tui/field_editor.h"
@@ -124,6 +126,8 @@ void ResetProgramState() {
   ResetAccountListState();
   ResetBillState();
   ResetInventoryReportState();
+  ResetJournalReportState();
+  ResetLedgerReportState();
   ResetIdCodeState();
   g_state = StateRecord{};
   g_lineBuffers.fill(0);

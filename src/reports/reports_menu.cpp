@@ -13,6 +13,8 @@
 #include "reports/account_lists.h"
 #include "reports/bills.h"
 #include "reports/inventory_reports.h"
+#include "reports/journal_reports.h"
+#include "reports/ledger_reports.h"
 #include "reports/template_merge.h"
 #include "tui/keyboard.h"
 #include "tui/messages.h"
@@ -59,13 +61,13 @@ constexpr ReportEntry kEntries[kReportEntries] = {
     {true, {"H=Reorder List", "H=Reorder List"}, {PrintReorderList, PrintReorderList}, false},
     {false, {"I=Sales History", "I=Sales History"}, {PrintSalesHistory, PrintSalesHistory}, false},
     {false, {"J=Pricing List", "J=Pricing List"}, {PrintPricingList, PrintPricingList}, false},
-    {false, {"K=General Ledger", "K=General Ledger"}, {nullptr, nullptr}, false},
-    {false, {"L=Profit/Loss", "L=Profit/Loss"}, {nullptr, nullptr}, false},
-    {false, {"M=Monthly Bills", "M=Yrly P-Orders"}, {PrintMonthlyBills, nullptr}, true},
+    {false, {"K=General Ledger", "K=General Ledger"}, {PrintGeneralLedger, PrintGeneralLedger}, false},
+    {false, {"L=Profit/Loss", "L=Profit/Loss"}, {PrintProfitLoss, PrintProfitLoss}, false},
+    {false, {"M=Monthly Bills", "M=Yrly P-Orders"}, {PrintMonthlyBills, PrintAccountReport}, true},
     {false, {"N=Old Bill", "N=Old P-Order"}, {PrintOldBill, nullptr}, true},
-    {false, {"O=Acct Receipts", "O=Acct Payables"}, {nullptr, nullptr}, false},
-    {false, {"P=Daily Receipts", "P=Daily Payables"}, {nullptr, nullptr}, false},
-    {false, {"Q=Qtrly Receipts", "Q=Qtrly Payables"}, {nullptr, nullptr}, false},
+    {false, {"O=Acct Receipts", "O=Acct Payables"}, {PrintAccountReport, PrintAccountReport}, false},
+    {false, {"P=Daily Receipts", "P=Daily Payables"}, {PrintDailyReport, PrintDailyReport}, false},
+    {false, {"Q=Qtrly Receipts", "Q=Qtrly Payables"}, {PrintPeriodReport, PrintPeriodReport}, false},
     {false, {"R=Old Invoice", "R=Old Payable"}, {nullptr, nullptr}, false},
 };
 
