@@ -80,7 +80,7 @@ Bytes Record(int method, const std::string& transaction, const std::string& chec
   b[21] = uint8_t(account & 0xFF);
   b[22] = uint8_t(account >> 8);
   for (int t = 1; t <= 7; ++t) {
-    const auto& real = Real48::Of(amounts[size_t(t)]).bytes();
+    const auto real = Real48::Of(amounts[size_t(t)]).bytes();
     for (size_t i = 0; i < 6; ++i) b[23 + size_t(t - 1) * 6 + i] = real[i];
   }
   return b;

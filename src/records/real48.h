@@ -23,7 +23,9 @@ class Real48 {
 
   static Real48 FromBytes(const uint8_t* bytes);
   void ToBytes(uint8_t* bytes) const;
-  const std::array<uint8_t, 6>& bytes() const { return bytes_; }
+  const std::array<uint8_t, 6>& bytes() const& { return bytes_; }
+  // A temporary's bytes are a copy, so a reference bound to them lives on.
+  std::array<uint8_t, 6> bytes() const&& { return bytes_; }
 
   double ToDouble() const;
   bool IsZero() const { return bytes_[0] == 0; }

@@ -36,7 +36,8 @@ class ShortString {
 
   void Pack(uint8_t* out) const { std::memcpy(out, bytes_.data(), kBytes); }
   void Unpack(const uint8_t* in) { std::memcpy(bytes_.data(), in, kBytes); }
-  const std::array<uint8_t, N + 1>& bytes() const { return bytes_; }
+  const std::array<uint8_t, N + 1>& bytes() const& { return bytes_; }
+  std::array<uint8_t, N + 1> bytes() const&& { return bytes_; }
 
   bool operator==(const ShortString& other) const { return Str() == other.Str(); }
 
