@@ -133,40 +133,12 @@ TEST_F(ReportsMenuTest, ClerkPrintsListsButNeedsTheManagerForTheOthers) {
   EXPECT_EQ(p->beeps(), beeps + 3);
 }
 
-TEST_F(ReportsMenuTest, EntriesWithoutTheirReportShowANotice) {
-  struct Case {
-    const char* key;
-    int side;
-    const char* name;
-    bool purchaseOrder;
-  } cases[] = {
-      {"g", 0, "Inventory List", false}, {"H", 0, "Reorder List", false},   {"I", 0, "Sales History", false},
-      {"J", 0, "Pricing List", false},   {"K", 0, "General Ledger", false}, {"L", 0, "Profit/Loss", false},
-      {"M", 0, "Monthly Bills", false},  {"N", 0, "Old Bill", false},       {"O", 0, "Acct Receipts", false},
-      {"P", 0, "Daily Receipts", false}, {"Q", 0, "Qtrly Receipts", false}, {"R", 0, "Old Invoice", false},
-      {"M", 1, "Yrly P-Orders", true},   {"n", 1, "Old P-Order", true},     {"R", 1, "Old Payable", false},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    g_state.side = int16_t(c.side);
-    // An entry given its report since is tested with that report.
-    if (ReportAvailable(c.key[0])) continue;
-    p->seen.clear();
-    menu().purchaseOrder.clear();
-    RunMenu({c.key, "Enter", "Esc"});
-    ASSERT_EQ(p->seen.size(), 3u);
-    const Screen& notice = p->seen[1].screen;
-    EXPECT_EQ(Text(notice, 12, 26, 30),
-              Fitted(std::string((30 - std::string(c.name).size()) / 2, ' ') + c.name, 30));
-    EXPECT_EQ(Text(notice, 13, 31, 20), "is not available yet");
-    EXPECT_EQ(Text(notice, 14, 34, 13), "Press any key");
-    EXPECT_EQ(menu().purchaseOrder[1], c.purchaseOrder);
-    // The menu is back, the flag cleared for the next report.
-    EXPECT_EQ(Text(p->seen[2].screen, 13, 33, 15), "I=Sales History");
-    EXPECT_EQ(Text(p->seen[2].screen, 12, 26, 30), Text(p->seen[0].screen, 12, 26, 30));
-    EXPECT_FALSE(menu().purchaseOrder[2]);
+TEST_F(ReportsMenuTest, EveryEntryHasItsReportOnBothSides) {
+  for (int side : {0, 1}) {
+    for (char letter = 'A'; letter <= 'R'; ++letter) {
+      EXPECT_TRUE(ReportAvailable(letter, side)) << letter << " side " << side;
+    }
   }
-  for (char letter : {'A', 'B', 'C', 'D', 'E', 'F'}) EXPECT_TRUE(ReportAvailable(letter)) << letter;
 }
 
 TEST_F(ReportsMenuTest, OtherKeysAreRejectedAndChangeNothing) {

@@ -10,6 +10,7 @@
 #include "core/program.h"
 #include "core/state_record.h"
 #include "inventory/inventory_screen.h"
+#include "invoice/complete.h"
 #include "invoice/invoice_entry.h"
 #include "print/print_stream.h"
 #include "reports/reports_menu.h"
@@ -75,6 +76,9 @@ void DispatchFunctionKeys() {
           continue;
         case scan::kF5:
           ShowCheckRegister();
+          continue;
+        case scan::kF6:
+          LogInvoice();
           continue;
         case scan::kF9:
           ToggleLinkMode();

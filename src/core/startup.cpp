@@ -14,6 +14,7 @@
 #include "core/status_line.h"
 #include "core/status_windows.h"
 #include "inventory/inventory_file.h"
+#include "invoice/complete.h"
 #include "invoice/invoice_entry.h"
 #include "invoice/line_buffer.h"
 #include "ledger/check_register.h"
@@ -128,6 +129,7 @@ void ResetProgramState() {
   ResetInventoryReportState();
   ResetJournalReportState();
   ResetLedgerReportState();
+  ResetCompletionState();
   ResetIdCodeState();
   g_state = StateRecord{};
   g_lineBuffers.fill(0);

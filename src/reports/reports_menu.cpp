@@ -8,6 +8,7 @@
 #include "core/config_block.h"
 #include "core/state_record.h"
 #include "core/status_line.h"
+#include "invoice/complete.h"
 #include "print/print_state.h"
 #include "print/print_stream.h"
 #include "reports/account_lists.h"
@@ -64,11 +65,11 @@ constexpr ReportEntry kEntries[kReportEntries] = {
     {false, {"K=General Ledger", "K=General Ledger"}, {PrintGeneralLedger, PrintGeneralLedger}, false},
     {false, {"L=Profit/Loss", "L=Profit/Loss"}, {PrintProfitLoss, PrintProfitLoss}, false},
     {false, {"M=Monthly Bills", "M=Yrly P-Orders"}, {PrintMonthlyBills, PrintAccountReport}, true},
-    {false, {"N=Old Bill", "N=Old P-Order"}, {PrintOldBill, nullptr}, true},
+    {false, {"N=Old Bill", "N=Old P-Order"}, {PrintOldBill, ReprintPurchaseOrder}, true},
     {false, {"O=Acct Receipts", "O=Acct Payables"}, {PrintAccountReport, PrintAccountReport}, false},
     {false, {"P=Daily Receipts", "P=Daily Payables"}, {PrintDailyReport, PrintDailyReport}, false},
     {false, {"Q=Qtrly Receipts", "Q=Qtrly Payables"}, {PrintPeriodReport, PrintPeriodReport}, false},
-    {false, {"R=Old Invoice", "R=Old Payable"}, {nullptr, nullptr}, false},
+    {false, {"R=Old Invoice", "R=Old Payable"}, {ReprintDocument, ReprintDocument}, false},
 };
 
 constexpr int kFormEntry = 'F' - 'A';
@@ -117,25 +118,6 @@ void PrepareForReport() {
   g_print.lineWidth = 80;
 }
 
-void CentreText(int row, const std::string& text) {
-  const int width = 30;
-  const int length = int(text.size()) < width ? int(text.size()) : width;
-  PutText(row, 26 + (width - length) / 2, text.substr(0, size_t(length)));
-}
-
-// An entry whose report this build does not have: a notice in the centre
-// window, which the menu takes down again.
-void ShowNotAvailable(int index) {
-  DrawCentreWindow();
-  std::string name = g_reportsMenu.labels[size_t(index)].Str().substr(2);
-  name.erase(name.find_last_not_of(' ') + 1);
-  CentreText(12, name);
-  CentreText(13, "is not available yet");
-  CentreText(14, "Press any key");
-  Beep(g_config.errorBeeper == 1);
-  WaitKey();
-}
-
 }  // namespace
 
 ReportsMenuState::ReportsMenuState() {
@@ -157,9 +139,9 @@ std::string ReportsMenuLabel(char letter) {
   return index < 0 ? std::string() : g_reportsMenu.labels[size_t(index)].Str();
 }
 
-bool ReportAvailable(char letter) {
+bool ReportAvailable(char letter, int side) {
   const int index = EntryIndex(letter);
-  return index >= 0 && kEntries[index].run[Side()] != nullptr;
+  return index >= 0 && kEntries[index].run[side == 1 ? 1 : 0] != nullptr;
 }
 
 void ShowReportsMenu() {
@@ -188,11 +170,7 @@ void ShowReportsMenu() {
     const ReportEntry& entry = kEntries[index];
     const int side = Side();
     if (side == 1 && entry.purchaseOrderOnPayables) g_reportsMenu.purchaseOrder = true;
-    if (entry.run[side] != nullptr) {
-      entry.run[side]();
-    } else {
-      ShowNotAvailable(index);
-    }
+    entry.run[side]();
     CloseDiskFile();
     RestoreCentreArea();
     DrawLabel(kFormEntry);

@@ -39,8 +39,8 @@ void SetReportsMenuSide(int side);
 void SetFormLetterEntry();
 // The label of a menu letter ("" for a letter that is no entry).
 std::string ReportsMenuLabel(char letter);
-// True when the entry's report is part of this build.
-bool ReportAvailable(char letter);
+// True when the entry has its report on that side.
+bool ReportAvailable(char letter, int side);
 
 void ResetReportsMenuState();
 

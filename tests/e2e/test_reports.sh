@@ -57,9 +57,9 @@ wait_for_text "D=Mailing Labels" 5 || fail "the menu did not come back after the
   fail "labels are not one per account of six lines"
 
 send_keys k
-wait_for_text "is not available yet" 5 || fail "no notice for the general ledger"
-send_keys Enter
-wait_for_text "K=General Ledger" 5 || fail "the menu did not come back after the notice"
+wait_for_text "Year to Print" 5 || fail "no year prompt for the general ledger"
+send_keys Escape
+wait_for_text "K=General Ledger" 5 || fail "the menu did not come back after Esc"
 send_keys Escape
 wait_for_text "F9=VelLink" 5 || fail "Esc did not close the menu"
 wait_for_no_text " Reports " 5 || fail "the menu is still on the screen"

@@ -1,0 +1,528 @@
+// LogInvoice: the completion of a document, in the order set out in
+// complete.h; ReprintDocument: an old document printed from its archive
+// copy.
+#include "invoice/complete.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "accounts/account_file.h"
+#include "core/config_block.h"
+#include "core/main_screen.h"
+#include "core/state_file.h"
+#include "core/state_record.h"
+#include "core/status_line.h"
+#include "inventory/inventory_file.h"
+#include "invoice/invoice_entry.h"
+#include "invoice/line_buffer.h"
+#include "ledger/journal.h"
+#include "platform/platform.h"
+#include "print/print_state.h"
+#include "print/print_stream.h"
+#include "reports/template_merge.h"
+#include "tui/field_editor.h"
+#include "tui/format.h"
+#include "tui/keyboard.h"
+#include "tui/messages.h"
+#include "tui/screen.h"
+#include "tui/toolkit_state.h"
+
+namespace vma {
+
+CompletionState g_completion;
+
+namespace {
+
+// The method menus.
+constexpr const char* kReceivablesMenu[5] = {"A=Cash    F=Visa    ", "B=Charge  G=MstrCard",
+                                             "C=Refund  H=Am. Exp.", "D=Credit  I=Discover",
+                                             "E=Check   J=Other   "};
+constexpr int kMenuTop = 11, kMenuColumn = 31;
+
+// The cash drawer opens on this character at the first serial port.
+constexpr uint8_t kCashDrawerCharacter = '0';
+
+int Side() { return g_state.side == 1 ? 1 : 0; }
+
+bool IsCashClass(int method) { return PaymentClassOf(method) == kClassCash; }
+bool TakesAmountReceived(int method) { return method == pay_method::kCash || method == pay_method::kCheck; }
+bool IsRefundOrCredit(int method) { return method == pay_method::kRefund || method == pay_method::kCredit; }
+
+int64_t Cents(double amount) { return std::llround(amount * 100); }
+Real48 Money(double amount) { return Real48::Of(RoundCents(amount * 100)); }
+
+// VMA.ENV written now rather than only at the end of the run: it holds the
+// document counters and the document in the panel.
+void KeepWorkState() {
+  SaveViewState();
+  WriteStateFile();
+}
+
+int16_t AddCounter(int16_t counter, int q) { return int16_t(std::clamp(counter + q, -32768, 32767)); }
+
+// One item the document changes: as read, and as it will be written.
+struct ItemChange {
+  int position = 0;
+  InventoryItem before, after;
+
+  bool Changed() const {
+    uint8_t a[kItemBytes], b[kItemBytes];
+    before.Pack(a);
+    after.Pack(b);
+    return std::memcmp(a, b, kItemBytes) != 0;
+  }
+};
+
+class Completion {
+ public:
+  void Run();
+
+ private:
+  bool ChooseMethod();
+  bool AskAmountReceived();
+  bool AskSalesCode();
+  bool AskDocumentNumber();
+  bool ChargeOrCredit();
+  bool PrepareStock();
+  bool Print();
+  bool Post();
+  bool WriteItems();
+  bool WriteTheAccount();
+  void PutItemsBack();
+  void PutAccountBack();
+  void Finish();
+
+  int side_ = Side();
+  int position_ = SelectedAccountPosition();
+  int kind_ = 0;
+  int method_ = 0;
+  bool order_ = false;
+  double grandTotal_ = 0;
+  int salesRow_ = 13;
+  AccountRecord accountAsRead_;
+  bool accountRead_ = false;
+  bool accountTouched_ = false;  // a write of the account was tried
+  bool accountPosted_ = false;   // it succeeded: the group totals have the amount
+  std::vector<ItemChange> items_;
+  size_t itemsWritten_ = 0;
+};
+
+// The menu of the side, and a key that names a method.
+bool Completion::ChooseMethod() {
+  SaveMainScreen();
+  DrawWindow(9, 27, 17, 54, Normal(14), Bright(18));
+  PutAttrText(9, 31, Reverse(18), " Methods of Payment ");
+  const uint8_t letter = Bright(19);
+  if (side_ == 0) {
+    for (int i = 0; i < 5; ++i) {
+      const int row = kMenuTop + i;
+      PutText(row, kMenuColumn, kReceivablesMenu[i]);
+      // Charge and Credit need an account: without one their letters stay plain.
+      const bool plain = position_ == 0 && (i == 1 || i == 3);
+      if (!plain) FillAttr(row, kMenuColumn, 1, letter);
+      FillAttr(row, kMenuColumn + 10, 1, letter);
+    }
+  } else {
+    PutText(12, 32, "A=Charge  B=Credit");
+    PutText(14, 32, "P=Purchase Order");
+    FillAttr(12, 32, 1, letter);
+    FillAttr(12, 42, 1, letter);
+    FillAttr(14, 32, 1, letter);
+  }
+  for (;;) {
+    WaitCommandKey();
+    if (g_tk.character == kEsc) return false;
+    const int method = MethodForKey(side_, g_tk.character);
+    const bool needsAccount = side_ == 0 && (method == pay_method::kCharge || method == pay_method::kCredit);
+    if (method < 0 || (needsAccount && position_ == 0)) {
+      RejectKey();
+      continue;
+    }
+    method_ = method;
+    order_ = side_ == 1 && g_tk.character == 'P';
+    g_completion.purchaseOrder = order_;
+    g_completion.method = method_;
+    kind_ = DocumentKind(side_, order_);
+    return true;
+  }
+}
+
+// Cash and Check only: the amount received and the change.
+bool Completion::AskAmountReceived() {
+  if (side_ != 0 || !TakesAmountReceived(method_)) return true;
+  PutText(12, 29, "Amount Received $");
+  Real48 received = EnterAmount(12, 46, 7);
+  if (g_tk.exitCode == kExitEsc) return false;
+  if (g_tk.workString.empty()) {
+    received = Money(grandTotal_);
+    // The <INV/CREDIT> marker reads the amount field's value.
+    g_editor.lastAmount = received;
+  }
+  g_completion.amountReceived = received;
+  g_completion.change = Money(received.ToDouble() - grandTotal_);
+  PutText(12, 46, FormatMoney(received, 7));
+  ShowChange();
+  salesRow_ = 14;
+  return true;
+}
+
+// The sales code, upper case and blank-padded to 4.
+bool Completion::AskSalesCode() {
+  PutText(salesRow_, 33, "Sales Code");
+  EditField(salesRow_, 44, 4);
+  if (g_tk.exitCode == kExitEsc) return false;
+  UpcaseWork();
+  g_completion.salesCode = Fitted(g_tk.workString, 4);
+  return true;
+}
+
+// The document number: the kind's counter + 1 is offered.
+bool Completion::AskDocumentNumber() {
+  const uint32_t offer = g_state.documentCounters[size_t(kind_)] + 1;
+  DrawCentreWindow();
+  PutText(13, 32, DocumentNumberLabel(kind_));
+  PutText(13, 41, DocumentNumberText(offer));
+  int32_t number = 0;
+  for (;;) {
+    number = EnterInteger(13, 41, 8);
+    if (g_tk.exitCode == kExitEsc) return false;
+    // A document number is never negative; the name stays 8 digits.
+    if (number >= 0) break;
+    RejectKey();
+  }
+  g_completion.documentNumber = uint32_t(number);
+  g_completion.numberText = DocumentNumberText(uint32_t(number));
+  g_completion.fileName = FormatDocumentFileName(number, kind_);
+  return true;
+}
+
+// The account read and charged or credited, in memory only.
+bool Completion::ChargeOrCredit() {
+  if (!ReadAccount()) return false;
+  accountAsRead_ = g_accounts.record;
+  accountRead_ = true;
+  if (order_) return true;
+  AccountRecord& a = g_accounts.record;
+  const double amount = g_completion.amountToPost.ToDouble();
+  if (method_ == pay_method::kCharge) {
+    if (side_ == 0 && Cents(g_accounts.balance + amount) > Cents(a.creditLimit.ToDouble())) {
+      ShowMessage(msg::kCreditLimit);
+      if (g_tk.resultCode != 'Y') return false;
+      if (!IsManager()) {
+        ShowMessage(msg::kManagerRequired);
+        return false;
+      }
+    }
+    a.due = Real48::Of(a.due.ToDouble() + amount);
+    a.lastBill = g_completion.amountToPost;
+  } else if (method_ == pay_method::kCredit) {
+    const double credit = grandTotal_;
+    if (side_ == 0) {
+      ApplyCredit(a, credit);
+    } else {
+      a.due = Real48::Of(a.due.ToDouble() - credit);
+    }
+  }
+  const int month = std::clamp(platform::P().Now().month, 1, 12);
+  Real48& spent = a.months[size_t(month - 1)];
+  spent = Real48::Of(spent.ToDouble() + amount);
+  if (side_ == 1) a.lastBillDate.Set(g_status.today);
+  return true;
+}
+
+// Reads every item the lines name and works out its new stock level, sales
+// counts and (payables) wholesale price; nothing is written yet.
+bool Completion::PrepareStock() {
+  if (order_) return true;
+  const int month = std::clamp(platform::P().Now().month, 1, 12);
+  const int count = LineCount(side_);
+  for (int i = 0; i < count; ++i) {
+    const InvoiceLine line = GetLine(side_, i);
+    const std::string id = line.text.substr(0, kIdCodeLength);
+    if (id == std::string(kIdCodeLength, ' ')) continue;
+    g_item.idCode.Set(id);
+    // The look-up is an add's, never an edit's (a method letter E is no edit).
+    g_tk.panelChar = 0;
+    const int found = FindIdPosition();
+    if (found >= 0) continue;
+    const int position = -found;
+    auto it = std::find_if(items_.begin(), items_.end(),
+                           [position](const ItemChange& c) { return c.position == position; });
+    if (it == items_.end()) {
+      ReadItem(position);
+      if (g_tk.errorFlag != 0) return false;
+      items_.push_back({position, g_item, g_item});
+      it = items_.end() - 1;
+    }
+    InventoryItem& item = it->after;
+    int q = line.quantity;
+    if (side_ == 1) q = -q;
+    if (IsRefundOrCredit(method_)) q = -q;
+    if (side_ == 0) {
+      item.Sold(month) = AddCounter(item.Sold(month), q);
+      item.Sold(kYearCounter) = AddCounter(item.Sold(kYearCounter), q);
+    }
+    if (q < 0) {
+      item.stockLevel = uint16_t(std::min(int(item.stockLevel) - q, 65535));
+    } else {
+      item.stockLevel = uint16_t(item.stockLevel > q ? item.stockLevel - q : 0);
+    }
+    if (side_ == 1 && line.text[size_t(kTypeChar)] == 'W') item.Price(kWholesalePrice) = line.unitPrice;
+  }
+  return true;
+}
+
+// The template printed as often as the lines need, and the archive copy
+// closed at once: only a document whose every line reached the printer (or
+// the disk file) is posted. A failed archive copy beside a printer does not
+// stop the printout (the disk message has been shown).
+bool Completion::Print() {
+  DrawCentreWindow();
+  PutText(13, 32, " Printing ");
+  PutText(13, 42, DocumentLabel(kind_));
+  g_merge.documentNumber = g_completion.numberText;
+  g_merge.salesCode = g_completion.salesCode;
+  g_merge.paymentMethod = method_;
+  g_print.archiveCopy = true;
+  g_print.abortFlag = 0;
+  const bool filed = g_config.diskArchiving == 1 || PrintingToDisk();
+  if (filed) OpenDiskFile(g_completion.fileName);
+  bool printed = PrintDocumentCopies(DocumentSlot(side_, order_));
+  // Closing writes the last of the file; printing to Disk fails if it cannot.
+  CloseDiskFile();
+  g_print.archiveCopy = false;
+  if (g_print.abortFlag != 0) printed = false;
+  return printed;
+}
+
+bool Completion::WriteItems() {
+  for (ItemChange& c : items_) {
+    // Counted before the write: a write whose sync failed may still have
+    // reached the file, so it is put back too.
+    ++itemsWritten_;
+    if (!c.Changed()) continue;
+    g_item = c.after;
+    g_tk.errorFlag = 0;
+    WriteItemAt(c.position);
+    if (g_tk.errorFlag != 0) {
+      ReopenInventory();
+      return false;
+    }
+  }
+  ReopenInventory();
+  return true;
+}
+
+void Completion::PutItemsBack() {
+  for (size_t i = 0; i < itemsWritten_; ++i) {
+    const ItemChange& c = items_[i];
+    if (!c.Changed()) continue;
+    g_item = c.before;
+    g_tk.errorFlag = 0;
+    WriteItemAt(c.position);
+  }
+  if (itemsWritten_ > 0) ReopenInventory();
+  itemsWritten_ = 0;
+}
+
+bool Completion::WriteTheAccount() {
+  // As with the items, a failed write may have reached the file.
+  accountTouched_ = true;
+  SetAmountToPost(g_completion.amountToPost);
+  if (!WriteAccount()) return false;
+  accountPosted_ = true;
+  return true;
+}
+
+void Completion::PutAccountBack() {
+  if (!accountTouched_) return;
+  if (accountPosted_) {
+    // The group totals lose the amount WriteAccount gave them.
+    std::array<double, kSpentValues> spent{};
+    const int month = std::clamp(platform::P().Now().month, 1, 12);
+    spent[size_t(month - 1)] = g_completion.amountToPost.ToDouble();
+    spent[kSpentValues - 1] = g_completion.amountToPost.ToDouble();
+    AddToGroupTotals(side_, g_accounts.record.group, spent, -1);
+  }
+  g_accounts.record = accountAsRead_;
+  WriteAccount();
+  accountTouched_ = accountPosted_ = false;
+}
+
+// Items, account, journal, counter, in that order.
+bool Completion::Post() {
+  if (!order_) {
+    if (!WriteItems()) {
+      PutItemsBack();
+      return false;
+    }
+    if (!WriteTheAccount()) {
+      PutAccountBack();
+      PutItemsBack();
+      return false;
+    }
+  }
+  JournalAmounts totals{};
+  for (int t = 1; t <= kPriceTypeCount; ++t) totals[size_t(t)] = g_invoice.totals[size_t(t)];
+  PrepareDocumentEntry(method_, g_completion.salesCode, g_completion.numberText, g_accounts.record.number,
+                       totals, order_);
+  if (!PostJournalEntry() && !g_journal.journalStored) {
+    PutAccountBack();
+    PutItemsBack();
+    return false;
+  }
+  g_state.documentCounters[size_t(kind_)] = g_completion.documentNumber;
+  KeepWorkState();
+  return true;
+}
+
+// After a document was logged: the change, and the offer of a new one.
+void Completion::Finish() {
+  if (Cents(g_completion.change.ToDouble()) >= 10) {
+    DrawCentreWindow();
+    ShowChange();
+    WaitKey();
+  }
+  RestoreMainScreen();
+  NewDocument();
+  // The cleared document is kept too, so it is not offered again after a crash.
+  if (LineCount(side_) == 0) KeepWorkState();
+}
+
+void Completion::Run() {
+  // A payable needs an account; any document needs lines.
+  if (side_ == 1 && position_ == 0) {
+    ShowMessage(msg::kMustBeCharged);
+    return;
+  }
+  if (LineCount(side_) == 0) {
+    ShowMessage(msg::kNoInvoiceEntries);
+    return;
+  }
+  // The next drive check (reading the account) also tests for free space.
+  RequestDiskFullTest();
+  ComputeInvoiceTotals();
+  grandTotal_ = g_invoice.totals[kGrandTotalSlot].ToDouble();
+  g_completion.change = Real48();
+  g_completion.amountReceived = Real48();
+  if (ChooseMethod()) {
+    RestoreMainScreen();
+    OpenCentreWindow();
+    if (AskAmountReceived() && AskSalesCode() && AskDocumentNumber()) {
+      if (side_ == 0 && (IsCashClass(method_) || method_ == pay_method::kRefund)) {
+        platform::P().SerialSend(kCashDrawerCharacter);
+      }
+      const bool negate = IsRefundOrCredit(method_) && !order_;
+      g_completion.amountToPost = Real48::Of(negate ? -grandTotal_ : grandTotal_);
+      bool logged = ChargeOrCredit() && PrepareStock() && Print() && Post();
+      if (logged) {
+        Finish();
+      } else if (accountRead_) {
+        // The buffer shows the account as it is on the disk.
+        g_accounts.record = accountAsRead_;
+      }
+    }
+  }
+  // A free-space test not used up (Esc before the account was read) must
+  // not fall on some later drive check.
+  g_print.diskFullTest = false;
+  g_completion.salesCode.clear();
+  g_merge.salesCode.clear();
+  g_completion.purchaseOrder = false;
+  RestoreWholeMainScreen();
+}
+
+}  // namespace
+
+int DocumentKind(int side, bool purchaseOrder) {
+  return std::clamp((side == 1 ? 1 : 0) + (purchaseOrder ? 1 : 0), 0, 2);
+}
+
+std::string DocumentLabel(int kind) {
+  static const char* const kLabels[3] = {"Invoice", "Payable", "P-Order"};
+  return kLabels[std::clamp(kind, 0, 2)];
+}
+
+std::string DocumentNumberLabel(int kind) { return DocumentLabel(kind) + " #"; }
+
+std::string ArchiveExtension(int kind) {
+  static const char* const kExtensions[3] = {".INV", ".PAY", ".PO"};
+  return kExtensions[std::clamp(kind, 0, 2)];
+}
+
+int MethodForKey(int side, int key) {
+  if (side == 0) return key >= 'A' && key <= 'J' ? key - 'A' + 1 : -1;
+  switch (key) {
+    case 'A': return pay_method::kCharge;
+    case 'B': return pay_method::kCredit;
+    case 'P': return pay_method::kOther;
+    default: return -1;
+  }
+}
+
+void ShowChange() {
+  PutText(13, 33, "Change $");
+  PutText(13, 41, FormatMoney(g_completion.change, 7));
+}
+
+void ApplyCredit(AccountRecord& account, double credit) {
+  double left = credit;
+  for (Real48* bucket : {&account.due, &account.due30, &account.due60, &account.due90}) {
+    const double owed = bucket->ToDouble();
+    if (owed < left) {
+      left -= owed;
+      *bucket = Real48();
+    } else {
+      *bucket = Real48::Of(owed - left);
+      left = 0;
+      break;
+    }
+  }
+  if (left != 0) account.due = Real48::Of(account.due.ToDouble() - left);
+}
+
+void LogInvoice() {
+  Completion completion;
+  completion.Run();
+}
+
+void ReprintDocument() {
+  const int kind = DocumentKind(Side(), g_completion.purchaseOrder);
+  OpenCentreWindow();
+  PutText(13, 32, DocumentNumberLabel(kind));
+  int32_t number = 0;
+  bool chosen = false;
+  for (;;) {
+    number = EnterInteger(13, 41, 8);
+    if (g_tk.exitCode == kExitEsc) break;
+    if (number >= 0) {
+      chosen = true;
+      break;
+    }
+    RejectKey();
+  }
+  if (chosen) {
+    const std::string numberText = DocumentNumberText(uint32_t(number));
+    DrawCentreWindow();
+    PutText(13, 30, " Printing Old ");
+    PutText(13, 44, DocumentLabel(kind));
+    PutText(14, 36, "#");
+    PutText(14, 37, numberText);
+    platform::P().Present();
+    g_print.abortFlag = 0;
+    ReprintTextFile(FormatDocumentFileName(number, kind));
+  }
+  CloseCentreWindow();
+  g_completion.purchaseOrder = false;
+}
+
+void ReprintPurchaseOrder() {
+  g_completion.purchaseOrder = true;
+  ReprintDocument();
+}
+
+void ResetCompletionState() { g_completion = CompletionState{}; }
+
+}  // namespace vma

@@ -1,0 +1,94 @@
+// Completing the document of the invoice panel (F6, "Log Invoice"): the
+// method of payment, the amount received and the change, the sales code and
+// the document number; the charge or credit to the account under the
+// account panel's cursor, the printed document with its archive copy, the
+// stock levels and sales counts of its items, the journal posting and the
+// document counter. Also the reprint of an old document from its archive
+// copy.
+//
+// Archive copy: the archive path of the settings block + the number in
+// 8 digits + ".INV", ".PAY" or ".PO", e.g. 00001234.INV. It holds exactly
+// the lines printed for the document (every copy of the template), each
+// ended by CR LF. A later completion with the same number replaces it.
+//
+// Order of the work, so that a failure never leaves a document half-posted
+// unnoticed and a second try never posts it twice:
+//   1. questions (method, amount, sales code, number): Esc changes nothing;
+//   2. reads and checks, nothing written: the account (with the free-space
+//      test), the credit limit, every item the lines name; the account and
+//      the items are changed in memory only;
+//   3. printing, the archive copy closed (flushed) at once: a printout that
+//      failed posts nothing and leaves the counter as it was;
+//   4. the items, then the account, then the journal with the year's
+//      totals; when one of them cannot be written, what was already written
+//      is put back as it was read, so the document stays unposted and may
+//      be logged again;
+//   5. the counter, and VMA.ENV written so that the number is not offered
+//      again after a crash.
+// A journal record that reached the disk cannot be taken back: if only the
+// year's totals then fail, the document counts as logged (the disk message
+// has told the user), since logging it again would post it twice.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "accounts/account_record.h"
+#include "records/real48.h"
+
+namespace vma {
+
+// Document kinds: the side, plus one for a purchase order.
+inline constexpr int kKindInvoice = 0;
+inline constexpr int kKindPayable = 1;
+inline constexpr int kKindPurchaseOrder = 2;
+
+struct CompletionState {
+  // Makes the document a purchase order: set by the choice P, and by the
+  // reports menu before the old purchase-order reprint. Cleared when
+  // LogInvoice and ReprintDocument end.
+  bool purchaseOrder = false;
+  // The completion under way (and the last one, for the tests and reports).
+  int method = 0;              // journal method code, 1-10
+  std::string salesCode;       // upper case, 4 characters; "" when none
+  Real48 amountReceived;
+  Real48 change;
+  Real48 amountToPost;         // the grand total, negated for refunds and credits
+  uint32_t documentNumber = 0;
+  std::string numberText;      // 8 digits
+  std::string fileName;        // number text + extension, no path
+};
+
+extern CompletionState g_completion;
+
+// side + purchase-order flag, 0 to 2.
+int DocumentKind(int side, bool purchaseOrder);
+std::string DocumentLabel(int kind);        // "Invoice", "Payable", "P-Order"
+std::string DocumentNumberLabel(int kind);  // "Invoice #", ...
+std::string ArchiveExtension(int kind);     // ".INV", ".PAY", ".PO"
+
+// The journal method code a key chooses on a side (upper-case letter), or
+// -1 when the key is no method there. P on the payables side is the
+// purchase order (method 10).
+int MethodForKey(int side, int key);
+
+// "Change $" at row 13 column 33 and the change at column 41.
+void ShowChange();
+
+// Takes a credit from the receivables buckets: currently due, then 30, 60
+// and 90 days; what is left after the fourth comes off currently due.
+void ApplyCredit(AccountRecord& account, double credit);
+
+// F6 on the main screen.
+void LogInvoice();
+// The reports menu's "R=Old Invoice"/"R=Old Payable", and with the
+// purchase-order flag set "N=Old P-Order": asks for the number and prints
+// the archive copy again.
+void ReprintDocument();
+// "N=Old P-Order" on the payables side: ReprintDocument with the
+// purchase-order flag set.
+void ReprintPurchaseOrder();
+
+void ResetCompletionState();
+
+}  // namespace vma
