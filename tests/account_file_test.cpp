@@ -421,7 +421,7 @@ TEST_F(AccountBench, DISABLED_StartUpAndInsertIntoAFullList) {
       std::vector<AccountSpec> accounts;
       std::vector<int16_t> key = {0};
       for (int r = 1; r <= count; ++r) {
-        char name[8];
+        char name[16];
         std::snprintf(name, sizeof name, "B%03d", r);
         accounts.push_back({name, uint16_t(r)});
         key.push_back(int16_t(r));

@@ -276,13 +276,8 @@ void ShowGroups() {
   DrawList();
   HighlightCursorRow();
   for (;;) {
-    WaitCommandKey();
+    if (!WaitListWindowKey()) continue;
     const bool extended = g_tk.character == 0;
-    if (g_messages.fileHelpUp) {
-      if (extended && g_tk.scanCode == scan::kF1) continue;
-      HideFileHelp();
-      if (!extended && g_tk.character == kEsc) continue;
-    }
     if (!extended) {
       if (g_tk.character == kEsc) break;
       RejectKey();

@@ -178,6 +178,15 @@ void HideFileHelp() {
   g_messages.fileHelpUp = false;
 }
 
+bool WaitListWindowKey() {
+  WaitCommandKey();
+  if (!g_messages.fileHelpUp) return true;
+  const bool extended = g_tk.character == 0;
+  if (extended && g_tk.scanCode == scan::kF1) return false;
+  HideFileHelp();
+  return extended || g_tk.character != kEsc;
+}
+
 void ResetMessageState() {
   g_messages = MessageState{};
   LoadTable();

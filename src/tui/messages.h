@@ -42,6 +42,10 @@ void ShowSaving();
 void ShowSortingNotice(int kind);
 void ShowFileHelp();
 void HideFileHelp();
+// Reads the next key of a list window that may show the file help: any key
+// but F1 takes the help down, and an Esc that does so is used up. False when
+// the key was used up.
+bool WaitListWindowKey();
 
 struct MessageState {
   bool fileHelpUp = false;
