@@ -487,10 +487,8 @@ TEST_F(CompleteTest, TheCashDrawerOpensForCashTypeSalesAndAFailedPrintPostsNothi
     const bool drawer = withDrawer.find(key) != std::string::npos;
     EXPECT_EQ(p->serial(), drawer ? std::vector<uint8_t>{'0'} : std::vector<uint8_t>{});
     EXPECT_TRUE(Showed(msg::kPortNotConnected));
-    // Only the (empty) archive copy was made.
-    auto after = Files();
-    after.erase("00000001.INV");
-    EXPECT_EQ(after, before);
+    // Nothing stays behind, not even an archive copy of the unposted document.
+    EXPECT_EQ(Files(), before);
     EXPECT_EQ(g_state.documentCounters[0], 0u);
     EXPECT_EQ(LineCount(0), 2);
     EXPECT_FALSE(p->Showed(8, 24, "New Invoice (Y/N)?"));

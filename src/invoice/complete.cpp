@@ -294,6 +294,9 @@ bool Completion::Print() {
   CloseDiskFile();
   g_print.archiveCopy = false;
   if (g_print.abortFlag != 0) printed = false;
+  // A document that is not posted keeps no archive copy: its number is
+  // offered again, and an old copy under it would be a document never logged.
+  if (!printed && filed) platform::P().disk().Remove(g_config.archivePath.Str() + g_completion.fileName);
   return printed;
 }
 
