@@ -248,14 +248,14 @@ TEST_F(JournalTest, FullDiskIsReportedAndKeepsWhatWasStored) {
   EXPECT_EQ(dir.Read("RC012389.VMA"), journal);
   EXPECT_EQ(dir.Read("TOTR89.VMA"), totals);
 
-  // The totals cannot be rewritten: the journal keeps the entry, the old
-  // totals file stays whole.
+  // The totals cannot be rewritten: the posting is taken back whole, so the
+  // caller can undo the rest; the old totals file stays whole.
   Fail(DiskOp::Write, "TOTR89.VMA", platform::kIoDiskFull);
   p.Press("Enter");
   EXPECT_FALSE(PostJournalEntry());
-  EXPECT_TRUE(g_journal.journalStored);
+  EXPECT_FALSE(g_journal.journalStored);
   EXPECT_FALSE(g_journal.totalsStored);
-  EXPECT_EQ(dir.Read("RC012389.VMA").size(), 142u);
+  EXPECT_EQ(dir.Read("RC012389.VMA"), journal);
   EXPECT_EQ(dir.Read("TOTR89.VMA"), totals);
 
   // A new day's file that cannot be made leaves no file behind.
@@ -288,13 +288,14 @@ TEST_F(JournalTest, FilesThatExistButFailAreNeverReplaced) {
   EXPECT_EQ(Bytes(twoRecords.begin(), twoRecords.begin() + 71), journal);
   p.disk().SetFault(nullptr);
 
-  // A damaged (short) totals file: N keeps it as it is; the journal has
-  // the entry.
+  // A damaged (short) totals file: N keeps it as it is, and the journal
+  // does not keep the entry either.
   dir.Write("TOTR89.VMA", Bytes(100, 0xAA));
   p.Keys({"N"});
   EXPECT_FALSE(PostJournalEntry());
+  EXPECT_FALSE(g_journal.journalStored);
   EXPECT_EQ(dir.Read("TOTR89.VMA"), Bytes(100, 0xAA));
-  EXPECT_EQ(dir.Read("RC012389.VMA").size(), 213u);
+  EXPECT_EQ(dir.Read("RC012389.VMA"), twoRecords);
   EXPECT_EQ(LoadTotals("TOTR89"), platform::kIoReadError);
   EXPECT_EQ(p.PendingKeys(), 0u);
 }

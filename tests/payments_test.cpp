@@ -350,15 +350,15 @@ TEST_F(PaymentTest, AFullDiskAtAnyWriteLeavesAccountRegisterAndJournalTogether) 
     const char* file;  // nullptr: every file
     bool withRegister;
     bool journalBefore;
-    bool stands;  // the journal record was stored: the payment stands
   } cases[] = {
-      {"full before the payment", DiskOp::Write, nullptr, true, false, false},
-      {"the account", DiskOp::Write, "SUPPLIER.VMA", true, false, false},
-      {"the register", DiskOp::Write, "CHECKS.VMA", true, false, false},
-      {"a new journal", DiskOp::Create, "PY031426.VMA", true, false, false},
-      {"a new journal and register", DiskOp::Create, "PY031426.VMA", false, false, false},
-      {"the day's journal", DiskOp::Write, "PY031426.VMA", true, true, false},
-      {"the totals", DiskOp::Create, "TOTP26.VMA", true, false, true},
+      {"full before the payment", DiskOp::Write, nullptr, true, false},
+      {"the account", DiskOp::Write, "SUPPLIER.VMA", true, false},
+      {"the register", DiskOp::Write, "CHECKS.VMA", true, false},
+      {"a new journal", DiskOp::Create, "PY031426.VMA", true, false},
+      {"a new journal and register", DiskOp::Create, "PY031426.VMA", false, false},
+      {"the day's journal", DiskOp::Write, "PY031426.VMA", true, true},
+      {"the totals", DiskOp::Create, "TOTP26.VMA", true, false},
+      {"the totals, with the day's journal", DiskOp::Create, "TOTP26.VMA", true, true},
   };
   const auto earlier = PaymentJournalRecord("1000", 15, 1);
   for (const auto& c : cases) {
@@ -378,17 +378,10 @@ TEST_F(PaymentTest, AFullDiskAtAnyWriteLeavesAccountRegisterAndJournalTogether) 
     const bool saved = Pay({"15", "Enter", "125", "F3", "Enter"});
     p->disk().SetFault(nullptr);
     EXPECT_TRUE(ShowedFull());
-    EXPECT_EQ(saved, c.stands);
+    // A posting is whole or not at all: even the year's totals failing
+    // takes the journal record back and the payment with it.
+    EXPECT_FALSE(saved);
     EXPECT_FALSE(dir.Exists("TOTP26.VMA"));
-    if (c.stands) {
-      // Account, register and journal all hold the payment; only the
-      // year's totals missed it.
-      EXPECT_EQ(RealAt(dir.Read("SUPPLIER.VMA"), 450 + 336), R(175));
-      EXPECT_EQ(dir.Size("CHECKS.VMA"), 128);
-      EXPECT_EQ(dir.Read("PY031426.VMA"), PaymentJournalRecord("1041", 15, 125));
-      EXPECT_EQ(g_state.nextCheck, 1042);
-      continue;
-    }
     EXPECT_EQ(dir.Read("SUPPLIER.VMA"), accounts);
     EXPECT_EQ(dir.Exists("CHECKS.VMA"), c.withRegister);
     EXPECT_EQ(dir.Read("CHECKS.VMA"), checks);

@@ -25,9 +25,10 @@
 //      be logged again;
 //   5. the counter, and VMA.ENV written so that the number is not offered
 //      again after a crash.
-// A journal record that reached the disk cannot be taken back: if only the
-// year's totals then fail, the document counts as logged (the disk message
-// has told the user), since logging it again would post it twice.
+// A posting is whole or not at all: when the year's totals fail, the
+// journal takes its record back and the document stays unposted. Only if
+// that taking back fails too does the document count as logged (the disk
+// message has told the user), since logging it again would post it twice.
 #pragma once
 
 #include <cstdint>

@@ -45,7 +45,9 @@ int CellOffset(int month, int type, int paymentClass) {
 // Appends one record at the end of the last whole record of the file, and
 // syncs it. A file that does not exist yet is made with this record through
 // a temporary file, so its directory entry is as safe as the record.
-int AppendRecord(const std::string& fileName, const uint8_t* bytes) {
+// Appends one record; *at is where it went (-1 when it made the file).
+int AppendRecord(const std::string& fileName, const uint8_t* bytes, int64_t* at) {
+  *at = -1;
   platform::DosFile file;
   int rc = TheDisk().Open(fileName, &file);
   if (rc == platform::kIoFileNotFound) {
@@ -55,6 +57,7 @@ int AppendRecord(const std::string& fileName, const uint8_t* bytes) {
   const int64_t size = file.Size();
   if (size < 0) return platform::kIoReadError;
   const int64_t end = size / kJournalRecordBytes * kJournalRecordBytes;
+  *at = end;
   rc = file.Seek(end);
   if (rc == platform::kIoOk) rc = file.Write(bytes, kJournalRecordBytes);
   if (rc == platform::kIoOk) rc = file.Sync();
@@ -67,6 +70,17 @@ int AppendRecord(const std::string& fileName, const uint8_t* bytes) {
   // The record is on the disk; a failing close cannot lose it.
   file.Close();
   return platform::kIoOk;
+}
+
+// Takes back the record AppendRecord put at end; true when it is gone.
+bool TakeBackRecord(const std::string& fileName, int64_t end) {
+  if (end < 0) return TheDisk().Remove(fileName) == platform::kIoOk;
+  platform::DosFile file;
+  if (TheDisk().Open(fileName, &file) != platform::kIoOk) return false;
+  const bool gone = file.Seek(end) == platform::kIoOk && file.Truncate() == platform::kIoOk &&
+                    file.Sync() == platform::kIoOk;
+  file.Close();
+  return gone;
 }
 
 int SaveTotals(const std::string& baseName) {
@@ -281,13 +295,21 @@ bool PostJournalEntry() {
   record.Pack(bytes);
 
   const std::string journalName = DataFileName(JournalBaseName(side, order, now));
+  int64_t end = -1;
   for (;;) {
-    const int rc = AppendRecord(journalName, bytes);
+    const int rc = AppendRecord(journalName, bytes, &end);
     if (rc == platform::kIoOk) break;
     if (!TryAgainAfter(rc)) return false;
   }
   g_journal.journalStored = true;
   if (order) return true;
+  // A posting is whole or not at all: when the year's totals cannot take it,
+  // its journal record is taken back, so the caller can undo the rest and a
+  // later try posts it once.
+  auto giveUp = [&] {
+    if (TakeBackRecord(journalName, end)) g_journal.journalStored = false;
+    return false;
+  };
 
   const std::string totalsBase = TotalsBaseName(side, now.year);
   for (;;) {
@@ -295,7 +317,7 @@ bool PostJournalEntry() {
     // A missing file starts the year at zero; any other failure keeps the
     // file as it is, since a new one would lose the year's sums.
     if (rc == platform::kIoOk || rc == platform::kIoFileNotFound) break;
-    if (!TryAgainAfter(rc)) return false;
+    if (!TryAgainAfter(rc)) return giveUp();
   }
   int paymentClass = g_journal.paymentClass;
   if (paymentClass < 0 || paymentClass >= kPaymentClassCount) paymentClass = PaymentClassOf(record.method);
@@ -306,7 +328,7 @@ bool PostJournalEntry() {
   for (;;) {
     const int rc = SaveTotals(totalsBase);
     if (rc == platform::kIoOk) break;
-    if (!TryAgainAfter(rc)) return false;
+    if (!TryAgainAfter(rc)) return giveUp();
   }
   g_journal.totalsStored = true;
   return true;

@@ -180,9 +180,10 @@ Real48& TotalsCell(int month, int type, int paymentClass);
 // replaced. Failures are reported as the disk writes of the print stream
 // are: a full disk gives "Disk Drive is FULL - Press any key", any other
 // error "Disk Drive ERROR - Try Again (Y/N)?", where Y tries that step again.
-// A journal record that failed is taken back, so nothing is half-posted and
-// a retry never doubles an entry; the totals are then not touched. True
-// when both were stored (g_journal.journalStored / totalsStored tell which).
+// A posting is whole or not at all: a journal record that failed, or whose
+// year's totals could not be stored, is taken back, so a retry never doubles
+// an entry. True when both were stored; g_journal.journalStored stays true
+// only if a record could not be taken back (totalsStored tells the rest).
 bool PostJournalEntry();
 
 // Fill the record buffer, amounts area and class for the three kinds of

@@ -183,8 +183,8 @@ bool PostInterest(const Real48& total) {
     PrepareInterestEntry(total);
     g_tk.resultCode = 0;
     if (PostJournalEntry()) return true;
-    // The journal holds the entry and only the year's totals missed it:
-    // posting again would enter it twice.
+    // The journal could not take its record back after the year's totals
+    // failed: posting again would enter it twice.
     if (g_journal.journalStored) return true;
     // Other errors have been asked about already; a full disk is only
     // reported, so a retry is offered here, once room has been made.
