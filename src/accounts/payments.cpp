@@ -104,10 +104,9 @@ void TakeBackAccount(const AccountRecord& original) {
 
 // The save of a payment. The account goes first: written in place, it is
 // the one write that can surely be taken back. The journal goes last: only
-// PostJournalEntry writes it, and what it has stored stays. So a write that
-// fails takes back the ones before it and nothing of the payment is left.
-// Once the journal record is stored the payment stands, even when the
-// year's totals could not be written after it.
+// PostJournalEntry writes it, whole or not at all. So a write that fails
+// takes back the ones before it and nothing of the payment is left. Only a
+// journal record that could not be taken back makes the payment stand.
 bool SavePayment(const AccountRecord& original) {
   ShowSaving();
   const bool payables = g_state.side == 1;
