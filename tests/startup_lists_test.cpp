@@ -45,3 +45,46 @@ TEST(StartUpListsTest, ARebuiltAccountIndexStartsAtTheTop) {
 
 }  // namespace
 }  // namespace vma::test
+
+namespace vma::test {
+namespace {
+
+// With 1,024 bytes or less free, a new account, a new item and a payment are
+// refused before anything is typed; with more they go ahead.
+TEST(NearlyFullDiskTest, InsertAndPaymentNeedMoreThanOneKilobyteFree) {
+  TempDir dir;
+  {
+    VmaRun setup;
+    setup.PassBanner();
+    setup.p().Keys({"Left", "I"});
+    setup.p().Type("Baker");
+    setup.p().Keys({"F3", "Esc", "Y"});
+    ASSERT_EQ(setup.Run(), 0);
+  }
+  const auto accounts = dir.Read("CUSTOMER.VMA");
+  struct Case {
+    const char* what;
+    std::initializer_list<std::string> keys;
+    int64_t free;
+    bool refused;
+  } cases[] = {
+      {"new account", {"I"}, 1024, true},
+      {"new account with room", {"I"}, 1025, false},
+      {"new item", {"Left", "I"}, 1000, true},
+      // The payment checks when it reads the account whose number was typed.
+      {"payment", {"P", "1", "Enter"}, 1024, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    VmaRun run;
+    run.p().disk().SetFreeSpace(c.free);
+    run.PassBanner();
+    run.p().Keys(c.keys);
+    run.Run();
+    EXPECT_EQ(run.p().Shows("Disk Drive is FULL - Press any key"), c.refused);
+    EXPECT_EQ(dir.Read("CUSTOMER.VMA"), accounts);
+  }
+}
+
+}  // namespace
+}  // namespace vma::test

@@ -330,6 +330,7 @@ int DosFile::Close() {
 
 int64_t Disk::FreeSpace(int drive) {
   if (drive != 0 && drive != kCurrentDrive) return -1;
+  if (freeSpace_) return *freeSpace_;
   struct statvfs fs;
   if (statvfs(".", &fs) != 0) return -1;
   const auto limit = static_cast<unsigned long long>(std::numeric_limits<int64_t>::max());

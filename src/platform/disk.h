@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -91,12 +92,16 @@ class Disk {
   std::vector<std::string> Search(const std::string& pattern);
 
   void SetFault(DiskFault fault) { fault_ = std::move(fault); }
+  // The free space the current drive reports, for tests of a nearly full
+  // disk; nothing to read the file system again.
+  void SetFreeSpace(std::optional<int64_t> bytes) { freeSpace_ = bytes; }
   int Inject(DiskOp op, const std::string& dosName) const {
     return fault_ ? fault_(op, dosName) : 0;
   }
 
  private:
   DiskFault fault_;
+  std::optional<int64_t> freeSpace_;
 };
 
 // True for a name that stays a plain file name of the current or archive
