@@ -26,12 +26,6 @@ namespace vma {
 
 namespace {
 
-bool IsMovementKey() {
-  return g_tk.character == 0 && g_tk.scanCode >= scan::kHome && g_tk.scanCode <= scan::kPgDn &&
-         g_tk.scanCode != scan::kLeft && g_tk.scanCode != scan::kRight && g_tk.scanCode != 0x4A &&
-         g_tk.scanCode != 0x4C && g_tk.scanCode != 0x4E;
-}
-
 bool IsBookmarkKey() {
   return g_tk.character == 0 && g_tk.scanCode >= scan::kCtrlF1 && g_tk.scanCode <= scan::kAltF10;
 }
@@ -186,7 +180,7 @@ void RunPanel() {
     Panel p = PanelFor(panel);
     g_lists.target = panel == kInvoicePanel ? kInvoiceList : p.list;
     if (ChangePanel(p.onLeft, p.onRight)) return;
-    if (IsMovementKey()) {
+    if (g_tk.character == 0 && IsListMovementKey()) {
       Move(p.list);
     } else if (IsBookmarkKey() && p.bookmark) {
       p.bookmark();

@@ -93,20 +93,6 @@ void FitPositions() {
   g_checks.top = std::clamp(g_checks.top, 0, std::max(n - g_checks.cursor, 0));
 }
 
-bool IsMovementKey() {
-  switch (g_tk.scanCode) {
-    case scan::kHome:
-    case scan::kUp:
-    case scan::kPgUp:
-    case scan::kEnd:
-    case scan::kDown:
-    case scan::kPgDn:
-      return true;
-    default:
-      return false;
-  }
-}
-
 // Runs a change of the table and saves it; when the save fails the table is
 // put back, so the window never shows an entry the file does not hold.
 template <typename Change>
@@ -380,7 +366,7 @@ void ShowCheckRegister() {
         ToggleReconciled();
         break;
       default:
-        if (IsMovementKey()) {
+        if (IsListMovementKey()) {
           const int oldTop = g_checks.top;
           NavigateList(&g_checks.top, &g_checks.cursor, g_checks.count, kCheckWindowRows);
           // The list operations leave the register's rows to the register.

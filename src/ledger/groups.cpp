@@ -77,20 +77,6 @@ void FitPositions() {
   top = std::clamp(top, 0, kHighest - (kRows - 1));
 }
 
-bool IsMovementKey() {
-  switch (g_tk.scanCode) {
-    case scan::kHome:
-    case scan::kUp:
-    case scan::kPgUp:
-    case scan::kEnd:
-    case scan::kDown:
-    case scan::kPgDn:
-      return true;
-    default:
-      return false;
-  }
-}
-
 // The entry replaces the table's only when the drive answers and the file
 // is written, so the window never shows a name the file does not hold.
 void StoreEntry(int side, int g, const GroupEntry& entry) {
@@ -290,7 +276,7 @@ void ShowGroups() {
       EditEntry(side);
     } else if (g_tk.scanCode == scan::kF6) {
       PrintListing(side);
-    } else if (IsMovementKey()) {
+    } else if (IsListMovementKey()) {
       NavigateList(&g_lists.top[kGroupList], &g_lists.cursor[kGroupList], kHighest, kRows);
     } else {
       RejectKey();

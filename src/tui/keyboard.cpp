@@ -31,6 +31,20 @@ void SetKeyResults(const platform::Key& key) {
 
 bool KeyWaiting() { return platform::P().KeyWaiting(); }
 
+bool IsListMovementKey() {
+  switch (g_tk.scanCode) {
+    case scan::kHome:
+    case scan::kUp:
+    case scan::kPgUp:
+    case scan::kEnd:
+    case scan::kDown:
+    case scan::kPgDn:
+      return true;
+    default:
+      return false;
+  }
+}
+
 void ReadKeyNow() {
   auto key = platform::P().ReadKey();
   SetKeyResults(key);

@@ -29,6 +29,9 @@ void AskYesNo();
 // The Y/N answer field of a form shows "+" for yes.
 void AskYesNoForm(char currentAnswer);
 
+// The last key's scan code is Home, Up, PgUp, End, Down or PgDn.
+bool IsListMovementKey();
+
 // A key waiting in the keyboard buffer.
 bool KeyWaiting();
 // Reads one key without the status-line wait (the caller knows one waits).
