@@ -256,15 +256,8 @@ TEST_F(RemovalTest, RemovingTheLastPositionSelectsTheNewLastAccount) {
 }
 
 TEST_F(AccountFileTest, PagesAreReleasedOnlyWhenTheAccountsLeftFitTheLowerCapacity) {
-  std::vector<AccountSpec> accounts;
-  std::vector<int16_t> key = {0};
-  for (int r = 1; r <= 22; ++r) {
-    char name[8];
-    std::snprintf(name, sizeof name, "N%02d", r);
-    accounts.push_back({name, uint16_t(r)});
-    key.push_back(int16_t(r));
-  }
-  WriteFiles(0, accounts, key);
+  const NumberedAccounts n("N", 22, 2);
+  WriteFiles(0, n.accounts, n.key);
   Load();
   ASSERT_EQ(AccountCapacity(), 30);
   std::vector<int> capacities;
@@ -394,15 +387,8 @@ TEST_F(AccountFileTest, AFullDiskIsReportedAndNothingIsPosted) {
 }
 
 TEST_F(AccountFileTest, AFullListHoldsTwoHundredAndSixtyAccountsInTwentySixPages) {
-  std::vector<AccountSpec> accounts;
-  std::vector<int16_t> key = {0};
-  for (int r = 1; r <= 260; ++r) {
-    char name[8];
-    std::snprintf(name, sizeof name, "A%03d", r);
-    accounts.push_back({name, uint16_t(r)});
-    key.push_back(int16_t(r));
-  }
-  WriteFiles(1, accounts, key);
+  const NumberedAccounts n("A", 260, 3);
+  WriteFiles(1, n.accounts, n.key);
   Load(1);
   EXPECT_EQ(AccountCount(), 260);
   EXPECT_EQ(AccountCapacity(), 260);
@@ -417,17 +403,8 @@ using AccountBench = AccountFixture;
 
 TEST_F(AccountBench, DISABLED_StartUpAndInsertIntoAFullList) {
   auto writeBoth = [&](int count) {
-    for (int side : {0, 1}) {
-      std::vector<AccountSpec> accounts;
-      std::vector<int16_t> key = {0};
-      for (int r = 1; r <= count; ++r) {
-        char name[16];
-        std::snprintf(name, sizeof name, "B%03d", r);
-        accounts.push_back({name, uint16_t(r)});
-        key.push_back(int16_t(r));
-      }
-      WriteFiles(side, accounts, key);
-    }
+    const NumberedAccounts n("B", count, 3);
+    for (int side : {0, 1}) WriteFiles(side, n.accounts, n.key);
   };
   writeBoth(260);
   using Clock = std::chrono::steady_clock;

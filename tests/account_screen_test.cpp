@@ -387,15 +387,8 @@ TEST_F(AccountScreenTest, AFailedWriteLeavesTheIndexAndTheFilesAsTheyWere) {
 }
 
 TEST_F(AccountScreenTest, The261stAccountIsRefusedAndNothingIsWritten) {
-  std::vector<AccountSpec> accounts;
-  std::vector<int16_t> key = {0};
-  for (int r = 1; r <= 260; ++r) {
-    char name[8];
-    std::snprintf(name, sizeof name, "A%03d", r);
-    accounts.push_back({name, uint16_t(r)});
-    key.push_back(int16_t(r));
-  }
-  WriteFiles(0, accounts, key);
+  const NumberedAccounts n("A", 260, 3);
+  WriteFiles(0, n.accounts, n.key);
   Load();
   MainScreenUp();
   const auto file = dir.Read("CUSTOMER.VMA");

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <string>
@@ -111,6 +112,21 @@ inline std::vector<uint8_t> AccountBytes(const AccountSpec& a) {
   PutReal(r, 432, a.year);
   return r;
 }
+
+// count accounts named prefix + their number in digits (sorted as
+// numbered), numbered 1 to count, with the key file listing them in order.
+struct NumberedAccounts {
+  std::vector<AccountSpec> accounts;
+  std::vector<int16_t> key = {0};
+  NumberedAccounts(const char* prefix, int count, int digits) {
+    for (int r = 1; r <= count; ++r) {
+      std::string number = std::to_string(r);
+      number.insert(0, size_t(std::max(0, digits - int(number.size()))), '0');
+      accounts.push_back({prefix + number, uint16_t(r)});
+      key.push_back(int16_t(r));
+    }
+  }
+};
 
 // Record 0 (the blank record) followed by the accounts in file order.
 inline std::vector<uint8_t> AccountFileBytes(const std::vector<AccountSpec>& accounts) {
