@@ -76,6 +76,8 @@ TEST_F(ReportsMenuTest, MenuShowsThreeBoxesOfLabelsAndGivesTheMainScreenBack) {
   RunMenu({"Esc"});
   const Screen& s = First();
   EXPECT_EQ(Text(s, 10, 37, 9), " Reports ");
+  EXPECT_EQ(RecordingPlatform::AttrOf(s, 10, 37), Reverse(17));
+  EXPECT_EQ(RecordingPlatform::AttrOf(s, 10, 45), Reverse(17));
   struct Label {
     int row, col;
     const char* text;

@@ -111,7 +111,7 @@ std::string TypeColumnName(char type) {
 // The Disb. Type window of the payables A and B; false after Esc.
 bool AskDisbursementType(char* type) {
   DrawWindow(10, 30, 16, 51, Normal(14), Bright(18));
-  PutText(10, 35, " Disb. Type ");
+  PutAttrText(10, 35, Reverse(18), " Disb. Type ");
   const char* const kChoices[4] = {"Assets", "Liabilities", "Expenses", "Complete"};
   for (int i = 0; i < 4; ++i) {
     PutText(11 + i, 36, kChoices[i]);

@@ -47,10 +47,9 @@ void MailingLabels() { PrintAccountList('D'); }
 void CardFile() { PrintAccountList('E'); }
 void FormLetters() { PrintAccountList('F'); }
 
-// Letters A to R. The inventory reports (G-J), general ledger and
-// profit/loss (K, L), monthly bills and the purchase-order report (M), the
-// old bill and old document reprints (N, R) and the journal reports (O-Q)
-// have no function yet.
+// Letters A to R. On the payables side M is the yearly purchase-order
+// report (the account report with the purchase-order flag) and N reprints
+// an old purchase order.
 constexpr ReportEntry kEntries[kReportEntries] = {
     {false, {"A=Aging Report", "A=Acct Summary"}, {AgingReport, AgingReport}, false},
     {true, {"B=Customer List", "B=Supplier List"}, {InformationReport, InformationReport}, false},
@@ -99,7 +98,7 @@ void DrawLabel(int index) {
 void DrawMenu() {
   DrawWindow(9, 13, 16, 32, Normal(13), Bright(16));
   DrawWindow(10, 31, 17, 50, Normal(13), Bright(16));
-  PutText(10, 37, " Reports ");
+  PutAttrText(10, 37, Reverse(17), " Reports ");
   DrawWindow(11, 49, 18, 68, Normal(13), Bright(16));
   // Where a later frame crosses an earlier one.
   PutText(10, 32, "\xC1");

@@ -4,8 +4,7 @@
 // two simple inventory lists (B to H); the others need the Manager.
 //
 // Each entry dispatches to its report's function, one for each side where
-// the sides differ. An entry whose report is not part of this build shows a
-// notice saying so.
+// the sides differ.
 #pragma once
 
 #include <array>
