@@ -402,22 +402,31 @@ TEST_F(CheckRegisterTest, BadInputIsRefusedAndAskedAgain) {
 }
 
 TEST_F(CheckRegisterTest, AFailedSaveLeavesMemoryAndFileAsTheyWere) {
-  Write(Deposits(2));
-  p.disk().SetFault([](platform::DiskOp op, const std::string&) {
-    return op == platform::DiskOp::Write ? platform::kIoDiskFull : 0;
-  });
-  Keys({"F3"});
-  Type("10");
-  Keys({"F3", "Enter", "F7", "Enter", "Esc"});
-  Show();
-  EXPECT_TRUE(MessageShown(msg::kDiskFull));
-  EXPECT_EQ(g_checks.count, 2);
-  EXPECT_FALSE(g_checks.entries[2].Reconciled());
-  EXPECT_EQ(dir.Read("CHECKS.VMA"), FileBytes(Deposits(2)));
-  EXPECT_EQ(RowOf(Last(), 12), Row(Deposits(2)[1]));
-  Keys({"Enter"});
-  EXPECT_FALSE(AppendCheck(1, 0, "", Real48::Of(1.0)));
-  EXPECT_EQ(g_checks.count, 2);
+  // A sync that fails comes after the bytes reached the file: the entry and
+  // the mark given up must not come back at the next start.
+  for (const platform::DiskOp failing : {platform::DiskOp::Write, platform::DiskOp::Sync}) {
+    SCOPED_TRACE(int(failing));
+    p.keyScreens.clear();
+    Write(Deposits(2));
+    p.disk().SetFault([failing](platform::DiskOp op, const std::string&) {
+      return op == failing ? platform::kIoDiskFull : 0;
+    });
+    Keys({"F3"});
+    Type("10");
+    Keys({"F3", "Enter", "F7", "Enter", "Esc"});
+    Show();
+    EXPECT_TRUE(MessageShown(msg::kDiskFull));
+    EXPECT_EQ(g_checks.count, 2);
+    EXPECT_FALSE(g_checks.entries[2].Reconciled());
+    EXPECT_EQ(RowOf(Last(), 12), Row(Deposits(2)[1]));
+    Keys({"Enter"});
+    EXPECT_FALSE(AppendCheck(1, 0, "", Real48::Of(1.0)));
+    EXPECT_EQ(g_checks.count, 2);
+    p.disk().SetFault(nullptr);
+    EXPECT_EQ(dir.Read("CHECKS.VMA"), FileBytes(Deposits(2)));
+    LoadCheckRegister();
+    EXPECT_EQ(g_checks.count, 2);
+  }
 }
 
 TEST_F(CheckRegisterTest, AFileThatCannotBeReadIsNeverWritten) {
