@@ -273,9 +273,12 @@ TEST_F(PaymentTest, ASupplierPaymentTakesTheNextCheckAndWritesTheRegister) {
   // A check number typed instead (a negative one beeps) sets the next one.
   p->seen.clear();
   const int beeps = p->beeps();
-  EXPECT_TRUE(Pay({"15", "Enter", "100", "Enter", "Ctrl-Y", "-1", "Enter", "Ctrl-Y", "2000", "F3"}));
+  // A negative amount beeps and is asked again too: a payment only lowers
+  // what is owed.
+  EXPECT_TRUE(Pay({"15", "Enter", "-100", "Enter", "Ctrl-Y", "100", "Enter", "Ctrl-Y", "-1", "Enter",
+                   "Ctrl-Y", "2000", "F3"}));
   EXPECT_EQ(RecordingPlatform::TextOf(AtAmountField(), 8, 53, 4), "1042");
-  EXPECT_GT(p->beeps(), beeps);
+  EXPECT_GE(p->beeps(), beeps + 2);
   EXPECT_EQ(g_state.nextCheck, 2001);
   const std::string line2 = std::string("2000 03-14 00015 ") + std::string(kSupplierName).substr(0, 30) + " ";
   auto register2 = register1;

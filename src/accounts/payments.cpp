@@ -210,6 +210,12 @@ bool EnterPayment() {
     int exit = g_tk.exitCode;
     if (exit == kExitEsc) break;
     if (exit == kExitPrevious) continue;
+    // A payment only lowers what is owed: a negative amount would add to
+    // the 90-day bucket and write a check that reads as a deposit.
+    if (amount.ToDouble() < 0) {
+      RejectKey();
+      continue;
+    }
     // A fresh copy each time: only the amount entered last counts.
     g_payment.amount = amount;
     g_payment.buckets = ApplyPayment(BucketsOf(original), amount);
