@@ -153,12 +153,6 @@ class AccountFixture : public ::testing::Test {
     p = std::make_unique<RecordingPlatform>();
     platform::SetPlatform(p.get());
     ResetProgramState();
-    ResetListPages();
-    ResetEditorState();
-    ResetMessageState();
-    ResetGroupsState();
-    ResetAccountState();
-    ResetAccountScreenState();
     SetUpScreen();
     ChooseColours(true);
     p->SetClock(2026, 3, 14, 10, 0, 0);

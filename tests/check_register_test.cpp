@@ -139,7 +139,6 @@ class CheckRegisterTest : public ::testing::Test {
   void SetUp() override {
     platform::SetPlatform(&p);
     ResetProgramState();
-    ResetCheckRegisterState();
     SetUpScreen();
     ChooseColours(true);
     g_print.lineWidth = 80;

@@ -89,7 +89,6 @@ class CompleteTest : public ::testing::Test {
     p = std::make_unique<RecordingPlatform>();
     platform::SetPlatform(p.get());
     ResetProgramState();
-    ResetCompletionState();
     LoadConfigBlock();  // archiving on, empty archive path, 10 percent tax
     SetUpScreen();
     ChooseColours(true);

@@ -29,8 +29,6 @@ class FieldEditorTest : public ::testing::Test {
     p = std::make_unique<platform::ScriptedPlatform>();
     platform::SetPlatform(p.get());
     ResetProgramState();
-    ResetEditorState();
-    ResetMessageState();
     SetUpScreen();
     ChooseColours(true);
     g_tk.dialogMode = true;  // fields are edited in dialogs

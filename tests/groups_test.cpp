@@ -77,9 +77,6 @@ class GroupsTest : public ::testing::Test {
   void SetUp() override {
     platform::SetPlatform(&p);
     ResetProgramState();
-    ResetEditorState();
-    ResetMessageState();
-    ResetGroupsState();
     SetUpScreen();
     ChooseColours(true);
     g_print.lineWidth = 80;

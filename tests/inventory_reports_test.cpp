@@ -220,10 +220,6 @@ class InventoryReportsTest : public ::testing::Test {
     p.keyScreens.clear();
     platform::SetPlatform(&p);
     ResetProgramState();
-    ResetListPages();
-    ResetIdCodeState();
-    ResetInventoryState();
-    ResetInventoryReportState();
     SetUpScreen();
     ChooseColours(true);
     g_status.today = "12-22-26";

@@ -72,9 +72,6 @@ class InventoryFixture : public ::testing::Test {
     p = std::make_unique<platform::ScriptedPlatform>();
     platform::SetPlatform(p.get());
     ResetProgramState();
-    ResetListPages();
-    ResetIdCodeState();
-    ResetInventoryState();
     SetUpScreen();
     ChooseColours(true);
   }

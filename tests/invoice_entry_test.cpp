@@ -72,10 +72,6 @@ class InvoiceEntryTest : public ::testing::Test {
     p = std::make_unique<platform::ScriptedPlatform>();
     platform::SetPlatform(p.get());
     ResetProgramState();
-    ResetListPages();
-    ResetIdCodeState();
-    ResetInventoryState();
-    ResetInvoiceState();
     SetUpScreen();
     ChooseColours(true);
     std::vector<uint8_t> file(200, 0);

@@ -164,8 +164,6 @@ class JournalReportsTest : public ::testing::Test {
   void SetUp() override {
     platform::SetPlatform(&p);
     ResetProgramState();
-    ResetJournalReportState();
-    ResetReportsMenuState();
     SetUpScreen();
     ChooseColours(true);
     p.SetClock(2026, 12, 21, 10, 0, 0);

@@ -65,7 +65,6 @@ class JournalTest : public ::testing::Test {
   void SetUp() override {
     platform::SetPlatform(&p);
     ResetProgramState();
-    ResetJournalState();
     SetUpScreen();
     ChooseColours(true);
     p.SetClock(1989, 1, 23, 10, 0, 0);

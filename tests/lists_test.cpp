@@ -37,8 +37,6 @@ class ListsTest : public ::testing::Test {
     p = std::make_unique<platform::ScriptedPlatform>();
     platform::SetPlatform(p.get());
     ResetProgramState();
-    ResetListPages();
-    ResetIdCodeState();
     SetUpScreen();
     ChooseColours(true);
     g_highest = 0;

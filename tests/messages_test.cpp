@@ -32,8 +32,6 @@ class MessagesTest : public ::testing::Test {
   void SetUp() override {
     platform::SetPlatform(&p);
     ResetProgramState();
-    ResetEditorState();
-    ResetMessageState();
     SetUpScreen();
     ChooseColours(true);
     g_statusDraws = 0;

@@ -80,13 +80,6 @@ class PaymentTest : public AccountFixture {
     p = std::move(watching);
     platform::SetPlatform(p.get());
     ResetProgramState();
-    ResetListPages();
-    ResetEditorState();
-    ResetMessageState();
-    ResetGroupsState();
-    ResetAccountState();
-    ResetAccountScreenState();
-    ResetPaymentState();
     SetUpScreen();
     ChooseColours(true);
     p->SetClock(2026, 3, 14, 10, 0, 0);

@@ -54,8 +54,6 @@ class PrintStreamTest : public ::testing::Test {
   void SetUp() override {
     platform::SetPlatform(&p);
     ResetProgramState();
-    ResetEditorState();
-    ResetMessageState();
     SetUpScreen();
     ChooseColours(true);
     g_print.lineWidth = 80;

@@ -82,7 +82,6 @@ class SearchTest : public ::testing::Test {
     p = std::make_unique<SearchPlatform>();
     platform::SetPlatform(p.get());
     ResetProgramState();
-    ResetSearchState();
     SetUpScreen();
     ChooseColours(true);
     g_config.keyboardBeeper = 1;

@@ -79,7 +79,6 @@ class TemplateMergeTest : public ::testing::Test {
   void SetUp() override {
     platform::SetPlatform(&p);
     ResetProgramState();
-    ResetTemplateState();
     SetUpScreen();
     ChooseColours(true);
     g_print.lineWidth = 80;
