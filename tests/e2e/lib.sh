@@ -141,6 +141,33 @@ program_pid() {
   cat "/proc/$shell/task/$shell/children" 2>/dev/null | awk '{print $1}'
 }
 
+# wait_for_line REGEX [SECONDS]: polls until a row of the screen matches the
+# extended regular expression REGEX, then prints that row.
+wait_for_line() {
+  local regex=$1 timeout=${2:-10} end row
+  end=$(($(date +%s%N) + timeout * 1000000000))
+  while [ "$(date +%s%N)" -lt "$end" ]; do
+    row=$(screen_text | grep -E -- "$regex" | head -1)
+    [ -n "$row" ] && { printf '%s\n' "$row"; return 0; }
+    sleep 0.05
+  done
+  echo "timed out waiting for a row matching: $regex" >&2
+  screen_text >&2
+  return 1
+}
+
+# set_program_date MM-DD-YY: sets the program's own date with Ctrl-D (the
+# machine's clock is not touched), so that dated checks hold on any day.
+set_program_date() {
+  send_keys C-d
+  wait_for_text " Set System Date " 10 || fail "no date window"
+  send_keys C-y
+  type_text "$1"
+  send_keys Enter
+  wait_for_no_text " Set System Date " 10 || fail "date $1 refused"
+  wait_for_text "${1%-*}" 10 || fail "date $1 not shown"
+}
+
 fail() {
   echo "FAIL: $*" >&2
   screen_text >&2 2>/dev/null

@@ -12,6 +12,7 @@ start_program "$vma"
 wait_for_text "Velmor Accounting" 10 || fail "no banner"
 send_keys Enter
 wait_for_text "F9=VelLink" 10 || fail "no main screen"
+set_program_date 03-15-26
 send_keys C-p C-p C-p C-p
 wait_for_text "^Print → Disk" 5 || fail "Ctrl-P did not reach Disk"
 send_keys F5
@@ -23,14 +24,12 @@ wait_for_text "F7=Reconcile" 5 || fail "no key line"
 send_keys F3
 type_text "100"
 send_keys F3
-wait_for_text "100.00" 5 || fail "no deposit row"
-row=$(screen_text | grep -E "12-22 +Deposit " | head -1)
+row=$(wait_for_line "03-15 +Deposit .*100\.00" 10) || fail "no deposit row"
 grep -qE "100\.00 +100\.00" <<<"$row" || fail "deposit row: '$row'"
 send_keys F4
 type_text "30"
 send_keys F3
-wait_for_text "70.00" 5 || fail "no balance after the debit"
-row=$(screen_text | grep -E "12-22 +Debit " | head -1)
+row=$(wait_for_line "03-15 +Debit .*70\.00" 10) || fail "no balance after the debit"
 grep -qE "30\.00 +70\.00" <<<"$row" || fail "debit row: '$row'"
 [ "$(stat -c %s "$E2E_DIR/CHECKS.VMA")" = 128 ] || fail "CHECKS.VMA is not two records"
 
@@ -65,9 +64,10 @@ start_program "$vma"
 wait_for_text "Velmor Accounting" 10 || fail "no banner at the restart"
 send_keys Enter
 wait_for_text "F9=VelLink" 10 || fail "no main screen at the restart"
+set_program_date 03-15-26
 send_keys F5
 wait_for_text " Check Register " 5 || fail "no check register at the restart"
 wait_for_text "Reconciled Balance     -30.00" 5 || fail "reconciled balance lost at the restart"
-row=$(screen_text | grep -E "12-22 +Debit " | head -1)
+row=$(wait_for_line "03-15 +Debit " 10) || fail "debit lost at the restart"
 grep -qE "\* +30\.00 +70\.00" <<<"$row" || fail "debit lost at the restart: '$row'"
 echo "PASS"
