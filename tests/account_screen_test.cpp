@@ -321,6 +321,28 @@ TEST_F(AccountScreenTest, DeletingNeedsManagerAccessAndAZeroBalance) {
   EXPECT_EQ(dir.Read("CUSTOMER.VMA"), file);
   EXPECT_EQ(AccountCount(), 2);
 
+  // Below one cent either way is zero, also where the shown balance rounds
+  // it up to a cent; one cent is not.
+  struct Case {
+    double due;
+    bool deletable;
+  } subCent[] = {{0.004, true}, {0.006, true}, {-0.006, true}, {0.009, true}, {0.01, false}, {-0.01, false}};
+  for (const auto& c : subCent) {
+    SCOPED_TRACE(c.due);
+    Select(1);
+    auto bytes = dir.Read("CUSTOMER.VMA");
+    Real48::Of(c.due).ToBytes(&bytes[450 + 336]);
+    dir.Write("CUSTOMER.VMA", bytes);
+    p->seen.clear();
+    Keys({c.deletable ? "N" : "Enter"});
+    DeleteAccount();
+    EXPECT_EQ(p->Showed(13, 34, "Delete  (Y/N)?"), c.deletable);
+    EXPECT_EQ(p->Showed(13, 18, "Must be Zero Balance to Delete - Press any key"), !c.deletable);
+    EXPECT_EQ(AccountCount(), 2);
+  }
+  dir.Write("CUSTOMER.VMA", file);
+
+  Select(2);
   Keys({"Y"});
   DeleteAccount();
   EXPECT_EQ(p->PendingKeys(), 0u);
