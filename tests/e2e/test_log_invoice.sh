@@ -75,9 +75,9 @@ wait_for_no_text "New Invoice (Y/N)?" 5 || fail "the question stayed"
 screen_row 4 | grep -qE "Entries +0" || fail "the new invoice is not empty"
 
 grep -qF "Invoice #  00000001" "$E2E_DIR/printed.txt" || fail "invoice not printed with its number"
-grep -qE "Terms +Cash" "$E2E_DIR/printed.txt" || fail "no cash terms"
+grep -qE "Method +Cash" "$E2E_DIR/printed.txt" || fail "no cash method"
 grep -qE "Sales Code E2" "$E2E_DIR/printed.txt" || fail "no sales code printed"
-grep -qE "Total Due +14\.03" "$E2E_DIR/printed.txt" || fail "no total printed"
+grep -qE "Total Cash +14\.03" "$E2E_DIR/printed.txt" || fail "no total printed"
 cmp -s "$E2E_DIR/printed.txt" "$E2E_DIR/00000001.INV" || fail "the archive copy is not what was printed"
 journal=$(ls "$E2E_DIR" | grep -E '^RC[0-9]{6}\.VMA$')
 [ -n "$journal" ] || fail "no journal file"
