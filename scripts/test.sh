@@ -6,6 +6,10 @@
 #             of ctest (units and e2e scripts) against those binaries
 # With no arguments every stage runs; name stages to run only those:
 #   ./scripts/test.sh sanitize
+# VMA_TEST_DATE="2028-02-29 23:59:50" runs the normal stage's tests (not
+# the build) with the machine's clock moved there by faketime;
+# scripts/test-dates.sh does so for the dates that matter. (A sanitized
+# program hangs at its start under faketime's library.)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -20,21 +24,38 @@ summary() {
 }
 trap summary EXIT
 
-# run_stage NAME COMMAND...: runs one stage and notes how long it took.
+# run_stage NAME COMMAND...: runs one stage (in a subshell that stops at
+# its first failing command) and notes how long it took.
 run_stage() {
   local name=$1 start=$SECONDS status=0
   shift
   echo "=== stage $name"
-  "$@" || status=$?
+  set +e
+  (
+    set -e
+    "$@"
+  )
+  status=$?
+  set -e
   local took=$((SECONDS - start))
   timings+=("$(printf '%-9s %3dm%02ds%s' "$name" $((took / 60)) $((took % 60)) \
     "$([ $status = 0 ] || echo "  FAILED")")")
   return $status
 }
 
+# run_ctest DIR: all of ctest in DIR, under faketime if VMA_TEST_DATE is set.
+run_ctest() {
+  local clock=()
+  if [ -n "${VMA_TEST_DATE:-}" ]; then
+    clock=(faketime "$VMA_TEST_DATE")
+    echo "clock moved by faketime to: $("${clock[@]}" date '+%a %Y-%m-%d %H:%M:%S')"
+  fi
+  (cd "$1" && "${clock[@]}" ctest --output-on-failure -j"$jobs")
+}
+
 stage_normal() {
   "$root/scripts/build.sh"
-  (cd "$root/build" && ctest --output-on-failure -j"$jobs")
+  run_ctest "$root/build"
 }
 
 # The sanitizers write their reports to files under build-san/sanitizer-logs
@@ -48,12 +69,9 @@ stage_sanitize() {
   cmake --build "$build" -j"$jobs"
   rm -rf "$logs"
   mkdir -p "$logs"
-  (
-    cd "$build"
-    export ASAN_OPTIONS="log_path=$logs/asan:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1"
-    export UBSAN_OPTIONS="log_path=$logs/ubsan:print_stacktrace=1:halt_on_error=1"
-    ctest --output-on-failure -j"$jobs"
-  ) || status=$?
+  ASAN_OPTIONS="log_path=$logs/asan:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1" \
+    UBSAN_OPTIONS="log_path=$logs/ubsan:print_stacktrace=1:halt_on_error=1" \
+    VMA_TEST_DATE="" run_ctest "$build" || status=$?
   local reports
   reports=$(find "$logs" -type f | wc -l)
   if [ "$reports" -gt 0 ]; then
