@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what a fresh Debian machine lacks to build and test the system.
 set -euo pipefail
-packages=(cmake g++ make pkg-config libncurses-dev libgtest-dev tmux)
+packages=(cmake g++ make pkg-config libncurses-dev libgtest-dev tmux
+  clang libclang-rt-dev faketime)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
