@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what a fresh Debian machine lacks to build and test the system.
 set -euo pipefail
-packages=(cmake g++ make pkg-config libncurses-dev libgtest-dev tmux)
+# python3, hledger and ledger: the export tests read what velmor export writes.
+packages=(cmake g++ make pkg-config libncurses-dev libgtest-dev tmux python3 hledger ledger)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "velmor/company_commands.h"
+#include "velmor/export_command.h"
 
 namespace vma::velmor {
 
@@ -17,6 +18,8 @@ const std::vector<Command> kCommands = {
     {"setup", "", "start setup: this company's owner, rates and options", RunSetupCommand},
     {"manual", "", "show or print this company's user's manual", RunManualCommand},
     {"new", "DIR", "make a new company in the directory DIR", RunNewCommand},
+    {"export", "journal|csv [--year Y | --from D --to D] [FILE|DIR]",
+     "the journals for hledger/ledger, or the files as CSV", RunExportCommand},
     {"help", "[COMMAND]", "this list, or the usage of one command", RunHelp},
 };
 
@@ -40,7 +43,9 @@ void ListCommands(std::ostream& out) {
          "Commands:\n";
   for (const Command& c : kCommands) {
     std::string head = std::string(c.name) + " " + c.arguments;
-    head.resize(std::max<size_t>(head.size() + 1, 24), ' ');
+    // A long usage gets its summary on a line of its own.
+    if (head.size() >= 24) head += "\n" + std::string(26, ' ');
+    head.resize(std::max<size_t>(head.size(), 24), ' ');
     out << "  " << head << c.summary << "\n";
   }
   out << "\nvma, setup and manual work in the current directory, which must be a company.\n"
