@@ -212,7 +212,9 @@ TEST_F(AccountScreenTest, TheCreditFieldsAreStoredAndTheYearFollowsTheMonth) {
   Type("6");  // spent this month (March)
   Keys({"F3"});
   InsertOrEditAccount(false);
-  ByteReader r(dir.Read("CUSTOMER.VMA").data() + 450);
+  const auto file = dir.Read("CUSTOMER.VMA");
+  ASSERT_EQ(file.size(), 900u);
+  ByteReader r(file.data() + 450);
   EXPECT_EQ(r.Real(330), Real48::Of(500.0));
   EXPECT_EQ(r.Real(336), Real48::Of(12.34));
   EXPECT_EQ(r.Real(342), Real48::Of(1000.5));
@@ -246,7 +248,9 @@ TEST_F(AccountScreenTest, ASuppliersCreditFieldsAreStoredAndTheBalanceRowSetsThe
   InsertOrEditAccount(false);
   // The balance row's field started from the due amount alone.
   EXPECT_TRUE(p->Showed(15, 27, "40.00"));
-  ByteReader r(dir.Read("SUPPLIER.VMA").data() + 450);
+  const auto file = dir.Read("SUPPLIER.VMA");
+  ASSERT_EQ(file.size(), 900u);
+  ByteReader r(file.data() + 450);
   EXPECT_EQ(r.I16(316), 1041);
   EXPECT_EQ(r.Str<10>(302).Str(), "A-77");
   EXPECT_EQ(r.Real(336), Real48::Of(125.5));
