@@ -165,8 +165,9 @@ void RebuildKeyIndexOf(int side) {
   const int n = s.count;
   const int top = g_lists.top[kAccountList];
   for (int i = 1; i <= n; ++i) {
+    // The count goes into the image only: the notice was shown once, and a
+    // terminal update per name would cost more than the sorting.
     PutText(14, 42, FormatLong(i, 3));
-    platform::P().Present();
     s.count = i - 1;
     NameEntry entry = GetNameEntry(side, i);
     for (;;) {
