@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "account_test_fixture.h"
+#include "reports/template_merge.h"
 #include "tui/posting.h"
 
 namespace vma::test {
@@ -285,6 +286,8 @@ TEST_F(AccountScreenTest, TheBalanceShowsItsWordAndColourBySign) {
     EXPECT_EQ(p->Text(row, 9, 18), std::string("   Balance ") + c.word + "$") << c.side << c.due;
     EXPECT_EQ(p->Text(row, 27, 10), c.value);
     EXPECT_EQ(p->Attr(row, 27), c.colour);
+    // The window leaves the balance it shows for the templates' marker.
+    EXPECT_EQ(MarkerValue("INV/CREDIT"), c.due < 0 ? "Account Credit" : "Invoices Due  ");
     if (c.side == 0) {
       // Currently due shows 0 while the balance is 0 or a credit.
       EXPECT_EQ(p->Text(14, 27, 10), c.due > 0 ? "     25.00" : "      0.00");
