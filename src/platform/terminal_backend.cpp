@@ -400,6 +400,11 @@ void TerminalPlatform::Beep() {
   if (active_) beep();
 }
 
+void TerminalPlatform::PrinterWait(int port, int milliseconds) {
+  // A key ends the wait at once: the caller looks at it.
+  printers_.Wait(port, milliseconds, active_ && !inputClosed_ ? 0 : -1);
+}
+
 void TerminalPlatform::Sleep(int milliseconds) {
   Present();
   const int64_t end = MonotonicMs() + milliseconds;
