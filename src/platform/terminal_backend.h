@@ -97,6 +97,7 @@ class TerminalPlatform : public Platform {
   KeyDecoder decoder_;
   std::deque<Key> keys_;
   bool insert_ = false, scrollLock_ = false;
+  bool shiftChanged_ = false;  // a lock state changed that no key tells of
   bool console_ = false;  // a Linux virtual console: its LEDs can be read
 
   OffsetClock clock_;
