@@ -431,7 +431,7 @@ TEST_F(AccountScreenTest, ASaveThatFailsIsWholeOrNotAtAll) {
     p->disk().SetFault(nullptr);
     p->disk().SetFreeSpace(std::nullopt);
     EXPECT_TRUE(p->Showed(13, 18, c.message));
-    const std::string detail = c.detail;
+    const std::string detail = std::string(c.detail).substr(1);  // the line below the message
     EXPECT_TRUE(p->Showed(14, 18 + (46 - int(detail.size())) / 2, detail));
     if (!c.saved) {
       EXPECT_EQ(dir.Read("CUSTOMER.VMA"), file);
