@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "platform/cp437.h"
+#include "platform/terminal_type.h"
 
 // The macros of curses.h (clear, erase, move...) would clash with C++ names.
 #define NCURSES_NOMACROS 1
@@ -190,16 +191,10 @@ TerminalPlatform::TerminalPlatform() : printers_(&disk_) {
   sigaction(SIGWINCH, &sa, nullptr);
 
   const std::string term = TerminalType();
-  if (!newterm(term.c_str(), stdout, stdin)) {
+  CheckTerminalCanShowTheScreen(term);
+  if (newterm(term.c_str(), stdout, stdin) == nullptr) {
     throw std::runtime_error("This program needs a terminal that the terminfo database knows (TERM=" + term +
                              " is not known)");
-  }
-  // The screen is drawn by moving the cursor about: a terminal that cannot
-  // (TERM=dumb) would show nothing but a blank screen.
-  if (Cap("cup").empty()) {
-    endwin();
-    throw std::runtime_error("This program needs a terminal that can move its cursor; TERM=" + term +
-                             " cannot (an xterm, say, can)");
   }
   active_ = true;
   raw();
