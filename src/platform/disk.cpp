@@ -1,6 +1,9 @@
 // Disk services on Linux: DOS names of the company directory (drive C) are
 // turned into host paths found case-insensitively, and every file call gives
 // the DOS I/O result the program tests. A test's fault hook is asked first.
+// A name not on disk in upper case is looked up in the directory's listing
+// kept in memory (dir_listing.h), which the creates, renames and removes
+// here keep current.
 
 #include "platform/disk.h"
 
@@ -29,14 +32,6 @@ std::string UpperCase(const std::string& text) {
   return out;
 }
 
-bool EqualNoCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (UpperAscii(a[i]) != UpperAscii(b[i])) return false;
-  }
-  return true;
-}
-
 bool IsControl(char c) {
   const auto u = static_cast<unsigned char>(c);
   return u < 0x20 || u == 0x7f;
@@ -56,26 +51,18 @@ std::string JoinHost(const std::string& dir, const std::string& name) {
 // The entry of dir whose name matches component case-insensitively. An
 // upper-case entry wins when several match, so the result does not depend on
 // the order of readdir.
-std::string FindEntry(const std::string& dir, const std::string& component) {
+std::string FindEntry(const std::string& dir, const std::string& component, DirListing* listing) {
   const std::string upper = UpperCase(component);
   struct stat st;
   if (lstat(JoinHost(dir, upper).c_str(), &st) == 0) return upper;
-  DIR* d = opendir(dir.c_str());
-  if (d == nullptr) return upper;
-  std::string best;
-  while (dirent* entry = readdir(d)) {
-    const std::string name = entry->d_name;
-    if (name == "." || name == "..") continue;
-    if (EqualNoCase(name, component) && (best.empty() || name < best)) best = name;
-  }
-  closedir(d);
-  return best.empty() ? upper : best;
+  const std::string found = listing->Find(dir, upper);
+  return found.empty() ? upper : found;
 }
 
 // Turns a DOS name into a host path inside the company directory. A name
 // that names another drive, leaves the tree or holds characters a DOS name
 // cannot is refused with the result the caller reports.
-Resolved Resolve(const std::string& dosName) {
+Resolved Resolve(const std::string& dosName, DirListing* listing) {
   Resolved out;
   if (dosName.empty()) {
     out.result = kIoInvalidName;
@@ -113,7 +100,7 @@ Resolved Resolve(const std::string& dosName) {
       out.result = kIoPathNotFound;
       return out;
     }
-    if (component != ".") path = JoinHost(path, FindEntry(path, component));
+    if (component != ".") path = JoinHost(path, FindEntry(path, component, listing));
     if (end == rest.size()) break;
     start = end + 1;
   }
@@ -126,6 +113,12 @@ Resolved Resolve(const std::string& dosName) {
 std::string ParentOf(const std::string& path) {
   const size_t slash = path.rfind('/');
   return slash == std::string::npos ? "." : path.substr(0, slash);
+}
+
+// The last component of a host path.
+std::string BaseOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 bool IsDirectory(const std::string& path) {
@@ -341,30 +334,31 @@ int64_t Disk::FreeSpace(int drive) {
 }
 
 std::string Disk::HostPath(const std::string& dosName) {
-  const Resolved r = Resolve(dosName);
+  const Resolved r = Resolve(dosName, &listing_);
   return r.result == kIoOk ? r.path : std::string();
 }
 
 bool Disk::Exists(const std::string& dosName) {
-  const Resolved r = Resolve(dosName);
+  const Resolved r = Resolve(dosName, &listing_);
   struct stat st;
   return r.result == kIoOk && stat(r.path.c_str(), &st) == 0;
 }
 
-namespace {
-
-int OpenInto(Disk* disk, DiskOp op, const std::string& dosName, int flags, int* fd) {
-  if (const int injected = disk->Inject(op, dosName)) return injected;
-  const Resolved r = Resolve(dosName);
+int Disk::OpenInto(DiskOp op, const std::string& dosName, int flags, int* fd) {
+  if (const int injected = Inject(op, dosName)) return injected;
+  const Resolved r = Resolve(dosName, &listing_);
   if (r.result != kIoOk) return r.result;
-  return OpenHost(r.path, flags, fd);
+  if ((flags & O_CREAT) == 0) return OpenHost(r.path, flags, fd);
+  const std::string dir = ParentOf(r.path);
+  const bool current = listing_.BeforeChange(dir);
+  const int rc = OpenHost(r.path, flags, fd);
+  listing_.AfterChange(dir, current, rc == kIoOk ? BaseOf(r.path) : std::string(), std::string());
+  return rc;
 }
-
-}  // namespace
 
 int Disk::Open(const std::string& dosName, DosFile* file) {
   int fd = -1;
-  const int rc = OpenInto(this, DiskOp::Open, dosName, O_RDWR, &fd);
+  const int rc = OpenInto(DiskOp::Open, dosName, O_RDWR, &fd);
   if (rc != kIoOk) return rc;
   *file = DosFile();
   file->fd_ = fd;
@@ -375,7 +369,7 @@ int Disk::Open(const std::string& dosName, DosFile* file) {
 
 int Disk::OpenRead(const std::string& dosName, DosFile* file) {
   int fd = -1;
-  const int rc = OpenInto(this, DiskOp::Open, dosName, O_RDONLY, &fd);
+  const int rc = OpenInto(DiskOp::Open, dosName, O_RDONLY, &fd);
   if (rc != kIoOk) return rc;
   *file = DosFile();
   file->fd_ = fd;
@@ -386,7 +380,7 @@ int Disk::OpenRead(const std::string& dosName, DosFile* file) {
 
 int Disk::Create(const std::string& dosName, DosFile* file) {
   int fd = -1;
-  const int rc = OpenInto(this, DiskOp::Create, dosName, O_RDWR | O_CREAT | O_TRUNC, &fd);
+  const int rc = OpenInto(DiskOp::Create, dosName, O_RDWR | O_CREAT | O_TRUNC, &fd);
   if (rc != kIoOk) return rc;
   *file = DosFile();
   file->fd_ = fd;
@@ -397,9 +391,15 @@ int Disk::Create(const std::string& dosName, DosFile* file) {
 
 int Disk::MakeDir(const std::string& dosName) {
   if (const int injected = Inject(DiskOp::MakeDir, dosName)) return injected;
-  const Resolved r = Resolve(dosName);
+  const Resolved r = Resolve(dosName, &listing_);
   if (r.result != kIoOk) return r.result;
-  if (mkdir(r.path.c_str(), 0755) == 0) return kIoOk;
+  const std::string dir = ParentOf(r.path);
+  const bool current = listing_.BeforeChange(dir);
+  const bool made = mkdir(r.path.c_str(), 0755) == 0;
+  const int err = errno;
+  listing_.AfterChange(dir, current, made ? BaseOf(r.path) : std::string(), std::string());
+  if (made) return kIoOk;
+  errno = err;
   switch (errno) {
     case ENOENT:
     case ENOTDIR:
@@ -414,21 +414,37 @@ int Disk::MakeDir(const std::string& dosName) {
 
 int Disk::Remove(const std::string& dosName) {
   if (const int injected = Inject(DiskOp::Remove, dosName)) return injected;
-  const Resolved r = Resolve(dosName);
+  const Resolved r = Resolve(dosName, &listing_);
   if (r.result != kIoOk) return r.result;
   if (IsDirectory(r.path)) return kIoAccessDenied;
-  if (unlink(r.path.c_str()) == 0) return kIoOk;
-  return OpenResult(errno, r.path);
+  const std::string dir = ParentOf(r.path);
+  const bool current = listing_.BeforeChange(dir);
+  const bool removed = unlink(r.path.c_str()) == 0;
+  const int err = errno;
+  listing_.AfterChange(dir, current, std::string(), removed ? BaseOf(r.path) : std::string());
+  return removed ? kIoOk : OpenResult(err, r.path);
 }
 
 int Disk::WriteWholeFile(const std::string& dosName, const std::vector<uint8_t>& bytes) {
   if (const int injected = Inject(DiskOp::Create, dosName)) return injected;
-  const Resolved r = Resolve(dosName);
+  const Resolved r = Resolve(dosName, &listing_);
   if (r.result != kIoOk) return r.result;
   if (IsDirectory(r.path)) return kIoAccessDenied;
 
   // The temporary file starts with a dot, so no DOS search ever lists it.
   const std::string dir = ParentOf(r.path);
+  // The temporary and the rename change the directory; the listing learns
+  // the name, whatever way this ends.
+  const bool current = listing_.BeforeChange(dir);
+  bool renamed = false;
+  struct ListingNote {
+    DirListing& listing;
+    const std::string& dir;
+    bool current;
+    const bool& renamed;
+    std::string name;
+    ~ListingNote() { listing.AfterChange(dir, current, renamed ? name : std::string(), std::string()); }
+  } note{listing_, dir, current, renamed, BaseOf(r.path)};
   static unsigned counter = 0;
   std::string temp;
   int fd = -1;
@@ -449,7 +465,10 @@ int Disk::WriteWholeFile(const std::string& dosName, const std::vector<uint8_t>&
   if (rc == kIoOk) rc = Inject(DiskOp::Close, dosName);
   if (close(fd) < 0 && rc == kIoOk && errno != EINTR) rc = kIoDiskFull;
   if (rc == kIoOk) rc = Inject(DiskOp::Rename, dosName);
-  if (rc == kIoOk && rename(temp.c_str(), r.path.c_str()) != 0) rc = OpenResult(errno, r.path);
+  if (rc == kIoOk) {
+    renamed = rename(temp.c_str(), r.path.c_str()) == 0;
+    if (!renamed) rc = OpenResult(errno, r.path);
+  }
   if (rc != kIoOk) {
     unlink(temp.c_str());
     return rc;
@@ -500,7 +519,7 @@ std::vector<std::string> Disk::Search(const std::string& pattern) {
   std::string dir = ".";
   if (!dirPart.empty() && dirPart.back() == '\\') dirPart.pop_back();
   if (!dirPart.empty()) {
-    const Resolved r = Resolve(dirPart);
+    const Resolved r = Resolve(dirPart, &listing_);
     if (r.result != kIoOk) return found;
     dir = r.path;
   }

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/dir_listing.h"
+
 namespace vma::platform {
 
 // I/O results as the program tests them.
@@ -99,9 +101,15 @@ class Disk {
     return fault_ ? fault_(op, dosName) : 0;
   }
 
+  // The directory listings that name look-ups use (for tests).
+  const DirListing& listing() const { return listing_; }
+
  private:
+  int OpenInto(DiskOp op, const std::string& dosName, int flags, int* fd);
+
   DiskFault fault_;
   std::optional<int64_t> freeSpace_;
+  DirListing listing_;
 };
 
 // True for a name that stays a plain file name of the current or archive
