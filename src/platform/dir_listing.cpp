@@ -33,8 +33,7 @@ timespec Tick() {
 }
 
 void Add(std::map<std::string, std::set<std::string>>* names, const std::string& name) {
-  // Dot files are no DOS names (this also skips "." and "..").
-  if (name.empty() || name[0] == '.') return;
+  if (name.empty() || name == "." || name == "..") return;
   (*names)[UpperAscii(name)].insert(name);
 }
 
