@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/dir_listing.h"
+
 namespace vma::platform {
 
 // I/O results as the program tests them.
@@ -158,6 +160,8 @@ class Disk {
   int Inject(DiskOp op, const std::string& dosName) const {
     return fault_ ? fault_(op, dosName) : 0;
   }
+  // The directory listings that name look-ups use (for tests).
+  const DirListing& listing() const { return listing_; }
 
  private:
   friend class DosFile;
@@ -177,6 +181,8 @@ class Disk {
   std::optional<int64_t> freeSpace_;
   std::unique_ptr<DiskChange> change_;
   std::unique_ptr<IntentLog> log_;
+  // A moved disk starts with empty listings: they are read at the next use.
+  DirListing listing_;
 };
 
 // True for a name that stays a plain file name of the current or archive

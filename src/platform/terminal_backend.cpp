@@ -399,9 +399,7 @@ void TerminalPlatform::Repaint() {
   wrefresh(stdscr);
 }
 
-void TerminalPlatform::PresentWhenDue() {
-  if (active_ && CoarseMs() - lastPresentMs_ >= kFrameMs) Present();
-}
+bool TerminalPlatform::FrameDue() { return active_ && CoarseMs() - lastPresentMs_ >= kFrameMs; }
 
 void TerminalPlatform::Pump(int waitMs) {
   // Cleared before the read, so input that comes after it raises it again.

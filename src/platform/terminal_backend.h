@@ -33,7 +33,7 @@ class TerminalPlatform : public Platform {
   int CursorRow() override { return cursorRow_; }
   int CursorCol() override { return cursorCol_; }
   void Present() override;
-  void PresentWhenDue() override;
+  bool FrameDue() override;
 
   bool KeyWaiting() override;
   Key ReadKey() override;
