@@ -29,6 +29,13 @@ using DiskFault = std::function<int(DiskOp op, const std::string& dosName)>;
 
 class Disk;
 
+// One entry of a directory listing.
+struct DirEntry {
+  std::string name;  // as the host names it
+  bool directory = false;
+  int64_t size = 0;  // bytes, for a file
+};
+
 // One open file. Closed by its destructor.
 class DosFile {
  public:
@@ -57,6 +64,13 @@ class DosFile {
 
  private:
   friend class Disk;
+
+// One entry of a directory listing.
+struct DirEntry {
+  std::string name;  // as the host names it
+  bool directory = false;
+  int64_t size = 0;  // bytes, for a file
+};
   int fd_ = -1;
   std::string name_;
   Disk* disk_ = nullptr;
@@ -90,6 +104,19 @@ class Disk {
   // Names in the current directory (or the directory of the pattern) that
   // match a DOS pattern such as "RC*.VMA", in upper case, sorted.
   std::vector<std::string> Search(const std::string& pattern);
+
+  // Directory services beyond those of DOS, for the backups kept in the
+  // company directory. A rename never replaces: it refuses a target that
+  // exists (kIoAccessDenied). RemoveDir removes an empty directory. Link
+  // gives an existing file a second name; a file system without links
+  // refuses it and the caller copies instead. List gives every entry of a
+  // directory but "." and "..", sorted by name. SyncDir makes the
+  // directory's renames, links and removals reach the disk.
+  int Rename(const std::string& fromDosName, const std::string& toDosName);
+  int RemoveDir(const std::string& dosName);
+  int Link(const std::string& existingDosName, const std::string& newDosName);
+  int List(const std::string& dosDir, std::vector<DirEntry>* entries);
+  int SyncDir(const std::string& dosDir);
 
   void SetFault(DiskFault fault) { fault_ = std::move(fault); }
   // The free space the current drive reports, for tests of a nearly full
