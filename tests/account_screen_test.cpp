@@ -212,7 +212,9 @@ TEST_F(AccountScreenTest, TheCreditFieldsAreStoredAndTheYearFollowsTheMonth) {
   Type("6");  // spent this month (March)
   Keys({"F3"});
   InsertOrEditAccount(false);
-  ByteReader r(dir.Read("CUSTOMER.VMA").data() + 450);
+  const auto file = dir.Read("CUSTOMER.VMA");
+  ASSERT_EQ(file.size(), 900u);
+  ByteReader r(file.data() + 450);
   EXPECT_EQ(r.Real(330), Real48::Of(500.0));
   EXPECT_EQ(r.Real(336), Real48::Of(12.34));
   EXPECT_EQ(r.Real(342), Real48::Of(1000.5));
@@ -246,7 +248,9 @@ TEST_F(AccountScreenTest, ASuppliersCreditFieldsAreStoredAndTheBalanceRowSetsThe
   InsertOrEditAccount(false);
   // The balance row's field started from the due amount alone.
   EXPECT_TRUE(p->Showed(15, 27, "40.00"));
-  ByteReader r(dir.Read("SUPPLIER.VMA").data() + 450);
+  const auto file = dir.Read("SUPPLIER.VMA");
+  ASSERT_EQ(file.size(), 900u);
+  ByteReader r(file.data() + 450);
   EXPECT_EQ(r.I16(316), 1041);
   EXPECT_EQ(r.Str<10>(302).Str(), "A-77");
   EXPECT_EQ(r.Real(336), Real48::Of(125.5));
@@ -321,6 +325,28 @@ TEST_F(AccountScreenTest, DeletingNeedsManagerAccessAndAZeroBalance) {
   EXPECT_EQ(dir.Read("CUSTOMER.VMA"), file);
   EXPECT_EQ(AccountCount(), 2);
 
+  // Below one cent either way is zero, also where the shown balance rounds
+  // it up to a cent; one cent is not.
+  struct Case {
+    double due;
+    bool deletable;
+  } subCent[] = {{0.004, true}, {0.006, true}, {-0.006, true}, {0.009, true}, {0.01, false}, {-0.01, false}};
+  for (const auto& c : subCent) {
+    SCOPED_TRACE(c.due);
+    Select(1);
+    auto bytes = dir.Read("CUSTOMER.VMA");
+    Real48::Of(c.due).ToBytes(&bytes[450 + 336]);
+    dir.Write("CUSTOMER.VMA", bytes);
+    p->seen.clear();
+    Keys({c.deletable ? "N" : "Enter"});
+    DeleteAccount();
+    EXPECT_EQ(p->Showed(13, 34, "Delete  (Y/N)?"), c.deletable);
+    EXPECT_EQ(p->Showed(13, 18, "Must be Zero Balance to Delete - Press any key"), !c.deletable);
+    EXPECT_EQ(AccountCount(), 2);
+  }
+  dir.Write("CUSTOMER.VMA", file);
+
+  Select(2);
   Keys({"Y"});
   DeleteAccount();
   EXPECT_EQ(p->PendingKeys(), 0u);

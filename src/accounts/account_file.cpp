@@ -430,6 +430,15 @@ double AccountBalance() {
   return g_accounts.balance;
 }
 
+bool BalanceBelowOneCent() {
+  const AccountRecord& a = g_accounts.record;
+  const double sum = a.due.ToDouble() + a.due30.ToDouble() + a.due60.ToDouble() + a.due90.ToDouble();
+  // Whole cents held in Real48 come back a little off; the margin keeps a
+  // sum that is one cent from counting as less.
+  constexpr double kMargin = 1e-4;
+  return std::fabs(sum) < 0.01 - kMargin;
+}
+
 int JumpStep(int count) { return int(std::lround(std::sqrt(double(count)))); }
 
 int FindNamePosition(const std::string& name, bool editing, bool* notALetter) {
