@@ -2,12 +2,11 @@
 #include "backup/backup_command.h"
 
 #include <iomanip>
-#include <iostream>
+#include <ostream>
 
 #include "backup/backup_store.h"
 #include "backup/company_files.h"
 #include "backup/restore.h"
-#include "platform/clock.h"
 #include "platform/company_lock.h"
 
 namespace vma::backup {
@@ -162,24 +161,6 @@ int RestoreCommand(const std::vector<std::string>& args, CommandContext& c) {
   c.out << "The files as they were before are in the backup " << r.aside << "; to undo this restore: velmor restore "
         << r.aside << "\n";
   return 0;
-}
-
-namespace {
-
-platform::DateTime MachineNow() { return platform::OffsetClock{}.At(platform::SystemMicros()); }
-
-}  // namespace
-
-int BackupsCommand(const std::vector<std::string>& args) {
-  platform::Disk disk;
-  CommandContext c{disk, MachineNow(), std::cout, std::cerr};
-  return BackupsCommand(args, c);
-}
-
-int RestoreCommand(const std::vector<std::string>& args) {
-  platform::Disk disk;
-  CommandContext c{disk, MachineNow(), std::cout, std::cerr};
-  return RestoreCommand(args, c);
 }
 
 }  // namespace vma::backup

@@ -25,9 +25,4 @@ struct CommandContext {
 int BackupsCommand(const std::vector<std::string>& args, CommandContext& context);
 int RestoreCommand(const std::vector<std::string>& args, CommandContext& context);
 
-// The same in the current directory, on the machine's clock, to the
-// standard streams; args are the words after the subcommand's name.
-int BackupsCommand(const std::vector<std::string>& args);
-int RestoreCommand(const std::vector<std::string>& args);
-
 }  // namespace vma::backup
