@@ -89,14 +89,30 @@ bool SameBytes(Disk& disk, const std::string& a, const std::string& b) {
   return first == second;
 }
 
-// Creates a file of the backup and makes its bytes reach the disk.
+// Creates a file of the backup; SyncFiles makes it reach the disk.
 int WriteNewFile(Disk& disk, const std::string& dosName, const void* bytes, size_t count) {
   DosFile file;
   int rc = disk.Create(dosName, &file);
   if (rc == kIoOk) rc = file.Write(bytes, count);
-  if (rc == kIoOk) rc = file.Sync();
   const int closed = file.IsOpen() ? file.Close() : kIoOk;
   return rc != kIoOk ? rc : closed;
+}
+
+// Syncs the files a backup wrote, once all are written: the disk then
+// writes them out together instead of one file at a time.
+int SyncFiles(Disk& disk, const std::vector<std::string>& names, std::string* failed) {
+  for (const auto& name : names) {
+    DosFile file;
+    int rc = disk.OpenRead(name, &file);
+    if (rc == kIoOk) rc = file.Sync();
+    const int closed = file.IsOpen() ? file.Close() : kIoOk;
+    if (rc == kIoOk) rc = closed;
+    if (rc != kIoOk) {
+      *failed = name;
+      return rc;
+    }
+  }
+  return kIoOk;
 }
 
 // Copies a company file into the backup; *size and *crc tell what was copied.
@@ -113,7 +129,6 @@ int CopyFile(Disk& disk, const std::string& from, const std::string& to, int64_t
     *size += int64_t(count);
   });
   if (rc == kIoOk) rc = written;
-  if (rc == kIoOk) rc = out.Sync();
   const int closed = out.Close();
   return rc != kIoOk ? rc : closed;
 }
@@ -295,6 +310,7 @@ BackupResult MakeBackup(Disk& disk, const platform::DateTime& now, const std::st
   Manifest manifest;
   manifest.made = StampOf(now);
   manifest.what = what;
+  std::vector<std::string> written;
   for (auto& p : plan) {
     const std::string into = BackupPath(kTempName, p.file.name);
     if (!p.sharedFrom.empty() && disk.Link(p.sharedFrom, into) == kIoOk) {
@@ -307,17 +323,26 @@ BackupResult MakeBackup(Disk& disk, const platform::DateTime& now, const std::st
       if (rc != kIoOk) return fail(rc, p.file.name);
       if (size != p.file.size || crc != p.file.crc) return fail(platform::kIoReadError, p.file.name);
       r.newBytes += size;
+      written.push_back(into);
     }
     manifest.files.push_back(p.file);
   }
   if (blockRead == kIoOk) {
-    rc = WriteNewFile(disk, BackupPath(kTempName, kBlockFileName), block.data(), block.size());
+    const std::string into = BackupPath(kTempName, kBlockFileName);
+    rc = WriteNewFile(disk, into, block.data(), block.size());
     if (rc != kIoOk) return fail(rc, BackupPath(name, kBlockFileName));
+    written.push_back(into);
     manifest.hasBlock = true;
     manifest.blockCrc = Crc32(0, block.data(), block.size());
   }
+  // The list is written once everything it lists is on the disk.
+  std::string unsynced;
+  rc = SyncFiles(disk, written, &unsynced);
+  if (rc != kIoOk) return fail(rc, unsynced);
   const std::string list = FormatManifest(manifest);
-  rc = WriteNewFile(disk, BackupPath(kTempName, kManifestName), list.data(), list.size());
+  const std::string listName = BackupPath(kTempName, kManifestName);
+  rc = WriteNewFile(disk, listName, list.data(), list.size());
+  if (rc == kIoOk) rc = SyncFiles(disk, {listName}, &unsynced);
   if (rc == kIoOk) rc = disk.SyncDir(temp);
   if (rc != kIoOk) return fail(rc, BackupPath(name, kManifestName));
   rc = disk.Rename(temp, target);
