@@ -497,18 +497,20 @@ TEST(RestoreTest, ARestoreCutShortIsFinishedAtTheNextStartOrKeepsVmaFromStarting
     ASSERT_EQ(RunDay(21), 0);
     ASSERT_EQ(RunDay(22, {"F3", "M", "N", "Enter", "Esc"}), 0);
 
-    auto stopAtInventory = [](DiskOp op, const std::string& name) {
-      return op == DiskOp::Create && name == "INVENTRY.VMA" ? platform::kIoDiskFull : 0;
+    auto stopAtTotals = [](DiskOp op, const std::string& name) {
+      return op == DiskOp::Create && name == "TOTR26.VMA" ? platform::kIoDiskFull : 0;
     };
     Command cut;
-    cut.disk.SetFault(stopAtInventory);
+    cut.disk.SetFault(stopAtTotals);
     ASSERT_EQ(cut.Restore("20261221"), 1);
-    EXPECT_NE(cut.err.str().find("stopped at INVENTRY.VMA (the disk is full)"), std::string::npos) << cut.err.str();
+    EXPECT_NE(cut.err.str().find("stopped at TOTR26.VMA (the disk is full)"), std::string::npos) << cut.err.str();
     ASSERT_TRUE(dir.Exists("BACKUP/RESTORE.RUN"));
     const Files half = Snapshot(dir.path());
+    ASSERT_EQ(half.at("CUSTOMER.VMA"), day21.at("CUSTOMER.VMA"));
+    ASSERT_NE(half.at("TOTR26.VMA"), day21.at("TOTR26.VMA"));
 
     Start s(22);
-    if (faultStays) s.p.disk().SetFault(stopAtInventory);
+    if (faultStays) s.p.disk().SetFault(stopAtTotals);
     const int code = s.Run();
     EXPECT_TRUE(s.Showed("A restore was cut short: velmor restore") == faultStays);
     if (faultStays) {

@@ -47,14 +47,16 @@ bool CheckCopies(Disk& disk, const BackupInfo& backup, std::string* damaged) {
 int PutFilesBack(Disk& disk, const BackupInfo& backup, std::string* stoppedAt) {
   std::set<std::string> held;
   for (const auto& f : backup.manifest->files) {
-    std::vector<uint8_t> bytes;
+    held.insert(f.name);
+    std::vector<uint8_t> bytes, now;
     int rc = disk.ReadWholeFile(BackupPath(backup.name, f.name), &bytes);
+    // A file that holds the backup's bytes already is left as it is.
+    if (rc == kIoOk && disk.ReadWholeFile(f.name, &now) == kIoOk && now == bytes) continue;
     if (rc == kIoOk) rc = disk.WriteWholeFile(f.name, bytes);
     if (rc != kIoOk) {
       *stoppedAt = f.name;
       return rc;
     }
-    held.insert(f.name);
   }
   for (const std::string& name : CompanyFiles(disk)) {
     if (held.count(name) != 0) continue;
