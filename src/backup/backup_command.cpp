@@ -144,6 +144,10 @@ int RestoreCommand(const std::vector<std::string>& args, CommandContext& c) {
       c.err << "velmor restore: the copy " << Shown(r.file) << " is damaged (not as it was backed up). "
             << "Nothing was changed; restore another backup.\n";
       return 1;
+    case RestoreStatus::NotRecovered:
+      c.err << "velmor restore: the change VMA was making when it last stopped could not be finished first ("
+            << Reason(r.io) << "). Nothing was restored.\n";
+      return 1;
     case RestoreStatus::AsideFailed:
       c.err << "velmor restore: today's files could not be saved first (" << Reason(r.io) << " at " << Shown(r.file)
             << "). Nothing was changed.\n";

@@ -7,6 +7,7 @@
 
 #include "backup/company_files.h"
 #include "platform/clock.h"
+#include "platform/disk_change.h"
 
 namespace vma::backup {
 
@@ -72,7 +73,7 @@ int Checksum(Disk& disk, const std::string& dosName, int64_t* size, uint32_t* cr
   *size = 0;
   *crc = 0;
   return ReadChunks(disk, dosName, [&](const uint8_t* bytes, size_t count) {
-    *crc = Crc32(*crc, bytes, count);
+    *crc = platform::Crc32(bytes, count, *crc);
     *size += int64_t(count);
   });
 }
@@ -125,7 +126,7 @@ int CopyFile(Disk& disk, const std::string& from, const std::string& to, int64_t
   int written = kIoOk;
   rc = ReadChunks(disk, from, [&](const uint8_t* bytes, size_t count) {
     if (written == kIoOk) written = out.Write(bytes, count);
-    *crc = Crc32(*crc, bytes, count);
+    *crc = platform::Crc32(bytes, count, *crc);
     *size += int64_t(count);
   });
   if (rc == kIoOk) rc = written;
@@ -333,7 +334,7 @@ BackupResult MakeBackup(Disk& disk, const platform::DateTime& now, const std::st
     if (rc != kIoOk) return fail(rc, BackupPath(name, kBlockFileName));
     written.push_back(into);
     manifest.hasBlock = true;
-    manifest.blockCrc = Crc32(0, block.data(), block.size());
+    manifest.blockCrc = platform::Crc32(block.data(), block.size());
   }
   // The list is written once everything it lists is on the disk.
   std::string unsynced;

@@ -1,7 +1,6 @@
 // Writing and reading a backup's list of contents.
 #include "backup/manifest.h"
 
-#include <array>
 #include <cstdio>
 #include <sstream>
 
@@ -10,16 +9,6 @@ namespace vma::backup {
 namespace {
 
 constexpr char kFirstLine[] = "VELMOR BACKUP 1";
-
-std::array<uint32_t, 256> CrcTable() {
-  std::array<uint32_t, 256> table{};
-  for (uint32_t n = 0; n < 256; ++n) {
-    uint32_t c = n;
-    for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    table[n] = c;
-  }
-  return table;
-}
 
 std::string Hex(uint32_t value) {
   char text[9];
@@ -130,14 +119,6 @@ std::optional<Manifest> ParseManifest(const std::string& text) {
     }
   }
   return std::nullopt;  // no END line: cut short
-}
-
-uint32_t Crc32(uint32_t crc, const void* bytes, size_t count) {
-  static const std::array<uint32_t, 256> table = CrcTable();
-  const auto* p = static_cast<const uint8_t*>(bytes);
-  crc = ~crc;
-  for (size_t i = 0; i < count; ++i) crc = table[(crc ^ p[i]) & 0xFF] ^ (crc >> 8);
-  return ~crc;
 }
 
 }  // namespace vma::backup

@@ -8,7 +8,7 @@
 //   WHAT start of the day                why it was made (the rest of the line)
 //   FILE CUSTOMER.VMA 117450 89AB12CD NEW
 //                                        a company file: name, size in bytes,
-//                                        CRC-32 in hex, NEW when written by
+//                                        CRC-32 in hex (the disk's Crc32), NEW when written by
 //                                        this backup, SAME when it is a second
 //                                        name of the previous backup's copy
 //   BLOCK 310 1A2B3C4D                   SETTINGS.BLK holds VMA's settings block
@@ -48,8 +48,5 @@ struct Manifest {
 std::string FormatManifest(const Manifest& manifest);
 // Empty for a list that is not whole (cut short, or not one of ours).
 std::optional<Manifest> ParseManifest(const std::string& text);
-
-// CRC-32 (the polynomial of zip and PNG), continued over more bytes.
-uint32_t Crc32(uint32_t crc, const void* bytes, size_t count);
 
 }  // namespace vma::backup

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "backup/company_files.h"
+#include "platform/disk_change.h"
 
 namespace vma::backup {
 
@@ -25,7 +26,7 @@ bool CheckCopies(Disk& disk, const BackupInfo& backup, std::string* damaged) {
     std::vector<uint8_t> bytes;
     const std::string path = BackupPath(backup.name, f.name);
     if (disk.ReadWholeFile(path, &bytes) != kIoOk || int64_t(bytes.size()) != f.size ||
-        Crc32(0, bytes.data(), bytes.size()) != f.crc) {
+        platform::Crc32(bytes.data(), bytes.size()) != f.crc) {
       *damaged = path;
       return false;
     }
@@ -34,7 +35,7 @@ bool CheckCopies(Disk& disk, const BackupInfo& backup, std::string* damaged) {
     std::vector<uint8_t> bytes;
     const std::string path = BackupPath(backup.name, kBlockFileName);
     if (disk.ReadWholeFile(path, &bytes) != kIoOk || bytes.size() != kConfigBlockBytes ||
-        Crc32(0, bytes.data(), bytes.size()) != backup.manifest->blockCrc) {
+        platform::Crc32(bytes.data(), bytes.size()) != backup.manifest->blockCrc) {
       *damaged = path;
       return false;
     }
@@ -106,6 +107,11 @@ CutRestore FinishCutRestore(Disk& disk) {
 
 RestoreResult RestoreBackup(Disk& disk, const platform::DateTime& now, const std::string& name) {
   RestoreResult r;
+  r.io = disk.Recover().io;
+  if (r.io != kIoOk) {
+    r.status = RestoreStatus::NotRecovered;
+    return r;
+  }
   const std::vector<BackupInfo> backups = ListBackups(disk);
   const BackupInfo* backup = FindBackup(backups, name);
   if (backup == nullptr) {

@@ -18,7 +18,7 @@ namespace vma::backup {
 
 inline constexpr char kRestoreMark[] = "BACKUP\\RESTORE.RUN";
 
-enum class RestoreStatus { Done, NoSuchBackup, NotWhole, Damaged, AsideFailed, Failed };
+enum class RestoreStatus { Done, NoSuchBackup, NotWhole, Damaged, NotRecovered, AsideFailed, Failed };
 
 struct RestoreResult {
   RestoreStatus status = RestoreStatus::Done;
@@ -30,7 +30,9 @@ struct RestoreResult {
   int block = platform::kIoFileNotFound;
 };
 
-// Restores the backup `name` (as ListBackups names it, in any case).
+// Restores the backup `name` (as ListBackups names it, in any case). A
+// change that VMA left in its intent log is finished first, so that the
+// files saved aside are whole and no log is applied over the restored ones.
 RestoreResult RestoreBackup(platform::Disk& disk, const platform::DateTime& now, const std::string& name);
 
 struct CutRestore {
