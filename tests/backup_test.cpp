@@ -418,12 +418,10 @@ TEST(RestoreTest, ARestoreAfterAWrongBillRunPutsEveryFileBackAndCanBeUndone) {
   const Files before = Snapshot(dir.path());
 
   // The bill run made by mistake, a customer added, and setup's settings
-  // changed the same day. The intent log of VMA's last change is still
-  // there, to be applied before anything else reads the files.
+  // changed the same day.
   ASSERT_EQ(RunDay(22, {"F3", "M", "N", "Enter", "Esc", "Left", "I", "C", "A", "R", "T", "E", "R", "F3"}), 0);
   ASSERT_TRUE(dir.Exists("00001.STM"));
   ASSERT_TRUE(dir.Exists("RC122226.VMA"));
-  ASSERT_TRUE(dir.Exists(platform::kIntentLogName));
   {
     Bytes vma = dir.Read("VMA");
     const Bytes block = BlockOwnedBy("WRONG OWNER");
@@ -438,7 +436,6 @@ TEST(RestoreTest, ARestoreAfterAWrongBillRunPutsEveryFileBackAndCanBeUndone) {
   EXPECT_EQ(Snapshot(dir.path()), before);
   EXPECT_NE(restore.out.str().find("velmor restore 20261222.1"), std::string::npos) << restore.out.str();
   EXPECT_FALSE(dir.Exists("BACKUP/RESTORE.RUN"));
-  EXPECT_FALSE(dir.Exists(platform::kIntentLogName));
 
   Command undo;
   ASSERT_EQ(undo.Restore("20261222.1"), 0) << undo.err.str();
@@ -450,6 +447,30 @@ TEST(RestoreTest, ARestoreAfterAWrongBillRunPutsEveryFileBackAndCanBeUndone) {
   Start s(22);
   ASSERT_EQ(s.Run(), 0);
   EXPECT_TRUE(s.Showed("ADAMS HARDWARE"));
+}
+
+TEST(RestoreTest, AChangeLeftInTheIntentLogIsFinishedBeforeTheFilesAreSavedAside) {
+  TempDir dir;
+  WriteCompany(dir);
+  ASSERT_EQ(RunDay(22), 0);
+  const Bytes before = dir.Read("CUSTOMER.VMA");
+  const Bytes changed = AccountFileBytes({kAdams, kBaker, {"CARTER LTD", 3}});
+  {
+    // Logged whole, and not yet on the file when the machine stopped.
+    platform::Disk disk;
+    ASSERT_EQ(disk.Begin(), platform::kIoOk);
+    ASSERT_EQ(disk.WriteWholeFile("CUSTOMER.VMA", changed), platform::kIoOk);
+    ASSERT_EQ(disk.Commit().state, platform::CommitState::kApplied);
+  }
+  dir.Write("CUSTOMER.VMA", before);
+  ASSERT_TRUE(dir.Exists(platform::kIntentLogName));
+
+  Command restore;
+  ASSERT_EQ(restore.Restore("20261222"), 0) << restore.err.str();
+  EXPECT_EQ(dir.Read("BACKUP/20261222.1/CUSTOMER.VMA"), changed);
+  EXPECT_EQ(dir.Read("CUSTOMER.VMA"), before);
+  // No log is left to be applied over the restored files.
+  EXPECT_FALSE(dir.Exists(platform::kIntentLogName));
 }
 
 TEST(RestoreTest, RefusalsChangeNothing) {
