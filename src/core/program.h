@@ -8,6 +8,9 @@ struct ProgramExit {
   int code;
 };
 
+// VMA's exit code when a restore cut short keeps it from starting.
+inline constexpr int kExitCutRestore = 3;
+
 // Runs VMA on the current platform from a fresh state; returns its exit code.
 int RunVma();
 

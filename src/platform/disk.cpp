@@ -651,6 +651,74 @@ std::vector<std::string> Disk::Search(const std::string& pattern) {
   return found;
 }
 
+int Disk::Rename(const std::string& fromDosName, const std::string& toDosName) {
+  if (const int injected = Inject(DiskOp::Rename, fromDosName)) return injected;
+  const Resolved from = Resolve(fromDosName);
+  if (from.result != kIoOk) return from.result;
+  const Resolved to = Resolve(toDosName);
+  if (to.result != kIoOk) return to.result;
+  struct stat st;
+  if (lstat(from.path.c_str(), &st) != 0) return OpenResult(errno, from.path);
+  if (lstat(to.path.c_str(), &st) == 0) return kIoAccessDenied;
+  if (rename(from.path.c_str(), to.path.c_str()) != 0) return OpenResult(errno, to.path);
+  return kIoOk;
+}
+
+int Disk::RemoveDir(const std::string& dosName) {
+  if (const int injected = Inject(DiskOp::Remove, dosName)) return injected;
+  const Resolved r = Resolve(dosName);
+  if (r.result != kIoOk) return r.result;
+  if (rmdir(r.path.c_str()) == 0) return kIoOk;
+  return OpenResult(errno, r.path);
+}
+
+int Disk::Link(const std::string& existingDosName, const std::string& newDosName) {
+  if (const int injected = Inject(DiskOp::Create, newDosName)) return injected;
+  const Resolved from = Resolve(existingDosName);
+  if (from.result != kIoOk) return from.result;
+  const Resolved to = Resolve(newDosName);
+  if (to.result != kIoOk) return to.result;
+  if (link(from.path.c_str(), to.path.c_str()) == 0) return kIoOk;
+  return OpenResult(errno, to.path);
+}
+
+int Disk::List(const std::string& dosDir, std::vector<DirEntry>* entries) {
+  entries->clear();
+  const std::string name = dosDir.empty() ? "." : dosDir;
+  if (const int injected = Inject(DiskOp::Open, name)) return injected;
+  const Resolved r = Resolve(name);
+  if (r.result != kIoOk) return r.result;
+  DIR* d = opendir(r.path.c_str());
+  // A directory that is missing is a path DOS cannot find.
+  if (d == nullptr) return errno == ENOTDIR || errno == ENOENT ? kIoPathNotFound : OpenResult(errno, r.path);
+  while (dirent* entry = readdir(d)) {
+    DirEntry e;
+    e.name = entry->d_name;
+    if (e.name == "." || e.name == "..") continue;
+    struct stat st;
+    if (lstat(JoinHost(r.path, e.name).c_str(), &st) != 0) continue;
+    e.directory = S_ISDIR(st.st_mode);
+    e.size = e.directory ? 0 : static_cast<int64_t>(st.st_size);
+    entries->push_back(std::move(e));
+  }
+  closedir(d);
+  std::sort(entries->begin(), entries->end(),
+            [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
+  return kIoOk;
+}
+
+int Disk::SyncDir(const std::string& dosDir) {
+  const std::string name = dosDir.empty() ? "." : dosDir;
+  if (const int injected = Inject(DiskOp::Sync, name)) return injected;
+  const Resolved r = Resolve(name);
+  if (r.result != kIoOk) return r.result;
+  const int fd = open(r.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return OpenResult(errno, r.path);
+  const int rc = SyncFd(fd);
+  close(fd);
+  return rc;
+}
+
 bool IsPlainFileName(const std::string& name) {
   if (name.empty() || name[0] == '-') return false;
   if (name.find("..") != std::string::npos) return false;
