@@ -28,9 +28,10 @@ run_in_shell() {
 }
 
 # Build and install, as the README says (the log keeps the pane readable).
-run_in_shell "cd '$clone' && ./scripts/build.sh VMA setup manual velmor demogen >'$E2E_DIR/build.log' 2>&1 && cmake --install build --prefix '$prefix' >'$E2E_DIR/install.log' 2>&1 && echo INSTALL-\$? || echo INSTALL-FAILED"
-wait_for_line 'INSTALL-(0|FAILED)' 1500 >/dev/null || fail "the build did not end"
-screen_text | grep -q INSTALL-0 || { tail -20 "$E2E_DIR/build.log" "$E2E_DIR/install.log" >&2; fail "build or install failed"; }
+# The quotes keep the typed command from showing the words waited for.
+run_in_shell "cd '$clone' && ./scripts/build.sh VMA setup manual velmor demogen >'$E2E_DIR/build.log' 2>&1 && cmake --install build --prefix '$prefix' >'$E2E_DIR/install.log' 2>&1 && echo 'INSTALL'-OK || echo 'INSTALL'-FAILED"
+wait_for_line '^INSTALL-(OK|FAILED)' 1500 >/dev/null || fail "the build did not end"
+screen_text | grep -q '^INSTALL-OK' || { tail -n 20 "$E2E_DIR/build.log" "$E2E_DIR/install.log" >&2; fail "build or install failed"; }
 [ "$(ls "$prefix/bin")" = velmor ] || fail "the prefix's bin holds: $(ls "$prefix/bin")"
 
 # A new company in one command, then its own VMA, started by velmor.
@@ -75,19 +76,30 @@ wait_for_text "Quarter to Print" 10 || fail "no quarter question"
 send_keys C-y 0 Enter
 wait_for_text "Balance" 10 || fail "no balance question"
 send_keys Enter
-wait_for_no_text "Balance" 60 || fail "the general ledger did not end"
+# A key pressed while a report is filed would pause it: each report is
+# waited for until its "Printing" caption, which replaces the last question,
+# and the "Filing to" notice that follows it are gone again.
+wait_for_filed() {
+  wait_for_no_text "$1" 30 || fail "$2 did not start"
+  local end=$(($(date +%s) + 120))
+  while screen_text | grep -qE 'Printing|Filing to'; do
+    [ "$(date +%s)" -lt "$end" ] || fail "$2 did not end"
+    sleep 0.1
+  done
+}
+wait_for_filed "Balance" "the general ledger"
 send_keys A
 wait_for_text "Group #" 10 || fail "no group question"
 send_keys Enter
 wait_for_text "Reset for new year" 10 || fail "no reset question"
 send_keys N
-wait_for_no_text "Reset for new year" 30 || fail "the aging report did not end"
+wait_for_filed "Reset for new year" "the aging report"
 for report in G H I J; do
   send_keys "$report"
   wait_for_text "Supplier #" 10 || fail "no supplier question for $report"
   send_keys Enter
   [ "$report" = I ] && { wait_for_text "Reset for new year" 10 || fail "no reset question"; send_keys N; }
-  wait_for_no_text "Supplier #" 30 || fail "report $report did not end"
+  wait_for_filed "Supplier #" "report $report"
 done
 send_keys Escape
 wait_for_no_text " Reports " 10 || fail "the menu did not close"
@@ -102,7 +114,7 @@ for file in "LEDGER$year" AGING INVENTRY ORDER SALES PRICES; do
 done
 entries=$(grep -ac '^[0-9][0-9]-[0-9][0-9]-[0-9][0-9] ' "$archive/LEDGER$year.TXT")
 [ "$entries" -gt 50 ] || fail "the general ledger has $entries entries"
-accounts=$(grep -acE '^[0-9]{5} ' "$archive/AGING.TXT")
+accounts=$(grep -aE '^[0-9]{5} ' "$archive/AGING.TXT" | grep -vc '^00000')
 [ "$accounts" -ge 30 ] || fail "the aging report lists $accounts accounts"
 items=$(grep -acE '^ +[0-9]+\. ' "$archive/INVENTRY.TXT")
 [ "$items" -ge 30 ] || fail "the inventory list has $items items"
