@@ -756,9 +756,22 @@ void Year::Closing(const Day& day) {
   Read();
   Session s(day, 16);
   for (int i = 0; i < 4; ++i) s.Key("Ctrl-P");
+  // A builder's framing order, at wholesale, as far as the stock goes.
   const int customer = 1;
-  std::vector<Line> lines = AccountBasket(day, customer);
-  if (lines.empty()) lines = CounterBasket(day);
+  const std::pair<const char*, int> wanted[] = {{"2X4-8", 60}, {"PLY-12", 14}, {"NAIL-8D", 4}, {"SCR-DK212", 6}};
+  std::vector<Line> lines;
+  for (const auto& [id, quantity] : wanted) {
+    for (size_t i = 0; i < Items().size(); ++i) {
+      if (Items()[i].id != id || stock_[i] == 0) continue;
+      lines.push_back(ItemLine(int(i), std::min(quantity, stock_[i]), 'W'));
+    }
+  }
+  Line delivery;
+  delivery.id = "DELIVERY";
+  delivery.description = "Delivery to job site";
+  delivery.type = 'L';
+  delivery.price = "35.00";
+  lines.push_back(delivery);
   SelectAccount(s, 0, customer);
   EnterLines(s, lines);
   s.Key("F9");
