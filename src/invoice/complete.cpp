@@ -26,6 +26,7 @@
 #include "tui/format.h"
 #include "tui/keyboard.h"
 #include "tui/messages.h"
+#include "tui/posting.h"
 #include "tui/screen.h"
 #include "tui/toolkit_state.h"
 
@@ -84,14 +85,11 @@ class Completion {
   bool AskAmountReceived();
   bool AskSalesCode();
   bool AskDocumentNumber();
+  bool Log();
   bool ChargeOrCredit();
   bool PrepareStock();
   bool Print();
   bool Post();
-  bool WriteItems();
-  bool WriteTheAccount();
-  void PutItemsBack();
-  void PutAccountBack();
   void Finish();
 
   int side_ = Side();
@@ -103,10 +101,7 @@ class Completion {
   int salesRow_ = 13;
   AccountRecord accountAsRead_;
   bool accountRead_ = false;
-  bool accountTouched_ = false;  // a write of the account was tried
-  bool accountPosted_ = false;   // it succeeded: the group totals have the amount
   std::vector<ItemChange> items_;
-  size_t itemsWritten_ = 0;
 };
 
 // The menu of the side, and a key that names a method.
@@ -288,97 +283,51 @@ bool Completion::Print() {
   g_print.archiveCopy = true;
   g_print.abortFlag = 0;
   const bool filed = g_config.diskArchiving == 1 || PrintingToDisk();
+  // The archive copy is part of the change: a document not posted leaves
+  // none, and any copy there was under its number stays as it was.
   if (filed) OpenDiskFile(g_completion.fileName);
   bool printed = PrintDocumentCopies(DocumentSlot(side_, order_));
-  // Closing writes the last of the file; printing to Disk fails if it cannot.
   CloseDiskFile();
   g_print.archiveCopy = false;
   if (g_print.abortFlag != 0) printed = false;
-  // A document that is not posted keeps no archive copy: its number is
-  // offered again, and an old copy under it would be a document never logged.
-  if (!printed && filed) platform::P().disk().Remove(g_config.archivePath.Str() + g_completion.fileName);
   return printed;
 }
 
-bool Completion::WriteItems() {
-  for (ItemChange& c : items_) {
-    // Counted before the write: a write whose sync failed may still have
-    // reached the file, so it is put back too.
-    ++itemsWritten_;
-    if (!c.Changed()) continue;
-    g_item = c.after;
-    g_tk.errorFlag = 0;
-    WriteItemAt(c.position);
-    if (g_tk.errorFlag != 0) {
-      ReopenInventory();
-      return false;
-    }
-  }
-  ReopenInventory();
-  return true;
-}
-
-void Completion::PutItemsBack() {
-  for (size_t i = 0; i < itemsWritten_; ++i) {
-    const ItemChange& c = items_[i];
-    if (!c.Changed()) continue;
-    g_item = c.before;
-    g_tk.errorFlag = 0;
-    WriteItemAt(c.position);
-  }
-  if (itemsWritten_ > 0) ReopenInventory();
-  itemsWritten_ = 0;
-}
-
-bool Completion::WriteTheAccount() {
-  // As with the items, a failed write may have reached the file.
-  accountTouched_ = true;
-  SetAmountToPost(g_completion.amountToPost);
-  if (!WriteAccount()) return false;
-  accountPosted_ = true;
-  return true;
-}
-
-void Completion::PutAccountBack() {
-  if (!accountTouched_) return;
-  if (accountPosted_) {
-    // The group totals lose the amount WriteAccount gave them.
-    std::array<double, kSpentValues> spent{};
-    const int month = std::clamp(platform::P().Now().month, 1, 12);
-    spent[size_t(month - 1)] = g_completion.amountToPost.ToDouble();
-    spent[kSpentValues - 1] = g_completion.amountToPost.ToDouble();
-    AddToGroupTotals(side_, g_accounts.record.group, spent, -1);
-  }
-  g_accounts.record = accountAsRead_;
-  WriteAccount();
-  accountTouched_ = accountPosted_ = false;
-}
-
-// Items, account, journal, counter, in that order.
+// Items, account, journal with the year's totals, counter and VMA.ENV:
+// all in the change that Log holds.
 bool Completion::Post() {
   if (!order_) {
-    if (!WriteItems()) {
-      PutItemsBack();
-      return false;
+    for (const ItemChange& c : items_) {
+      if (!c.Changed()) continue;
+      g_item = c.after;
+      g_tk.errorFlag = 0;
+      WriteItemAt(c.position);
+      if (g_tk.errorFlag != 0) return false;
     }
-    if (!WriteTheAccount()) {
-      PutAccountBack();
-      PutItemsBack();
-      return false;
-    }
+    SetAmountToPost(g_completion.amountToPost);
+    if (!WriteAccount()) return false;
   }
   JournalAmounts totals{};
   for (int t = 1; t <= kPriceTypeCount; ++t) totals[size_t(t)] = g_invoice.totals[size_t(t)];
   PrepareDocumentEntry(method_, g_completion.salesCode, g_completion.numberText, g_accounts.record.number,
                        totals, order_);
-  if (!PostJournalEntry() && !g_journal.journalStored) {
-    PutAccountBack();
-    PutItemsBack();
-    return false;
-  }
+  if (!PostJournalEntry()) return false;
   g_state.documentCounters[size_t(kind_)] = g_completion.documentNumber;
   KeepWorkState();
   return true;
+}
+
+// Check, print, post: one change of the disk, so the document is posted
+// whole or not at all. What it changed in memory goes back when it is not.
+bool Completion::Log() {
+  Posting posting;
+  if (!posting.Began()) return false;
+  const GroupTotals groupTotals = g_accounts.sides[size_t(side_)].groupTotals;
+  const uint32_t counter = g_state.documentCounters[size_t(kind_)];
+  if (ChargeOrCredit() && PrepareStock() && Print() && Post() && posting.Commit()) return true;
+  g_accounts.sides[size_t(side_)].groupTotals = groupTotals;
+  g_state.documentCounters[size_t(kind_)] = counter;
+  return false;
 }
 
 // After a document was logged: the change, and the offer of a new one.
@@ -419,8 +368,7 @@ void Completion::Run() {
       }
       const bool negate = IsRefundOrCredit(method_) && !order_;
       g_completion.amountToPost = Real48::Of(negate ? -grandTotal_ : grandTotal_);
-      bool logged = ChargeOrCredit() && PrepareStock() && Print() && Post();
-      if (logged) {
+      if (Log()) {
         Finish();
       } else if (accountRead_) {
         // The buffer shows the account as it is on the disk.
