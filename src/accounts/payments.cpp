@@ -34,7 +34,7 @@ namespace {
 // Whole cents, by the program's one rounding rule; the buckets the program
 // wrote and the amounts the field editor gives are whole cents already, so
 // for them this changes nothing.
-int64_t Cents(const Real48& amount) { return std::llround(RoundCents(amount.ToDouble() * 100) * 100); }
+int64_t Cents(const Real48& amount) { return CentsOf(RoundCents(amount.ToDouble() * 100)); }
 
 Real48 FromCents(int64_t cents) { return Real48::Of(double(cents) / 100.0); }
 
@@ -156,6 +156,13 @@ bool EnterPayment() {
     return false;
   }
   const AccountRecord original = g_accounts.record;
+  // Amounts no field could hold (a damaged file) are never worked with.
+  if (!IsMoney(original.due.ToDouble()) || !IsMoney(original.due30.ToDouble()) ||
+      !IsMoney(original.due60.ToDouble()) || !IsMoney(original.due90.ToDouble())) {
+    ShowNotice(kDamagedAmountNotice);
+    RestoreWholeMainScreen();
+    return false;
+  }
   const bool payables = g_state.side == 1;
   const int recorded = original.checkNumber;
   g_payment.checkNumber =

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "accounts/account_file.h"
@@ -51,7 +53,14 @@ bool IsCashClass(int method) { return PaymentClassOf(method) == kClassCash; }
 bool TakesAmountReceived(int method) { return method == pay_method::kCash || method == pay_method::kCheck; }
 bool IsRefundOrCredit(int method) { return method == pay_method::kRefund || method == pay_method::kCredit; }
 
-int64_t Cents(double amount) { return std::llround(amount * 100); }
+int64_t Cents(double amount) { return CentsOf(amount); }
+
+bool AccountAmountsAreMoney(const AccountRecord& a) {
+  for (const Real48* amount : {&a.due, &a.due30, &a.due60, &a.due90, &a.creditLimit}) {
+    if (!IsMoney(amount->ToDouble())) return false;
+  }
+  return true;
+}
 Real48 Money(double amount) { return Real48::Of(RoundCents(amount * 100)); }
 
 // VMA.ENV written now rather than only at the end of the run: it holds the
@@ -198,6 +207,10 @@ bool Completion::ChargeOrCredit() {
   if (!ReadAccount()) return false;
   accountAsRead_ = g_accounts.record;
   accountRead_ = true;
+  if (!AccountAmountsAreMoney(accountAsRead_)) {
+    ShowNotice(kDamagedAmountNotice);
+    return false;
+  }
   if (order_) return true;
   AccountRecord& a = g_accounts.record;
   const double amount = g_completion.amountToPost.ToDouble();
@@ -353,9 +366,20 @@ void Completion::Run() {
     ShowMessage(msg::kNoInvoiceEntries);
     return;
   }
+  // Totals that no field could hold come from a damaged rate or item.
+  if (!IsRate(g_config.salesTax.ToDouble())) {
+    ShowNotice(kTaxRateNotice);
+    return;
+  }
+  ComputeInvoiceTotals();
+  for (int t = 1; t <= kPriceTypeCount; ++t) {
+    if (!IsMoney(g_invoice.totals[size_t(t)].ToDouble())) {
+      ShowNotice(kDamagedAmountNotice);
+      return;
+    }
+  }
   // The next drive check (reading the account) also tests for free space.
   RequestDiskFullTest();
-  ComputeInvoiceTotals();
   grandTotal_ = g_invoice.totals[kGrandTotalSlot].ToDouble();
   g_completion.change = Real48();
   g_completion.amountReceived = Real48();
@@ -472,6 +496,47 @@ void ReprintDocument() {
 void ReprintPurchaseOrder() {
   g_completion.purchaseOrder = true;
   ReprintDocument();
+}
+
+namespace {
+
+// The number of a document's journal record or archive copy: exactly eight
+// digits.
+bool DocumentNumberOf(const std::string& text, uint32_t* number) {
+  if (text.size() != 8) return false;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  *number = uint32_t(std::stoul(text));
+  return true;
+}
+
+}  // namespace
+
+void ReconcileDocumentCounters() {
+  auto& disk = platform::P().disk();
+  const int year = platform::P().Now().year % 100;
+  char yy[8];
+  std::snprintf(yy, sizeof yy, "%02d", year);
+  const std::string journals[3] = {std::string("RC????") + yy + ".VMA", std::string("PY????") + yy + ".VMA",
+                                    std::string("PO") + yy + ".VMA"};
+  for (int kind = 0; kind < 3; ++kind) {
+    uint32_t highest = g_state.documentCounters[size_t(kind)];
+    uint32_t number = 0;
+    for (const std::string& name : disk.Search(journals[kind])) {
+      std::vector<JournalRecord> records;
+      ReadJournal(name.substr(0, name.size() - 4), &records);
+      for (const JournalRecord& record : records) {
+        if (DocumentNumberOf(record.transaction.Str(), &number)) highest = std::max(highest, number);
+      }
+    }
+    const std::string extension = ArchiveExtension(kind);
+    for (const std::string& name : disk.Search(g_config.archivePath.Str() + "*" + extension)) {
+      if (DocumentNumberOf(name.substr(0, name.size() - extension.size()), &number))
+        highest = std::max(highest, number);
+    }
+    g_state.documentCounters[size_t(kind)] = highest;
+  }
 }
 
 void ResetCompletionState() { g_completion = CompletionState{}; }

@@ -85,6 +85,12 @@ void ReprintDocument();
 // purchase-order flag set.
 void ReprintPurchaseOrder();
 
+// Start-up, after VMA.ENV is read: each document counter is raised to the
+// highest number this year's journals of its kind and its archive copies
+// hold, so the next number offered was never used (VMA.ENV of an older run,
+// or of one that ended without writing it).
+void ReconcileDocumentCounters();
+
 void ResetCompletionState();
 
 }  // namespace vma

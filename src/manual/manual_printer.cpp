@@ -24,6 +24,8 @@ bool PortAnswers(int status) { return status >= 0 && (status & kErrorBits) == 0;
 // The user stopped the printout, or a key other than Esc was dropped.
 bool UserLetsPrintingGoOn() {
   auto& p = platform::P();
+  // Asked to end (a hang-up, a shutdown): the printout stops there.
+  if (p.EndRequested()) return false;
   if (!p.KeyWaiting()) return true;
   if (p.ReadKey().ch == kEsc) {
     ManualMessage(2);

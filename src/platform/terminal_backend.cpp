@@ -39,10 +39,15 @@ namespace {
 
 constexpr int kRows = 25, kCols = 80, kCells = kRows * kCols;
 
-// The self-pipe that a resize signal writes to, so that poll() wakes.
+// The self-pipe that the signal handlers write to, so that poll() wakes.
+// A handler does nothing else: it sets its flag, and the program acts on it
+// where it is safe to (a resize at the next presentation, the end at the
+// next wait for a key, never in the middle of a change of the files).
 int g_resizePipe[2] = {-1, -1};
+volatile sig_atomic_t g_resized = 0;
+volatile sig_atomic_t g_endSignal = 0;
 
-void OnResize(int) {
+void WakeUp() {
   const int saved = errno;
   const char c = 1;
   if (write(g_resizePipe[1], &c, 1) < 0) {
@@ -50,11 +55,26 @@ void OnResize(int) {
   errno = saved;
 }
 
+void OnResize(int) {
+  g_resized = 1;
+  WakeUp();
+}
+
+// SIGHUP (the window closed, the connection dropped), SIGTERM (a shutdown)
+// and SIGQUIT.
+void OnEndSignal(int signal) {
+  g_endSignal = signal;
+  WakeUp();
+}
+
+// True when a resize came since the last call.
 bool DrainResizePipe() {
   char buf[64];
-  bool any = false;
-  while (g_resizePipe[0] >= 0 && read(g_resizePipe[0], buf, sizeof buf) > 0) any = true;
-  return any;
+  while (g_resizePipe[0] >= 0 && read(g_resizePipe[0], buf, sizeof buf) > 0) {
+  }
+  const bool resized = g_resized != 0;
+  g_resized = 0;
+  return resized;
 }
 
 int64_t MonotonicMs() {
@@ -129,6 +149,11 @@ TerminalPlatform::TerminalPlatform() : printers_(&disk_) {
   sa.sa_flags = SA_RESTART;
   sigemptyset(&sa.sa_mask);
   sigaction(SIGWINCH, &sa, nullptr);
+  struct sigaction end {};
+  end.sa_handler = OnEndSignal;
+  end.sa_flags = SA_RESTART;
+  sigemptyset(&end.sa_mask);
+  for (int signal : {SIGHUP, SIGTERM, SIGQUIT}) sigaction(signal, &end, nullptr);
 
   if (!newterm(nullptr, stdout, stdin)) {
     throw std::runtime_error("This program needs a terminal that the terminfo database knows (TERM)");
@@ -178,6 +203,8 @@ void TerminalPlatform::Shutdown() {
   endwin();
   signal(SIGWINCH, SIG_DFL);
 }
+
+bool TerminalPlatform::EndRequested() { return g_endSignal != 0 || inputClosed_; }
 
 void TerminalPlatform::SetUpColours() {
   colour_ = has_colors() && start_color() == OK && COLORS >= 8 && COLOR_PAIRS >= 64;
@@ -325,17 +352,15 @@ void TerminalPlatform::Repaint() {
 void TerminalPlatform::Pump(int waitMs) {
   pollfd fds[2] = {{inputClosed_ ? -1 : 0, POLLIN, 0}, {g_resizePipe[0], POLLIN, 0}};
   if (poll(fds, 2, waitMs) > 0) {
-    if (fds[1].revents & POLLIN) {
-      DrainResizePipe();
-      HandleResize();
-    }
+    if ((fds[1].revents & POLLIN) && DrainResizePipe()) HandleResize();
     if (fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) {
       char buf[512];
       const ssize_t n = read(0, buf, sizeof buf);
       if (n > 0) {
         decoder_.Feed(std::string_view(buf, static_cast<size_t>(n)), MonotonicMs());
       } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
-        inputClosed_ = true;  // the terminal has gone; a hang-up signal ends us
+        // The terminal has gone: the same as a hang-up.
+        inputClosed_ = true;
       }
     }
   }
@@ -372,6 +397,12 @@ Key TerminalPlatform::ReadKey() {
 
 void TerminalPlatform::WaitForKeyOrTick() {
   if (!active_) return;
+  // The wait that sees the end asked for returns at once; later ones sleep
+  // to the next second, so a program that goes on waiting never spins.
+  if (EndRequested() && !endReported_) {
+    endReported_ = true;
+    return;
+  }
   Present();
   const int64_t second = (SystemMicros() + clock_.offsetMicros()) / 1000000;
   while (keys_.empty()) {
@@ -381,6 +412,10 @@ void TerminalPlatform::WaitForKeyOrTick() {
     const int pending = decoder_.PendingMs(MonotonicMs());
     if (pending >= 0 && pending < waitMs) waitMs = pending;
     Pump(waitMs);
+    if (EndRequested() && !endReported_) {
+      endReported_ = true;
+      return;
+    }
   }
 }
 

@@ -36,6 +36,7 @@ class TerminalPlatform : public Platform {
   bool KeyWaiting() override;
   Key ReadKey() override;
   void WaitForKeyOrTick() override;
+  bool EndRequested() override;
   uint8_t ShiftFlags() override;
 
   void Beep() override;
@@ -86,6 +87,7 @@ class TerminalPlatform : public Platform {
   int rows_ = 0, cols_ = 0;
   bool active_ = false;
   bool inputClosed_ = false;
+  bool endReported_ = false;
 
   KeyDecoder decoder_;
   std::deque<Key> keys_;

@@ -62,7 +62,7 @@ std::string FiveDigits(int32_t number) {
   return text;
 }
 
-int64_t Cents(const Real48& amount) { return std::llround(amount.ToDouble() * 100); }
+int64_t Cents(const Real48& amount) { return CentsOf(amount.ToDouble()); }
 
 // The range of key positions and the group filter of one run.
 struct BillRange {
@@ -140,6 +140,14 @@ Billing BillSelectedAccount() {
     return Billing::kStop;
   }
   AccountRecord& a = g_accounts.record;
+  // Amounts no field could hold (a damaged record) are never billed on.
+  for (const Real48* amount : {&a.due, &a.due30, &a.due60, &a.due90}) {
+    if (!IsMoney(amount->ToDouble())) {
+      ShowNotice(kDamagedAmountNotice);
+      g_bills.end = BillRunEnd::kLoadFailed;
+      return Billing::kStop;
+    }
+  }
   const double balance = g_accounts.balance;
   if (std::fabs(balance) < 0.01 && g_config.zeroBalanceBills != 1) return Billing::kPassed;
   // Billed already today (by this run before it stopped, or an earlier
@@ -224,6 +232,12 @@ void RunBills(const BillRange& range) {
   platform::P().Present();
   g_bills = BillRunState{};
   g_print.abortFlag = 0;
+  for (const Real48* rate : {&g_config.interest30, &g_config.interest60, &g_config.interest90}) {
+    if (!IsRate(rate->ToDouble())) {
+      ShowNotice(kInterestRateNotice);
+      return;
+    }
+  }
   if (!StatementTemplateOpens()) return;
   g_print.archiveCopy = true;
   g_bills.end = BillRunEnd::kCompleted;
