@@ -1,6 +1,7 @@
 // Start-up: screen and colours, the banner, the tables kept in memory, the
 // saved work state, then the main screen and its loop.
 #include <cstring>
+#include <string>
 
 #include "accounts/account_file.h"
 #include "accounts/account_screen.h"
@@ -21,6 +22,7 @@
 #include "ledger/check_register.h"
 #include "ledger/groups.h"
 #include "ledger/journal.h"
+#include "platform/company_lock.h"
 #include "platform/platform.h"
 #include "print/print_state.h"
 #include "print/print_stream.h"
@@ -106,6 +108,7 @@ void InstallHooks() {
     g_print.lineWidth = 80;
   };
   g_hooks.hotKey = StatusHotKey;
+  g_hooks.endRequested = [] { EndProgram(); };
 }
 
 }  // namespace
@@ -175,6 +178,7 @@ void StartUp() {
   }
   g_state.side = 0;
   if (ReadStateFile()) ResetRebuiltListPositions();
+  ReconcileDocumentCounters();
   // The register recomputes its carry-over from its own file.
   g_state.checkCarryOver = g_checks.carryOver;
   if (g_state.side != 0 && g_state.side != 1) g_state.side = 0;
@@ -187,9 +191,20 @@ void StartUp() {
   MainLoop();
 }
 
+bool RecoverCompanyFiles() {
+  const platform::Recovery r = platform::P().disk().Recover(g_config.archivePath.Str());
+  if (r.io == platform::kIoOk) return true;
+  g_vmaConsoleLine = "The last change to the files here could not be finished (disk error " +
+                     std::to_string(r.io) + "); nothing was loaded, and it is tried again at the next start";
+  return false;
+}
+
 void EndProgram() {
   auto& p = platform::P();
   EndPrintJob();
+  // A posting under way when the end came (a signal while a bill printed,
+  // say) is dropped: it changes no file.
+  p.disk().Abandon();
   RestoreDosScreen();
   p.SetCursorPos(g_scr.leaveRow, 1);
   SetCursor(true);
@@ -198,11 +213,22 @@ void EndProgram() {
     g_state.startPanel = int16_t(g_main.currentPanel);
     WriteStateFile();
   }
+  p.disk().Finish();
   throw ProgramExit{0};
 }
 
+std::string g_vmaConsoleLine;
+
 int RunVma() {
+  g_vmaConsoleLine.clear();
   ResetProgramState();
+  // One program at a time in a company directory, before anything changes.
+  platform::CompanyLock lock;
+  if (lock.Acquire(".") == platform::CompanyLock::Result::HeldElsewhere) {
+    g_vmaConsoleLine = kCompanyInUseLine;
+    return kExitCompanyInUse;
+  }
+  if (!RecoverCompanyFiles()) return kExitNotRecovered;
   try {
     StartUp();
   } catch (const ProgramExit& exit) {

@@ -465,6 +465,8 @@ int Disk::Create(const std::string& dosName, DosFile* file) {
     const Resolved r = Resolve(dosName, &listing_);
     if (r.result != kIoOk) return r.result;
     if (IsDirectory(r.path)) return kIoAccessDenied;
+    // What the commit could never write is refused now, as the open would be.
+    if (!IsDirectory(ParentOf(r.path))) return kIoPathNotFound;
     if (access(r.path.c_str(), F_OK) == 0 && access(r.path.c_str(), W_OK) != 0) return kIoAccessDenied;
     change_->Replace(change_->Touch(r.path, dosName));
     Attach(file, -1, dosName, r.path);
@@ -530,6 +532,7 @@ int Disk::WriteWholeFile(const std::string& dosName, const std::vector<uint8_t>&
     const Resolved r = Resolve(dosName, &listing_);
     if (r.result != kIoOk) return r.result;
     if (IsDirectory(r.path)) return kIoAccessDenied;
+    if (!IsDirectory(ParentOf(r.path))) return kIoPathNotFound;
     FileChange& image = change_->Touch(r.path, dosName);
     change_->Replace(image);
     change_->Write(image, 0, bytes.data(), bytes.size());

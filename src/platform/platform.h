@@ -78,8 +78,13 @@ class Platform {
   // Takes the next key; only called when KeyWaiting() is true or after
   // WaitForKeyOrTick has returned with a key waiting.
   virtual Key ReadKey() = 0;
-  // Sleeps until a key arrives or the next clock second is due.
+  // Sleeps until a key arrives, the next clock second is due, or the end is
+  // asked for.
   virtual void WaitForKeyOrTick() = 0;
+  // The program is asked to end: a hang-up (the window closed, the
+  // connection dropped), a termination or quit signal, or the terminal's
+  // input gone. The program ends as after "Quit to DOS" at its next wait.
+  virtual bool EndRequested() { return false; }
   virtual uint8_t ShiftFlags() = 0;
 
   // Sound: about 100 ms of tone.

@@ -38,6 +38,7 @@ class TerminalPlatform : public Platform {
   bool KeyWaiting() override;
   Key ReadKey() override;
   void WaitForKeyOrTick() override;
+  bool EndRequested() override;
   uint8_t ShiftFlags() override;
 
   void Beep() override;
@@ -99,6 +100,7 @@ class TerminalPlatform : public Platform {
   unsigned keyTests_ = 0;
   int64_t lastPresentMs_ = 0;
   int64_t lastInputPollMs_ = 0;
+  bool endReported_ = false;
 
   KeyDecoder decoder_;
   std::deque<Key> keys_;
