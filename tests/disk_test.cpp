@@ -343,6 +343,7 @@ TEST_F(DiskTest, MissingNamesInAStillDirectoryReadItOnce) {
   for (int i = 1; i < 20; ++i) EXPECT_FALSE(disk_.Exists("MISSING" + std::to_string(i) + ".VMA"));
   EXPECT_TRUE(disk_.Exists("FILE7.VMA"));
   EXPECT_EQ(disk_.listing().readings(), readings);
+}
 
 TEST_F(DiskTest, DirectoryServicesRenameLinkListAndRemove) {
   fs::create_directories("BACKUP/NEW.TMP");

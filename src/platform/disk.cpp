@@ -656,40 +656,59 @@ std::vector<std::string> Disk::Search(const std::string& pattern) {
 
 int Disk::Rename(const std::string& fromDosName, const std::string& toDosName) {
   if (const int injected = Inject(DiskOp::Rename, fromDosName)) return injected;
-  const Resolved from = Resolve(fromDosName);
+  const Resolved from = Resolve(fromDosName, &listing_);
   if (from.result != kIoOk) return from.result;
-  const Resolved to = Resolve(toDosName);
+  const Resolved to = Resolve(toDosName, &listing_);
   if (to.result != kIoOk) return to.result;
   struct stat st;
   if (lstat(from.path.c_str(), &st) != 0) return OpenResult(errno, from.path);
   if (lstat(to.path.c_str(), &st) == 0) return kIoAccessDenied;
-  if (rename(from.path.c_str(), to.path.c_str()) != 0) return OpenResult(errno, to.path);
-  return kIoOk;
+  const std::string fromDir = ParentOf(from.path), toDir = ParentOf(to.path);
+  const bool fromCurrent = listing_.BeforeChange(fromDir);
+  const bool toCurrent = fromDir == toDir ? fromCurrent : listing_.BeforeChange(toDir);
+  const bool renamed = rename(from.path.c_str(), to.path.c_str()) == 0;
+  const int err = errno;
+  if (fromDir == toDir) {
+    listing_.AfterChange(fromDir, fromCurrent, renamed ? BaseOf(to.path) : std::string(),
+                         renamed ? BaseOf(from.path) : std::string());
+  } else {
+    listing_.AfterChange(fromDir, fromCurrent, std::string(), renamed ? BaseOf(from.path) : std::string());
+    listing_.AfterChange(toDir, toCurrent, renamed ? BaseOf(to.path) : std::string(), std::string());
+  }
+  return renamed ? kIoOk : OpenResult(err, to.path);
 }
 
 int Disk::RemoveDir(const std::string& dosName) {
   if (const int injected = Inject(DiskOp::Remove, dosName)) return injected;
-  const Resolved r = Resolve(dosName);
+  const Resolved r = Resolve(dosName, &listing_);
   if (r.result != kIoOk) return r.result;
-  if (rmdir(r.path.c_str()) == 0) return kIoOk;
-  return OpenResult(errno, r.path);
+  const std::string dir = ParentOf(r.path);
+  const bool current = listing_.BeforeChange(dir);
+  const bool removed = rmdir(r.path.c_str()) == 0;
+  const int err = errno;
+  listing_.AfterChange(dir, current, std::string(), removed ? BaseOf(r.path) : std::string());
+  return removed ? kIoOk : OpenResult(err, r.path);
 }
 
 int Disk::Link(const std::string& existingDosName, const std::string& newDosName) {
   if (const int injected = Inject(DiskOp::Create, newDosName)) return injected;
-  const Resolved from = Resolve(existingDosName);
+  const Resolved from = Resolve(existingDosName, &listing_);
   if (from.result != kIoOk) return from.result;
-  const Resolved to = Resolve(newDosName);
+  const Resolved to = Resolve(newDosName, &listing_);
   if (to.result != kIoOk) return to.result;
-  if (link(from.path.c_str(), to.path.c_str()) == 0) return kIoOk;
-  return OpenResult(errno, to.path);
+  const std::string dir = ParentOf(to.path);
+  const bool current = listing_.BeforeChange(dir);
+  const bool linked = link(from.path.c_str(), to.path.c_str()) == 0;
+  const int err = errno;
+  listing_.AfterChange(dir, current, linked ? BaseOf(to.path) : std::string(), std::string());
+  return linked ? kIoOk : OpenResult(err, to.path);
 }
 
 int Disk::List(const std::string& dosDir, std::vector<DirEntry>* entries) {
   entries->clear();
   const std::string name = dosDir.empty() ? "." : dosDir;
   if (const int injected = Inject(DiskOp::Open, name)) return injected;
-  const Resolved r = Resolve(name);
+  const Resolved r = Resolve(name, &listing_);
   if (r.result != kIoOk) return r.result;
   DIR* d = opendir(r.path.c_str());
   // A directory that is missing is a path DOS cannot find.
@@ -713,7 +732,7 @@ int Disk::List(const std::string& dosDir, std::vector<DirEntry>* entries) {
 int Disk::SyncDir(const std::string& dosDir) {
   const std::string name = dosDir.empty() ? "." : dosDir;
   if (const int injected = Inject(DiskOp::Sync, name)) return injected;
-  const Resolved r = Resolve(name);
+  const Resolved r = Resolve(name, &listing_);
   if (r.result != kIoOk) return r.result;
   const int fd = open(r.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return OpenResult(errno, r.path);
