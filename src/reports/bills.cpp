@@ -60,7 +60,12 @@ std::string FiveDigits(int32_t number) {
   return text;
 }
 
-int64_t Cents(const Real48& amount) { return std::llround(amount.ToDouble() * 100); }
+// Whole cents of an amount. A damaged record may hold amounts far beyond
+// any field's width: they are held at a bound, so sums of them stay whole.
+int64_t Cents(const Real48& amount) {
+  constexpr double kLimit = 1e15;
+  return std::llround(std::clamp(amount.ToDouble() * 100, -kLimit, kLimit));
+}
 
 // A copy that does not hold a whole bill of a charged account must not be
 // reprinted as the account's last bill.
