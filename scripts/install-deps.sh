@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
 # Installs what a fresh Debian machine lacks to build and test the system.
 set -euo pipefail
-packages=(cmake g++ make pkg-config libncurses-dev libgtest-dev tmux
-  clang libclang-rt-dev faketime)
+packages=(
+  cmake g++ make pkg-config libncurses-dev libgtest-dev tmux
+  # the sanitizer stage and the fuzz targets; dates set for the tests
+  clang libclang-rt-dev faketime
+  # the export tests read what velmor export writes
+  python3 hledger ledger
+)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "account_test_fixture.h"
+#include "tui/posting.h"
 
 namespace vma::test {
 namespace {
@@ -325,6 +326,28 @@ TEST_F(AccountScreenTest, DeletingNeedsManagerAccessAndAZeroBalance) {
   EXPECT_EQ(dir.Read("CUSTOMER.VMA"), file);
   EXPECT_EQ(AccountCount(), 2);
 
+  // Below one cent either way is zero, also where the shown balance rounds
+  // it up to a cent; one cent is not.
+  struct Case {
+    double due;
+    bool deletable;
+  } subCent[] = {{0.004, true}, {0.006, true}, {-0.006, true}, {0.009, true}, {0.01, false}, {-0.01, false}};
+  for (const auto& c : subCent) {
+    SCOPED_TRACE(c.due);
+    Select(1);
+    auto bytes = dir.Read("CUSTOMER.VMA");
+    Real48::Of(c.due).ToBytes(&bytes[450 + 336]);
+    dir.Write("CUSTOMER.VMA", bytes);
+    p->seen.clear();
+    Keys({c.deletable ? "N" : "Enter"});
+    DeleteAccount();
+    EXPECT_EQ(p->Showed(13, 34, "Delete  (Y/N)?"), c.deletable);
+    EXPECT_EQ(p->Showed(13, 18, "Must be Zero Balance to Delete - Press any key"), !c.deletable);
+    EXPECT_EQ(AccountCount(), 2);
+  }
+  dir.Write("CUSTOMER.VMA", file);
+
+  Select(2);
   Keys({"Y"});
   DeleteAccount();
   EXPECT_EQ(p->PendingKeys(), 0u);
@@ -370,24 +393,59 @@ TEST_F(AccountScreenTest, QuickSearchFindsTheFirstPositionInNameOrder) {
   EXPECT_EQ(g_tk.exitCode, kExitEsc);
 }
 
-TEST_F(AccountScreenTest, AFailedWriteLeavesTheIndexAndTheFilesAsTheyWere) {
-  WriteFiles(0, {{"Bravo", 1}}, {0, 1});
-  Load();
-  const auto file = dir.Read("CUSTOMER.VMA");
-  const auto key = dir.Read("CUSTOMER.KEY");
-  p->disk().SetFault([](platform::DiskOp op, const std::string& name) {
-    return op == platform::DiskOp::Write && name == "CUSTOMER.VMA" ? platform::kIoDiskFull : 0;
-  });
-  Type("Alpha");
-  Keys({"F3", "Enter"});
-  InsertOrEditAccount(true);
-  EXPECT_TRUE(p->Showed(13, 18, "      Disk Drive is FULL - Press any key      "));
-  p->disk().SetFault(nullptr);
-  EXPECT_EQ(dir.Read("CUSTOMER.VMA"), file);
-  EXPECT_EQ(dir.Read("CUSTOMER.KEY"), key);
-  EXPECT_EQ(AccountCount(), 1);
-  EXPECT_EQ(CurrentAccounts().highestNumber, 1);
-  EXPECT_EQ(Order(), (std::vector<std::string>{"Bravo"}));
+// The record and the key file are one change: a disk that fails before its
+// log is written leaves both (and the lists) as they were; one that fails
+// after it has the change finished from the log.
+TEST_F(AccountScreenTest, ASaveThatFailsIsWholeOrNotAtAll) {
+  struct Case {
+    const char* what;
+    const char* failing;  // the file whose write fails
+    int64_t freeSpace;    // -1: as the disk has it
+    const char* message;
+    const char* detail;
+    bool saved;
+  };
+  const Case cases[] = {
+      {"log full", ".vma.intent", -1, "      Disk Drive is FULL - Press any key      ", kNothingSaved, false},
+      {"too little room", "", 3000, "      Disk Drive is FULL - Press any key      ", kNothingSaved, false},
+      {"key file fails", "CUSTOMER.KEY", -1, "     Disk Drive ERROR - Try Again (Y/N)?      ", kNoMeansFinishedLater,
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFiles(0, {{"Bravo", 1}}, {0, 1});
+    Load();
+    const auto file = dir.Read("CUSTOMER.VMA");
+    const auto key = dir.Read("CUSTOMER.KEY");
+    const std::string failing = c.failing;
+    p->disk().SetFault([failing](platform::DiskOp op, const std::string& name) {
+      return op == platform::DiskOp::Write && name == failing ? platform::kIoDiskFull : 0;
+    });
+    if (c.freeSpace >= 0) p->disk().SetFreeSpace(c.freeSpace);
+    Type("Alpha");
+    Keys({"F3", "N"});
+    InsertOrEditAccount(true);
+    p->disk().SetFault(nullptr);
+    p->disk().SetFreeSpace(std::nullopt);
+    EXPECT_TRUE(p->Showed(13, 18, c.message));
+    const std::string detail = c.detail;
+    EXPECT_TRUE(p->Showed(14, 18 + (46 - int(detail.size())) / 2, detail));
+    if (!c.saved) {
+      EXPECT_EQ(dir.Read("CUSTOMER.VMA"), file);
+      EXPECT_EQ(dir.Read("CUSTOMER.KEY"), key);
+      EXPECT_EQ(AccountCount(), 1);
+      EXPECT_EQ(CurrentAccounts().highestNumber, 1);
+      EXPECT_EQ(Order(), (std::vector<std::string>{"Bravo"}));
+      continue;
+    }
+    EXPECT_EQ(Order(), (std::vector<std::string>{"Alpha", "Bravo"}));
+    // The next start finishes it from the log, before anything is loaded.
+    ASSERT_EQ(p->disk().Recover().io, platform::kIoOk);
+    Load();
+    EXPECT_EQ(AccountCount(), 2);
+    EXPECT_EQ(Order(), (std::vector<std::string>{"Alpha", "Bravo"}));
+    EXPECT_EQ(test::KeySlots(dir.Read("CUSTOMER.KEY")), (std::vector<int16_t>{0, 2, 1}));
+  }
 }
 
 TEST_F(AccountScreenTest, The261stAccountIsRefusedAndNothingIsWritten) {

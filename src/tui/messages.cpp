@@ -7,6 +7,7 @@
 
 #include "core/config_block.h"
 #include "core/main_screen.h"
+#include "platform/platform.h"
 #include "print/print_state.h"
 #include "tui/format.h"
 #include "tui/keyboard.h"
@@ -97,7 +98,9 @@ void SetMessageTemplateName(const std::string& name) {
   Table()[19].replace(0, kTemplateNameLength, Fitted(name, kTemplateNameLength));
 }
 
-void ShowMessage(int n) {
+void ShowMessage(int n) { ShowMessage(n, ""); }
+
+void ShowMessage(int n, const std::string& detail) {
   bool wasDialog = g_tk.dialogMode;
   SaveMessageArea();
   g_tk.errorFlag = 1;
@@ -107,6 +110,10 @@ void ShowMessage(int n) {
   if (g_tk.exitCode == kExitNoEscMarker || g_tk.exitCode == kExitFormMode) g_tk.exitCode = 0;
   DrawWindow(11, 15, 15, 66, Reverse(3), Reverse(3));
   PutText(13, 18, MessageText(n));
+  if (!detail.empty()) {
+    const std::string line = detail.substr(0, kMessageWidth);
+    PutText(14, 18 + (kMessageWidth - int(line.size())) / 2, line);
+  }
   Beep(g_config.errorBeeper == 1);
   if (n >= 0 && n < kFirstNotice) {
     AskYesNo();
@@ -159,6 +166,7 @@ void ShowSortingNotice(int kind) {
   PutText(13, 33, kWords[kind >= 0 && kind <= 2 ? kind : 2]);
   PutText(13, 44, "File");
   PutText(14, 36, "Item #");
+  platform::P().Present();
 }
 
 void ShowFileHelp() {

@@ -32,6 +32,8 @@ void SetMessageTemplateName(const std::string& name);
 
 // Shows message n; for 0-8 the Y/N answer is left in the result code.
 void ShowMessage(int n);
+// The same with a second line under the message (what became of a posting).
+void ShowMessage(int n, const std::string& detail);
 // Reads the waiting key; Esc asks question n. Callers go on while the
 // result code is 'Y'.
 void CheckPause(int n);
