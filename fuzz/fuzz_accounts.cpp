@@ -7,27 +7,14 @@
 
 using namespace vma::fuzz;
 
-namespace {
-Files g_company;
-}
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  InScratch here;
-  g_company = SampleCompany();
-  return 0;
-}
-
 // Input: side byte, then the key file and the account file (see SplitInput).
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  InScratch here;
   if (size < 1) return 0;
+  InScratch here;
   const bool suppliers = data[0] & 1;
   const auto parts = SplitInput(data + 1, size - 1, 2);
-  Files files = g_company;
   const std::string base = suppliers ? "SUPPLIER" : "CUSTOMER";
-  files[base + ".KEY"] = parts[0];
-  files[base + ".VMA"] = parts[1];
-  ResetDirectory(files);
+  LayOutCompany({{base + ".KEY", parts[0]}, {base + ".VMA", parts[1]}});
   Script keys = {"Enter"};
   if (suppliers) keys.push_back("F2");
   keys.insert(keys.end(), {"Left", "Down", "Down", "End", "PgUp", "Home", "Down", "E", "Enter", "Enter", "Esc", "F3"});

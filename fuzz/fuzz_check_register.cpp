@@ -5,21 +5,9 @@
 
 using namespace vma::fuzz;
 
-namespace {
-Files g_company;
-}
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  InScratch here;
-  g_company = SampleCompany();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   InScratch here;
-  Files files = g_company;
-  files["CHECKS.VMA"] = Bytes(data, data + size);
-  ResetDirectory(files);
+  LayOutCompany({{"CHECKS.VMA", Bytes(data, data + size)}});
   RunVma({"Enter", "F5", "Up", "Up", "PgUp", "Home", "End", "Up", "F7", "F6", "Enter", "Enter", "Enter", "Esc",
           "Esc", "Y"});
   return 0;

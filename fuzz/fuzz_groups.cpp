@@ -6,23 +6,11 @@
 
 using namespace vma::fuzz;
 
-namespace {
-Files g_company;
-}
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  InScratch here;
-  g_company = SampleCompany();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  InScratch here;
   if (size < 1) return 0;
+  InScratch here;
   const bool payables = data[0] & 1;
-  Files files = g_company;
-  files[payables ? "DISBURSE.VMA" : "GROUPS.VMA"] = Bytes(data + 1, data + size);
-  ResetDirectory(files);
+  LayOutCompany({{payables ? "DISBURSE.VMA" : "GROUPS.VMA", Bytes(data + 1, data + size)}});
   Script keys = {"Enter"};
   if (payables) keys.push_back("F2");
   keys.insert(keys.end(), {"F4", "Down", "Down", "PgDn", "End", "Home", "Down", "F6", "F2", "Text:Renamed", "Enter"});

@@ -6,24 +6,11 @@
 
 using namespace vma::fuzz;
 
-namespace {
-Files g_company;
-}
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  InScratch here;
-  g_company = SampleCompany();
-  return 0;
-}
-
 // Input: the key file, then the item file (see SplitInput).
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   InScratch here;
   const auto parts = SplitInput(data, size, 2);
-  Files files = g_company;
-  files["INVENTRY.KEY"] = parts[0];
-  files["INVENTRY.VMA"] = parts[1];
-  ResetDirectory(files);
+  LayOutCompany({{"INVENTRY.KEY", parts[0]}, {"INVENTRY.VMA", parts[1]}});
   RunVma({"Enter", "Right", "Down", "Down", "End", "PgUp", "Home", "Down", "E", "Esc", "A", "Enter", "Text:7",
           "Enter", "Left", "I", "Ctrl-Y", "Text:2", "Enter", "R", "Enter", "Y", "Enter", "F3", "G", "Enter",
           "Enter", "H", "Enter", "Enter", "I", "Enter", "N", "J", "Enter", "Enter", "Esc", "Esc", "Y"});

@@ -8,28 +8,16 @@
 
 using namespace vma::fuzz;
 
-namespace {
-Files g_company;
-}
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  InScratch here;
-  g_company = SampleCompany();
-  return 0;
-}
-
 // Input: side byte, then the day's journal, the totals file and the
 // purchase-order journal (see SplitInput).
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  InScratch here;
   if (size < 1) return 0;
+  InScratch here;
   const bool payables = data[0] & 1;
   const auto parts = SplitInput(data + 1, size - 1, 3);
-  Files files = g_company;
-  files[payables ? "PY122126.VMA" : "RC122126.VMA"] = parts[0];
-  files[payables ? "TOTP26.VMA" : "TOTR26.VMA"] = parts[1];
-  files["PO26.VMA"] = parts[2];
-  ResetDirectory(files);
+  LayOutCompany({{payables ? "PY122126.VMA" : "RC122126.VMA", parts[0]},
+                 {payables ? "TOTP26.VMA" : "TOTR26.VMA", parts[1]},
+                 {"PO26.VMA", parts[2]}});
   Script keys = {"Enter"};
   if (payables) keys.push_back("F2");
   keys.insert(keys.end(), {"F3", "P", "Enter", "O", "Enter", "Enter", "Enter", "Q", "Enter", "Enter", "Enter", "K",

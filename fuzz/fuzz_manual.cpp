@@ -5,8 +5,8 @@
 using namespace vma::fuzz;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  InScratch here;
   if (size < 1) return 0;
+  InScratch here;
   const bool print = data[0] & 1;
   ResetDirectory({{"VMAMAN.TXT", Bytes(data + 1, data + size)}});
   Script keys = {print ? "P" : "S"};

@@ -11,27 +11,15 @@
 using namespace vma;
 using namespace vma::fuzz;
 
-namespace {
-Files g_company;
-}
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  InScratch here;
-  g_company = SampleCompany();
-  return 0;
-}
-
 // Input: the block's bytes over the shipped block (310 are used).
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   InScratch here;
   const auto shipped = g_vmaBlock;
   auto block = shipped;
   std::copy(data, data + std::min(size, block.size()), block.begin());
-  Files files = g_company;
   Bytes vma(size_t(kVmaBlockOffset) + kConfigBlockBytes + 64, 0x90);
   std::copy(block.begin(), block.end(), vma.begin() + kVmaBlockOffset);
-  files["VMA"] = vma;
-  ResetDirectory(files);
+  LayOutCompany({{"VMA", vma}});
   RunSetup({"O", "F3", "C", "Esc", "A", "Enter", "I", "Esc", "S", "Esc", "M", "E", "Q"});
 
   g_vmaBlock = block;

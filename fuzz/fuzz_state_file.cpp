@@ -8,22 +8,9 @@
 
 using namespace vma::fuzz;
 
-namespace {
-Files g_company;
-}
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  InScratch here;
-  g_company = SampleCompany();
-  g_company.erase("VMA.ENV");
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   InScratch here;
-  Files files = g_company;
-  files["VMA.ENV"] = Bytes(data, data + size);
-  ResetDirectory(files);
+  LayOutCompany({{"VMA.ENV", Bytes(data, data + size)}});
   RunVma({"Enter", "Down", "Down", "End", "PgUp", "Home", "Left", "Down", "End", "Right", "Right", "Down", "PgDn",
           "F2", "Down", "Up", "F2", "F1", "Esc", "F3", "F", "Enter", "Enter", "N", "Enter", "Esc", "F6", "A",
           "Enter", "Enter", "Enter", "Enter", "Enter", "Y", "Esc", "Y"});

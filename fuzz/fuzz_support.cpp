@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <array>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -13,13 +12,12 @@
 #include <stdexcept>
 
 #include "core/program.h"
-#include "core/status_line.h"
+#include "core/state_record.h"
 #include "ledger/journal.h"
 #include "manual/manual_viewer.h"
 #include "platform/platform.h"
-#include "setup/setup_program.h"
-#include "core/state_record.h"
 #include "records/real48.h"
+#include "setup/setup_program.h"
 
 namespace vma::fuzz {
 
@@ -85,8 +83,6 @@ void Show(ShowingPlatform& p, bool ended) {
 }
 
 // One run of a program on a fresh scripted machine whose clock stands on
-// the sample company's day.
-// One run of a program on a fresh scripted machine whose clock stands on
 // the sample company's day, in the scratch directory.
 template <typename Program>
 void RunScripted(const Script& keys, Program program) {
@@ -117,8 +113,8 @@ InScratch::InScratch() {
   std::error_code ec;
   previous_ = fs::current_path(ec).string();
   if (g_scratch.empty()) {
-    const char* base = fs::is_directory("/dev/shm") ? "/dev/shm" : nullptr;
-    std::string pattern = (base ? fs::path(base) : fs::temp_directory_path()).string() + "/vma-fuzz.XXXXXX";
+    const fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+    std::string pattern = (base / "vma-fuzz.XXXXXX").string();
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back(0);
     if (!mkdtemp(name.data())) throw std::runtime_error("mkdtemp failed");
@@ -317,6 +313,13 @@ Files SampleCompany() {
   Expect(files, "PO26.VMA", 71);
   Expect(files, "VMA.ENV", 15000);
   return files;
+}
+
+void LayOutCompany(const Files& over) {
+  static const Files company = SampleCompany();
+  Files files = company;
+  for (const auto& [name, bytes] : over) files[name] = bytes;
+  ResetDirectory(files);
 }
 
 }  // namespace vma::fuzz

@@ -66,8 +66,14 @@ void RunSetup(const Script& keys);
 Files ShippedFiles();
 
 // A small company made through the program's own screens: customers,
-// suppliers, items, groups, checks, an invoice logged and another composed,
-// a payable and a purchase order logged; the shipped files beside them.
+// suppliers, items, groups, checks, invoices logged for cash and on account,
+// another composed on each side, a payment, a payable and a purchase order
+// posted; the shipped templates beside them. It replaces what the current
+// directory held.
 Files SampleCompany();
+
+// Empties the scratch directory (the current one) and lays out the sample
+// company in it, made at the first call, with the given files over it.
+void LayOutCompany(const Files& over);
 
 }  // namespace vma::fuzz

@@ -9,7 +9,6 @@
 using namespace vma::fuzz;
 
 namespace {
-Files g_company;
 
 // What prints each of kTemplateFiles. F6 on the payables side charges the
 // composed payable to the supplier under the cursor, or with its P key
@@ -26,20 +25,12 @@ const std::array<Script, kTemplateUses> kUses = {{
 }};
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  InScratch here;
-  g_company = SampleCompany();
-  return 0;
-}
-
 // Input: which template, then its text.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  InScratch here;
   if (size < 1) return 0;
+  InScratch here;
   const size_t use = data[0] % kTemplateUses;
-  Files files = g_company;
-  files[kTemplateFiles[use]] = Bytes(data + 1, data + size);
-  ResetDirectory(files);
+  LayOutCompany({{kTemplateFiles[use], Bytes(data + 1, data + size)}});
   Script keys = {"Enter"};
   keys.insert(keys.end(), kUses[use].begin(), kUses[use].end());
   keys.insert(keys.end(), {"Esc", "Y"});
