@@ -330,6 +330,17 @@ TEST_F(BillsTest, ZeroBalanceBillsSwitchBillsBalancesBelowOneCent) {
   }
 }
 
+TEST_F(BillsTest, AmountsBeyondAnyFieldAreBilledABoundedInterestNotAnOverflow) {
+  // A damaged record: past-due amounts no field could show.
+  Start({{"HUGE CO", 1, 1, 0, 1e30, 1e30, 1e30}});
+  Select(1);
+  Bills({"N", "Enter"});
+  EXPECT_GT(Stored(1).interest.ToDouble(), 0);
+  const auto posted = InterestPosted();
+  ASSERT_EQ(posted.size(), 1u);
+  EXPECT_GT(posted[0], 0);
+}
+
 TEST_F(BillsTest, MissingTemplateChangesNothingNotEvenACopy) {
   std::filesystem::remove(dir.File("STATMENT.TEM"));
   dir.WriteText("00001.STM", "LAST MONTH\r\n");
