@@ -330,15 +330,15 @@ TEST_F(BillsTest, ZeroBalanceBillsSwitchBillsBalancesBelowOneCent) {
   }
 }
 
-TEST_F(BillsTest, AmountsBeyondAnyFieldAreBilledABoundedInterestNotAnOverflow) {
+TEST_F(BillsTest, AmountsBeyondAnyFieldStopTheRunWithANoticeAndChargeNothing) {
   // A damaged record: past-due amounts no field could show.
   Start({{"HUGE CO", 1, 1, 0, 1e30, 1e30, 1e30}});
+  const auto before = Record(1);
   Select(1);
-  Bills({"N", "Enter"});
-  EXPECT_GT(Stored(1).interest.ToDouble(), 0);
-  const auto posted = InterestPosted();
-  ASSERT_EQ(posted.size(), 1u);
-  EXPECT_GT(posted[0], 0);
+  Bills({"N", "Enter", "Enter"});
+  EXPECT_TRUE(ShowedAnywhere("Amount in the File is Damaged"));
+  EXPECT_EQ(Record(1), before);
+  EXPECT_TRUE(InterestPosted().empty());
 }
 
 TEST_F(BillsTest, MissingTemplateChangesNothingNotEvenACopy) {
