@@ -25,7 +25,7 @@ namespace {
 
 using platform::kIoOk;
 
-constexpr int kPrinterErrorBits =
+[[maybe_unused]] constexpr int kPrinterErrorBits =
     platform::kPrinterTimeOut | platform::kPrinterIoError | platform::kPrinterOutOfPaper;
 
 std::string ArchivePath() { return g_config.archivePath.Str(); }
