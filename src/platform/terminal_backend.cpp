@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "platform/cp437.h"
+#include "platform/terminal_type.h"
 
 // The macros of curses.h (clear, erase, move...) would clash with C++ names.
 #define NCURSES_NOMACROS 1
@@ -106,11 +107,21 @@ std::vector<std::string> Wrap(const std::string& text, int width) {
   return lines;
 }
 
-// The terminal type curses is to use; without one no terminal is known.
-std::string TerminalType() {
+// The terminal type curses is to use, refused with the reason when it could
+// not show the screen.
+std::string UsableTerminalType() {
   const char* term = std::getenv("TERM");
   if (term == nullptr || *term == 0) {
     throw std::runtime_error("This program needs a terminal that the terminfo database knows (TERM is not set)");
+  }
+  switch (LookUpTerminal(term)) {
+    case TerminalKind::Unknown:
+      throw std::runtime_error("This program needs a terminal that the terminfo database knows (TERM=" +
+                               std::string(term) + " is not known)");
+    case TerminalKind::NoCursorAddressing:
+      throw std::runtime_error("This program needs a terminal that can move its cursor; TERM=" + std::string(term) +
+                               " cannot (an xterm, say, can)");
+    case TerminalKind::Usable: break;
   }
   return term;
 }
@@ -140,17 +151,10 @@ TerminalPlatform::TerminalPlatform() : printers_(&disk_) {
   sigemptyset(&sa.sa_mask);
   sigaction(SIGWINCH, &sa, nullptr);
 
-  const std::string term = TerminalType();
+  const std::string term = UsableTerminalType();
   if (!newterm(term.c_str(), stdout, stdin)) {
     throw std::runtime_error("This program needs a terminal that the terminfo database knows (TERM=" + term +
                              " is not known)");
-  }
-  // The screen is drawn by moving the cursor about: a terminal that cannot
-  // (TERM=dumb) would show nothing but a blank screen.
-  if (Cap("cup").empty()) {
-    endwin();
-    throw std::runtime_error("This program needs a terminal that can move its cursor; TERM=" + term +
-                             " cannot (an xterm, say, can)");
   }
   active_ = true;
   raw();
