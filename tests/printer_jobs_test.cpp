@@ -47,7 +47,6 @@ class PrinterJobsTest : public AccountFixture {
     CloseDiskFile();
   }
   static std::string Job() { return "Aging Report\r\n\f" + std::string("\x12\x00", 2); }
-
 };
 
 TEST_F(PrinterJobsTest, APortThatWaitsKeepsTheClockAndThePauseKeyAlive) {
