@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "account_test_fixture.h"
+#include "reports/template_merge.h"
+#include "tui/posting.h"
 
 namespace vma::test {
 namespace {
@@ -284,6 +286,8 @@ TEST_F(AccountScreenTest, TheBalanceShowsItsWordAndColourBySign) {
     EXPECT_EQ(p->Text(row, 9, 18), std::string("   Balance ") + c.word + "$") << c.side << c.due;
     EXPECT_EQ(p->Text(row, 27, 10), c.value);
     EXPECT_EQ(p->Attr(row, 27), c.colour);
+    // The window leaves the balance it shows for the templates' marker.
+    EXPECT_EQ(MarkerValue("INV/CREDIT"), c.due < 0 ? "Account Credit" : "Invoices Due  ");
     if (c.side == 0) {
       // Currently due shows 0 while the balance is 0 or a credit.
       EXPECT_EQ(p->Text(14, 27, 10), c.due > 0 ? "     25.00" : "      0.00");
@@ -392,24 +396,59 @@ TEST_F(AccountScreenTest, QuickSearchFindsTheFirstPositionInNameOrder) {
   EXPECT_EQ(g_tk.exitCode, kExitEsc);
 }
 
-TEST_F(AccountScreenTest, AFailedWriteLeavesTheIndexAndTheFilesAsTheyWere) {
-  WriteFiles(0, {{"Bravo", 1}}, {0, 1});
-  Load();
-  const auto file = dir.Read("CUSTOMER.VMA");
-  const auto key = dir.Read("CUSTOMER.KEY");
-  p->disk().SetFault([](platform::DiskOp op, const std::string& name) {
-    return op == platform::DiskOp::Write && name == "CUSTOMER.VMA" ? platform::kIoDiskFull : 0;
-  });
-  Type("Alpha");
-  Keys({"F3", "Enter"});
-  InsertOrEditAccount(true);
-  EXPECT_TRUE(p->Showed(13, 18, "      Disk Drive is FULL - Press any key      "));
-  p->disk().SetFault(nullptr);
-  EXPECT_EQ(dir.Read("CUSTOMER.VMA"), file);
-  EXPECT_EQ(dir.Read("CUSTOMER.KEY"), key);
-  EXPECT_EQ(AccountCount(), 1);
-  EXPECT_EQ(CurrentAccounts().highestNumber, 1);
-  EXPECT_EQ(Order(), (std::vector<std::string>{"Bravo"}));
+// The record and the key file are one change: a disk that fails before its
+// log is written leaves both (and the lists) as they were; one that fails
+// after it has the change finished from the log.
+TEST_F(AccountScreenTest, ASaveThatFailsIsWholeOrNotAtAll) {
+  struct Case {
+    const char* what;
+    const char* failing;  // the file whose write fails
+    int64_t freeSpace;    // -1: as the disk has it
+    const char* message;
+    const char* detail;
+    bool saved;
+  };
+  const Case cases[] = {
+      {"log full", ".vma.intent", -1, "      Disk Drive is FULL - Press any key      ", kNothingSaved, false},
+      {"too little room", "", 3000, "      Disk Drive is FULL - Press any key      ", kNothingSaved, false},
+      {"key file fails", "CUSTOMER.KEY", -1, "     Disk Drive ERROR - Try Again (Y/N)?      ", kNoMeansFinishedLater,
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFiles(0, {{"Bravo", 1}}, {0, 1});
+    Load();
+    const auto file = dir.Read("CUSTOMER.VMA");
+    const auto key = dir.Read("CUSTOMER.KEY");
+    const std::string failing = c.failing;
+    p->disk().SetFault([failing](platform::DiskOp op, const std::string& name) {
+      return op == platform::DiskOp::Write && name == failing ? platform::kIoDiskFull : 0;
+    });
+    if (c.freeSpace >= 0) p->disk().SetFreeSpace(c.freeSpace);
+    Type("Alpha");
+    Keys({"F3", "N"});
+    InsertOrEditAccount(true);
+    p->disk().SetFault(nullptr);
+    p->disk().SetFreeSpace(std::nullopt);
+    EXPECT_TRUE(p->Showed(13, 18, c.message));
+    const std::string detail = std::string(c.detail).substr(1);  // the line below the message
+    EXPECT_TRUE(p->Showed(14, 18 + (46 - int(detail.size())) / 2, detail));
+    if (!c.saved) {
+      EXPECT_EQ(dir.Read("CUSTOMER.VMA"), file);
+      EXPECT_EQ(dir.Read("CUSTOMER.KEY"), key);
+      EXPECT_EQ(AccountCount(), 1);
+      EXPECT_EQ(CurrentAccounts().highestNumber, 1);
+      EXPECT_EQ(Order(), (std::vector<std::string>{"Bravo"}));
+      continue;
+    }
+    EXPECT_EQ(Order(), (std::vector<std::string>{"Alpha", "Bravo"}));
+    // The next start finishes it from the log, before anything is loaded.
+    ASSERT_EQ(p->disk().Recover().io, platform::kIoOk);
+    Load();
+    EXPECT_EQ(AccountCount(), 2);
+    EXPECT_EQ(Order(), (std::vector<std::string>{"Alpha", "Bravo"}));
+    EXPECT_EQ(test::KeySlots(dir.Read("CUSTOMER.KEY")), (std::vector<int16_t>{0, 2, 1}));
+  }
 }
 
 TEST_F(AccountScreenTest, The261stAccountIsRefusedAndNothingIsWritten) {

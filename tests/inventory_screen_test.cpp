@@ -314,22 +314,36 @@ TEST_F(InventoryScreenTest, StockAndReorderOutsideSixteenBitsAreAskedAgain) {
   }
 }
 
-TEST_F(InventoryScreenTest, AFailedSaveAddsNothing) {
-  WriteFiles({{"BBB"}}, {0, 1});
-  Start(1);
-  p->disk().SetFault([](platform::DiskOp op, const std::string& name) {
-    return op == platform::DiskOp::Write && name == "INVENTRY.VMA" ? platform::kIoReadError : 0;
-  });
-  Command('I');
-  p->Type("aaa");
-  p->Keys({"F3", "N"});  // "Disk Drive ERROR - Try Again (Y/N)?"
-  InventoryPanelCommand();
-  EXPECT_EQ(p->PendingKeys(), 0u);
-  EXPECT_EQ(g_inventory.itemCount, 1);
-  EXPECT_EQ(Order(), (std::vector<std::string>{Id("BBB")}));
-  EXPECT_EQ(CurrentItemPosition(), 1);
-  EXPECT_EQ(dir.Size("INVENTRY.VMA"), 400);
-  EXPECT_EQ(KeySlots(dir.Read("INVENTRY.KEY")), (std::vector<int16_t>{0, 1}));
+// The record and the key file are one change: an error before its log is
+// written adds nothing; one after it has the item finished from the log.
+TEST_F(InventoryScreenTest, AFailedSaveIsWholeOrNotAtAll) {
+  for (const char* failing : {".vma.intent", "INVENTRY.KEY"}) {
+    SCOPED_TRACE(failing);
+    const bool logged = std::string(failing) != ".vma.intent";
+    WriteFiles({{"BBB"}}, {0, 1});
+    Start(1);
+    p->disk().SetFault([failing](platform::DiskOp op, const std::string& name) {
+      return op == platform::DiskOp::Write && name == failing ? platform::kIoReadError : 0;
+    });
+    Command('I');
+    p->Type("aaa");
+    p->Keys({"F3", "N"});  // "Disk Drive ERROR - Try Again (Y/N)?"
+    InventoryPanelCommand();
+    p->disk().SetFault(nullptr);
+    EXPECT_EQ(p->PendingKeys(), 0u);
+    if (!logged) {
+      EXPECT_EQ(g_inventory.itemCount, 1);
+      EXPECT_EQ(Order(), (std::vector<std::string>{Id("BBB")}));
+      EXPECT_EQ(CurrentItemPosition(), 1);
+      EXPECT_EQ(dir.Size("INVENTRY.VMA"), 400);
+      EXPECT_EQ(KeySlots(dir.Read("INVENTRY.KEY")), (std::vector<int16_t>{0, 1}));
+      continue;
+    }
+    EXPECT_EQ(Order(), (std::vector<std::string>{Id("AAA"), Id("BBB")}));
+    ASSERT_EQ(p->disk().Recover().io, platform::kIoOk);
+    EXPECT_EQ(dir.Size("INVENTRY.VMA"), 600);
+    EXPECT_EQ(KeySlots(dir.Read("INVENTRY.KEY")), (std::vector<int16_t>{0, 2, 1}));
+  }
 }
 
 TEST_F(InventoryScreenTest, AFullInventoryRefusesTheAddForm) {

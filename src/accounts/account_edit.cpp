@@ -16,6 +16,7 @@
 #include "tui/keyboard.h"
 #include "tui/lists.h"
 #include "tui/messages.h"
+#include "tui/posting.h"
 #include "tui/screen.h"
 #include "tui/toolkit_state.h"
 
@@ -232,7 +233,13 @@ void InsertOrEditAccount(bool inserting) {
     RestoreWholeMainScreen();
     return;
   }
+  // The record and the key file change together, or neither does.
   const AccountSnapshot before = TakeAccountSnapshot();
+  Posting posting;
+  if (!posting.Began()) {
+    RestoreWholeMainScreen();
+    return;
+  }
   AccountSide& accounts = CurrentAccounts();
   if (inserting) accounts.highestNumber = a.number;
   RecomputeYear();
@@ -240,13 +247,12 @@ void InsertOrEditAccount(bool inserting) {
   AddToGroupTotals(g_state.side, a.group, a.Spent(), 1);
   ShowSaving();
   PlaceKey(position, !inserting);
-  if (!WriteAccount()) {
-    // Nothing of the account reached the disk: the index stays as it was.
+  if (!WriteAccount() || !SaveKeyFile() || !posting.Commit()) {
+    // No file changed: the index and the lists stay as they were.
     RestoreAccountSnapshot(before);
     RestoreWholeMainScreen();
     return;
   }
-  SaveKeyFile();
   RedrawAccountPanel();
   RestoreWholeMainScreen();
 }

@@ -16,6 +16,7 @@
 #include "tui/format.h"
 #include "tui/lists.h"
 #include "tui/messages.h"
+#include "tui/posting.h"
 #include "tui/screen.h"
 #include "tui/toolkit_state.h"
 
@@ -165,8 +166,9 @@ void RebuildKeyIndexOf(int side) {
   const int n = s.count;
   const int top = g_lists.top[kAccountList];
   for (int i = 1; i <= n; ++i) {
+    // The count goes into the image only: the notice was shown once, and a
+    // terminal update per name would cost more than the sorting.
     PutText(14, 42, FormatLong(i, 3));
-    platform::P().Present();
     s.count = i - 1;
     NameEntry entry = GetNameEntry(side, i);
     for (;;) {
@@ -458,8 +460,11 @@ bool RemoveAccount() {
   const int n = s.count;
   if (p < 1 || p > n) return false;
   const int r = s.keys[p];
-  // The file first: the last record moves into the hole, then the file is
-  // cut, so that a failure leaves every account on the disk.
+  // The file and the key file change together: the last record moves into
+  // the hole, the file is cut, and the keys are written again.
+  const AccountSnapshot before = TakeAccountSnapshot();
+  Posting posting;
+  if (!posting.Began()) return false;
   if (r != n) {
     uint8_t bytes[kAccountRecordBytes];
     for (;;) {
@@ -469,14 +474,7 @@ bool RemoveAccount() {
       if (!RetryAfterIoError(io)) return false;
     }
   }
-  for (;;) {
-    int io = s.file.Seek(RecordOffset(n));
-    if (io == platform::kIoOk) io = s.file.Truncate();
-    if (io == platform::kIoOk) io = s.file.Sync();
-    if (io == platform::kIoOk) break;
-    // The removed account is already overwritten: the index goes on.
-    if (!RetryAfterIoError(io)) break;
-  }
+  if (s.file.Seek(RecordOffset(n)) != platform::kIoOk || s.file.Truncate() != platform::kIoOk) return false;
 
   for (int k = p; k <= n; ++k) s.keys[k] = s.keys[k + 1];
   for (int k = 1; k < n; ++k) {
@@ -489,14 +487,18 @@ bool RemoveAccount() {
   s.keys[n] = -1;
   s.count = n - 1;
   if (p > s.count) --g_lists.top[kAccountList];
+  if (!SaveKeyFileOf(side) || !posting.Commit()) {
+    RestoreAccountSnapshot(before);
+    RedrawAccountPanel();
+    return false;
+  }
   // A page goes only when the entries left fit the lowered capacity.
   ListPages& pages = AccountPages(side);
   if (pages.pageCount() > 1 && s.count / kListEntriesPerPage < pages.lastPage() &&
       s.count <= pages.capacity() - kListCountedPerPage)
     pages.ReleaseLastPage();
-  bool saved = SaveKeyFileOf(side);
   RedrawAccountPanel();
-  return saved;
+  return true;
 }
 
 uint16_t AccountNumberAt(int position) { return GetNameEntry(CurrentSide(), RecordAt(position)).number; }
@@ -547,7 +549,6 @@ AccountSnapshot TakeAccountSnapshot() {
     snapshot.entries.push_back(entry);
   }
   snapshot.top = g_lists.top[kAccountList];
-  snapshot.fileSize = s.file.IsOpen() ? s.file.Size() : -1;
   return snapshot;
 }
 
@@ -562,10 +563,6 @@ void RestoreAccountSnapshot(const AccountSnapshot& snapshot) {
   for (size_t k = 0; k < snapshot.entries.size(); ++k)
     std::memcpy(pages.Entry(int(k)), snapshot.entries[k].data(), kListSlotBytes);
   g_lists.top[kAccountList] = snapshot.top;
-  // A record appended in part is cut off again.
-  if (snapshot.fileSize >= 0 && s.file.IsOpen() && s.file.Size() > snapshot.fileSize &&
-      s.file.Seek(snapshot.fileSize) == platform::kIoOk && s.file.Truncate() == platform::kIoOk)
-    s.file.Sync();
 }
 
 void ResetAccountState() {

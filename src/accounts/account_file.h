@@ -109,8 +109,8 @@ void PlaceKey(int position, bool editing);
 bool SaveKeyFile();
 // Sorts the key index again from the name list, behind the "Sorting" box.
 void RebuildKeyIndex();
-// The file part of deleting the account at the selected position: the last
-// record moves into the hole and the file is cut.
+// Deleting the account at the selected position: the last record moves
+// into the hole, the file is cut and the key file written, all or nothing.
 bool RemoveAccount();
 
 uint16_t AccountNumberAt(int position);
@@ -129,8 +129,8 @@ void RegisterAccountList();
 // into range) and shows rows 2-24 from it.
 void RedrawAccountPanel();
 
-// What saving an account changes in memory and on the disk, kept so that
-// a failed write can be taken back.
+// What saving or removing an account changes in memory, kept so that a
+// posting that does not happen leaves the lists as they were.
 struct AccountSnapshot {
   int count = 0;
   uint16_t highestNumber = 0;
@@ -138,7 +138,6 @@ struct AccountSnapshot {
   GroupTotals groupTotals{};
   std::vector<std::array<uint8_t, kListSlotBytes>> entries;  // entries 0 to count + 1
   int top = 0;
-  int64_t fileSize = -1;
 };
 AccountSnapshot TakeAccountSnapshot();
 void RestoreAccountSnapshot(const AccountSnapshot& snapshot);

@@ -4,6 +4,7 @@
 #include "inventory/inventory_file.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "tui/list_pages.h"
 #include "tui/lists.h"
 #include "tui/messages.h"
+#include "tui/posting.h"
 #include "tui/screen.h"
 #include "tui/toolkit_state.h"
 
@@ -445,8 +447,21 @@ void RemoveItem(int position) {
   ShowSaving();
   auto& index = g_inventory.keyIndex;
   const int r = index[size_t(p)];
-  // The last record moves into the hole first, so that a failure leaves
-  // the index as it was.
+  // The file and the key file change together: the last record moves into
+  // the hole, the file is cut and the keys are written again.
+  const auto keptIndex = index;
+  const int keptCursor = Cursor();
+  std::array<uint8_t, kInventoryEntryBytes> keptEntry;
+  std::memcpy(keptEntry.data(), InventoryEntry(r), kInventoryEntryBytes);
+  auto putBack = [&] {
+    index = keptIndex;
+    g_inventory.itemCount = n;
+    Cursor() = keptCursor;
+    std::memcpy(InventoryEntry(r), keptEntry.data(), kInventoryEntryBytes);
+  };
+  Posting posting;
+  if (!posting.Began()) return;
+  g_tk.errorFlag = 0;
   if (r != n) {
     uint8_t bytes[kItemBytes];
     if (!ReadRecord(n, bytes) || !WriteRecord(r, bytes)) return;
@@ -460,22 +475,22 @@ void RemoveItem(int position) {
     }
   }
   index[size_t(n)] = -1;
-  for (;;) {
-    auto& f = g_inventory.file;
-    int result = f.IsOpen() ? platform::kIoOk : ReopenInventory();
-    if (result == platform::kIoOk) result = f.Seek(int64_t(n) * kItemBytes);
-    if (result == platform::kIoOk) result = f.Truncate();
-    if (result == platform::kIoOk) result = f.Sync();
-    if (result == platform::kIoOk || !RetryAfter(result)) break;
+  auto& f = g_inventory.file;
+  if (f.Seek(int64_t(n) * kItemBytes) != platform::kIoOk || f.Truncate() != platform::kIoOk) {
+    putBack();
+    return;
   }
-  ReopenInventory();
   g_inventory.itemCount = n - 1;
   if (p > g_inventory.itemCount) --Cursor();
+  SaveInventoryKey();
+  if (g_tk.errorFlag != 0 || !posting.Commit()) {
+    putBack();
+    return;
+  }
   auto& pages = InventoryPages();
   if (pages.pageCount() > 1 && g_inventory.itemCount / kListEntriesPerPage < pages.lastPage()) {
     pages.ReleaseLastPage();
   }
-  SaveInventoryKey();
   DrawInventoryPanelInCopy();
 }
 

@@ -155,7 +155,7 @@ void PlaceInIndex(int result);
 // ID-codes get "$" prefixes in their list entries until they are unique.
 void RebuildInventoryIndex();
 // Deletes the item at a position: the last record moves into its place, the
-// file shrinks by one record and INVENTRY.KEY is rewritten.
+// file shrinks by one record and INVENTRY.KEY is rewritten, all or nothing.
 void RemoveItem(int position);
 
 // The inventory panel drawn again from its top and cursor row, which are

@@ -19,6 +19,7 @@
 #include "tui/list_pages.h"
 #include "tui/lists.h"
 #include "tui/messages.h"
+#include "tui/posting.h"
 #include "tui/screen.h"
 #include "tui/toolkit_state.h"
 
@@ -67,7 +68,8 @@ bool EnterUnsigned16(int row, int col, uint16_t* value) {
   }
 }
 
-// What an item save may have to undo when the record cannot be written.
+// What an item save changes in memory, put back when the save does not
+// happen.
 struct IndexSnapshot {
   int itemCount, top, cursor;
   std::array<int16_t, kInventoryKeySlots> keyIndex;
@@ -87,12 +89,6 @@ IndexSnapshot TakeSnapshot() {
 }
 
 void Undo(const IndexSnapshot& s) {
-  if (g_inventory.itemCount > s.itemCount && g_inventory.file.IsOpen()) {
-    // A new record that did not reach the disk whole is cut off again.
-    if (g_inventory.file.Seek(int64_t(s.itemCount + 1) * kItemBytes) == platform::kIoOk) {
-      g_inventory.file.Truncate();
-    }
-  }
   g_inventory.itemCount = s.itemCount;
   g_inventory.keyIndex = s.keyIndex;
   g_lists.top[kInventoryList] = s.top;
@@ -101,19 +97,22 @@ void Undo(const IndexSnapshot& s) {
 }
 
 // F3 in the form: the item goes to the position of the last search result.
+// The record and the key file change together, or neither does.
 void SaveItem() {
   ShowSaving();
   if (!CheckCurrentDrive()) return;
   IndexSnapshot before = TakeSnapshot();
+  Posting posting;
+  if (!posting.Began()) return;
   g_tk.errorFlag = 0;
   PlaceInIndex(g_inventory.searchResult);
   int position = CurrentItemPosition();
   WriteItem();
-  if (g_tk.errorFlag != 0) {
+  if (g_tk.errorFlag == 0) SaveInventoryKey();
+  if (g_tk.errorFlag != 0 || !posting.Commit()) {
     Undo(before);
     return;
   }
-  SaveInventoryKey();
   // The highlight keeps its row when the item is off the panel.
   g_lists.cursor[kInventoryList] = before.cursor;
   SetInventoryPosition(position);
@@ -338,8 +337,11 @@ void AdjustStock() {
   if (EnterUnsigned16(13, 50, &level)) {
     ShowSaving();
     if (CheckCurrentDrive()) {
+      Posting posting;
       g_item.stockLevel = level;
-      WriteItem();
+      g_tk.errorFlag = 0;
+      if (posting.Began()) WriteItem();
+      if (g_tk.errorFlag == 0) posting.Commit();
     }
   }
   CloseItemWindows();

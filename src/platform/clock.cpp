@@ -52,7 +52,15 @@ int Weekday(int year, int month, int day) {
 
 DateTime OffsetClock::At(int64_t baseMicros) const {
   int64_t micros = baseMicros + offset_;
-  std::tm tm = LocalTm(micros);
+  // The local time of a second is worked out once: the status line asks
+  // for the time at every printed text.
+  const int64_t second = micros >= 0 ? micros / 1000000 : (micros - 999999) / 1000000;
+  if (!cacheValid_ || second != cachedSecond_) {
+    cachedTm_ = LocalTm(micros);
+    cachedSecond_ = second;
+    cacheValid_ = true;
+  }
+  const std::tm& tm = cachedTm_;
   DateTime t;
   t.year = tm.tm_year + 1900;
   t.month = tm.tm_mon + 1;

@@ -14,6 +14,8 @@
 #include <cerrno>
 #include <limits>
 
+#include "platform/disk_change.h"
+
 namespace vma::platform {
 
 namespace {
@@ -218,8 +220,14 @@ void SyncDirectory(const std::string& dir) {
 // --- DosFile ---
 
 DosFile::DosFile(DosFile&& other) noexcept
-    : fd_(other.fd_), name_(std::move(other.name_)), disk_(other.disk_) {
+    : fd_(other.fd_),
+      name_(std::move(other.name_)),
+      host_(std::move(other.host_)),
+      pos_(other.pos_),
+      inChange_(other.inChange_),
+      disk_(other.disk_) {
   other.fd_ = -1;
+  other.inChange_ = false;
   other.disk_ = nullptr;
 }
 
@@ -228,8 +236,12 @@ DosFile& DosFile::operator=(DosFile&& other) noexcept {
     if (fd_ >= 0) close(fd_);
     fd_ = other.fd_;
     name_ = std::move(other.name_);
+    host_ = std::move(other.host_);
+    pos_ = other.pos_;
+    inChange_ = other.inChange_;
     disk_ = other.disk_;
     other.fd_ = -1;
+    other.inChange_ = false;
     other.disk_ = nullptr;
   }
   return *this;
@@ -239,73 +251,109 @@ DosFile::~DosFile() {
   if (fd_ >= 0) close(fd_);
 }
 
+// The change the disk holds now, when there is one.
+DiskChange* DosFile::Change() const { return disk_ != nullptr ? disk_->change_.get() : nullptr; }
+
 int DosFile::Read(void* buffer, size_t count, size_t* got) {
   if (got != nullptr) *got = 0;
   if (disk_ != nullptr) {
     if (const int injected = disk_->Inject(DiskOp::Read, name_)) return injected;
   }
-  if (fd_ < 0) return kIoNotOpen;
+  if (!IsOpen()) return kIoNotOpen;
   auto* bytes = static_cast<uint8_t*>(buffer);
+  if (DiskChange* change = Change(); change != nullptr && change->Find(host_) != nullptr) {
+    const size_t n = change->Read(host_, pos_, bytes, count);
+    pos_ += int64_t(n);
+    if (got != nullptr) *got = n;
+    return kIoOk;
+  }
+  if (fd_ < 0) return inChange_ && Change() != nullptr ? kIoOk : kIoNotOpen;
   size_t total = 0;
   while (total < count) {
-    const ssize_t n = read(fd_, bytes + total, count - total);
+    const ssize_t n = pread(fd_, bytes + total, count - total, off_t(pos_ + int64_t(total)));
     if (n < 0) {
       if (errno == EINTR) continue;
+      pos_ += int64_t(total);
       if (got != nullptr) *got = total;
       return errno == EBADF ? kIoAccessDenied : kIoReadError;
     }
     if (n == 0) break;
     total += static_cast<size_t>(n);
   }
+  pos_ += int64_t(total);
   if (got != nullptr) *got = total;
   return kIoOk;
 }
 
 int DosFile::Write(const void* buffer, size_t count) {
+  if (DiskChange* change = Change(); change != nullptr && IsOpen()) {
+    change->Write(change->Touch(host_, name_), pos_, static_cast<const uint8_t*>(buffer), count);
+    pos_ += int64_t(count);
+    return kIoOk;
+  }
   if (disk_ != nullptr) {
     if (const int injected = disk_->Inject(DiskOp::Write, name_)) return injected;
   }
   if (fd_ < 0) return kIoNotOpen;
-  return WriteAll(fd_, static_cast<const uint8_t*>(buffer), count);
+  if (disk_ != nullptr) disk_->BeforeDirectWrite();
+  auto* bytes = static_cast<const uint8_t*>(buffer);
+  while (count > 0) {
+    const ssize_t n = pwrite(fd_, bytes, count, off_t(pos_));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return WriteResult(errno);
+    }
+    // No progress means no room left.
+    if (n == 0) return kIoDiskFull;
+    bytes += n;
+    pos_ += n;
+    count -= static_cast<size_t>(n);
+  }
+  return kIoOk;
 }
 
 int DosFile::Seek(int64_t position) {
-  if (disk_ != nullptr) {
+  if (disk_ != nullptr && Change() == nullptr) {
     if (const int injected = disk_->Inject(DiskOp::Seek, name_)) return injected;
   }
-  if (fd_ < 0) return kIoNotOpen;
-  if (position < 0 || lseek(fd_, static_cast<off_t>(position), SEEK_SET) < 0) return kIoReadError;
+  if (!IsOpen()) return kIoNotOpen;
+  if (position < 0) return kIoReadError;
+  pos_ = position;
   return kIoOk;
 }
 
 int64_t DosFile::Size() {
+  if (DiskChange* change = Change(); change != nullptr && IsOpen()) {
+    if (const FileChange* image = change->Find(host_)) return image->removed ? 0 : image->size;
+  }
   struct stat st;
   if (fd_ < 0 || fstat(fd_, &st) != 0) return -1;
   return static_cast<int64_t>(st.st_size);
 }
 
-int64_t DosFile::Position() {
-  if (fd_ < 0) return -1;
-  const off_t at = lseek(fd_, 0, SEEK_CUR);
-  return at < 0 ? -1 : static_cast<int64_t>(at);
-}
+int64_t DosFile::Position() { return IsOpen() ? pos_ : -1; }
 
 int DosFile::Truncate() {
+  if (DiskChange* change = Change(); change != nullptr && IsOpen()) {
+    change->Resize(change->Touch(host_, name_), pos_);
+    return kIoOk;
+  }
   if (disk_ != nullptr) {
     if (const int injected = disk_->Inject(DiskOp::Truncate, name_)) return injected;
   }
   if (fd_ < 0) return kIoNotOpen;
-  const off_t at = lseek(fd_, 0, SEEK_CUR);
-  if (at < 0) return kIoReadError;
+  if (disk_ != nullptr) disk_->BeforeDirectWrite();
   int rc;
   do {
-    rc = ftruncate(fd_, at);
+    rc = ftruncate(fd_, off_t(pos_));
   } while (rc < 0 && errno == EINTR);
   if (rc < 0) return errno == EINVAL ? kIoAccessDenied : WriteResult(errno);
   return kIoOk;
 }
 
 int DosFile::Sync() {
+  // Inside a change the commit makes the writes durable.
+  if (Change() != nullptr && IsOpen()) return kIoOk;
   if (disk_ != nullptr) {
     if (const int injected = disk_->Inject(DiskOp::Sync, name_)) return injected;
   }
@@ -314,9 +362,16 @@ int DosFile::Sync() {
 }
 
 int DosFile::Close() {
+  if (Change() != nullptr && IsOpen()) {
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+    inChange_ = false;
+    return kIoOk;
+  }
   if (disk_ != nullptr) {
     if (const int injected = disk_->Inject(DiskOp::Close, name_)) return injected;
   }
+  inChange_ = false;
   if (fd_ < 0) return kIoNotOpen;
   // Linux frees the descriptor even when close fails, so it is never retried.
   const int rc = close(fd_);
@@ -347,51 +402,81 @@ std::string Disk::HostPath(const std::string& dosName) {
 
 bool Disk::Exists(const std::string& dosName) {
   const Resolved r = Resolve(dosName);
+  if (r.result != kIoOk) return false;
+  if (change_) {
+    if (const FileChange* image = change_->Find(r.path)) return !image->removed;
+  }
   struct stat st;
-  return r.result == kIoOk && stat(r.path.c_str(), &st) == 0;
+  return stat(r.path.c_str(), &st) == 0;
 }
 
 namespace {
 
-int OpenInto(Disk* disk, DiskOp op, const std::string& dosName, int flags, int* fd) {
+int OpenInto(Disk* disk, DiskOp op, const std::string& dosName, int flags, int* fd, std::string* path) {
   if (const int injected = disk->Inject(op, dosName)) return injected;
   const Resolved r = Resolve(dosName);
   if (r.result != kIoOk) return r.result;
+  *path = r.path;
   return OpenHost(r.path, flags, fd);
 }
 
 }  // namespace
 
-int Disk::Open(const std::string& dosName, DosFile* file) {
-  int fd = -1;
-  const int rc = OpenInto(this, DiskOp::Open, dosName, O_RDWR, &fd);
-  if (rc != kIoOk) return rc;
+void Disk::Attach(DosFile* file, int fd, const std::string& dosName, const std::string& path) {
   *file = DosFile();
   file->fd_ = fd;
   file->name_ = dosName;
+  file->host_ = path;
+  file->inChange_ = change_ != nullptr && fd < 0;
   file->disk_ = this;
+}
+
+// Inside a change a file that only the change holds opens without a
+// descriptor; one the change removed is not there.
+int Disk::OpenFile(DiskOp op, const std::string& dosName, int flags, DosFile* file) {
+  int fd = -1;
+  std::string path;
+  const int rc = OpenInto(this, op, dosName, flags, &fd, &path);
+  if (change_ && !path.empty()) {
+    if (const FileChange* image = change_->Find(path)) {
+      if (image->removed) {
+        if (fd >= 0) close(fd);
+        return kIoFileNotFound;
+      }
+      if (rc == kIoFileNotFound) {
+        Attach(file, -1, dosName, path);
+        return kIoOk;
+      }
+    }
+  }
+  if (rc != kIoOk) return rc;
+  Attach(file, fd, dosName, path);
   return kIoOk;
 }
 
+int Disk::Open(const std::string& dosName, DosFile* file) { return OpenFile(DiskOp::Open, dosName, O_RDWR, file); }
+
 int Disk::OpenRead(const std::string& dosName, DosFile* file) {
-  int fd = -1;
-  const int rc = OpenInto(this, DiskOp::Open, dosName, O_RDONLY, &fd);
-  if (rc != kIoOk) return rc;
-  *file = DosFile();
-  file->fd_ = fd;
-  file->name_ = dosName;
-  file->disk_ = this;
-  return kIoOk;
+  return OpenFile(DiskOp::Open, dosName, O_RDONLY, file);
 }
 
 int Disk::Create(const std::string& dosName, DosFile* file) {
+  if (change_) {
+    // Made anew inside the change: the old file stays until the commit.
+    const Resolved r = Resolve(dosName);
+    if (r.result != kIoOk) return r.result;
+    if (IsDirectory(r.path)) return kIoAccessDenied;
+    if (access(r.path.c_str(), F_OK) == 0 && access(r.path.c_str(), W_OK) != 0) return kIoAccessDenied;
+    change_->Replace(change_->Touch(r.path, dosName));
+    Attach(file, -1, dosName, r.path);
+    return kIoOk;
+  }
+  BeforeDirectWrite();
   int fd = -1;
-  const int rc = OpenInto(this, DiskOp::Create, dosName, O_RDWR | O_CREAT | O_TRUNC, &fd);
+  std::string path;
+  const int rc = OpenInto(this, DiskOp::Create, dosName, O_RDWR | O_CREAT | O_TRUNC, &fd, &path);
   if (rc != kIoOk) return rc;
-  *file = DosFile();
-  file->fd_ = fd;
-  file->name_ = dosName;
-  file->disk_ = this;
+  Attach(file, fd, dosName, path);
   return kIoOk;
 }
 
@@ -413,19 +498,39 @@ int Disk::MakeDir(const std::string& dosName) {
 }
 
 int Disk::Remove(const std::string& dosName) {
+  if (change_) {
+    const Resolved r = Resolve(dosName);
+    if (r.result != kIoOk) return r.result;
+    if (IsDirectory(r.path)) return kIoAccessDenied;
+    if (!Exists(dosName)) return IsDirectory(ParentOf(r.path)) ? kIoFileNotFound : kIoPathNotFound;
+    change_->Remove(change_->Touch(r.path, dosName));
+    return kIoOk;
+  }
   if (const int injected = Inject(DiskOp::Remove, dosName)) return injected;
   const Resolved r = Resolve(dosName);
   if (r.result != kIoOk) return r.result;
   if (IsDirectory(r.path)) return kIoAccessDenied;
+  BeforeDirectWrite();
   if (unlink(r.path.c_str()) == 0) return kIoOk;
   return OpenResult(errno, r.path);
 }
 
 int Disk::WriteWholeFile(const std::string& dosName, const std::vector<uint8_t>& bytes) {
+  if (change_) {
+    // Inside a change the log is the copy that survives a crash.
+    const Resolved r = Resolve(dosName);
+    if (r.result != kIoOk) return r.result;
+    if (IsDirectory(r.path)) return kIoAccessDenied;
+    FileChange& image = change_->Touch(r.path, dosName);
+    change_->Replace(image);
+    change_->Write(image, 0, bytes.data(), bytes.size());
+    return kIoOk;
+  }
   if (const int injected = Inject(DiskOp::Create, dosName)) return injected;
   const Resolved r = Resolve(dosName);
   if (r.result != kIoOk) return r.result;
   if (IsDirectory(r.path)) return kIoAccessDenied;
+  BeforeDirectWrite();
 
   // The temporary file starts with a dot, so no DOS search ever lists it.
   const std::string dir = ParentOf(r.path);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,8 +29,12 @@ enum class DiskOp { Open, Create, Read, Write, Seek, Truncate, Close, Sync, Make
 using DiskFault = std::function<int(DiskOp op, const std::string& dosName)>;
 
 class Disk;
+class DiskChange;
+struct FileChange;
+struct IntentLog;
 
-// One open file. Closed by its destructor.
+// One open file. Closed by its destructor. While the disk holds a change
+// (Disk::Begin), its writes go into the change and its reads see them.
 class DosFile {
  public:
   DosFile() = default;
@@ -39,7 +44,7 @@ class DosFile {
   DosFile& operator=(DosFile&& other) noexcept;
   ~DosFile();
 
-  bool IsOpen() const { return fd_ >= 0; }
+  bool IsOpen() const { return fd_ >= 0 || inChange_; }
   const std::string& name() const { return name_; }
 
   // Reads up to count bytes; *got tells how many came.
@@ -57,15 +62,47 @@ class DosFile {
 
  private:
   friend class Disk;
+  DiskChange* Change() const;
   int fd_ = -1;
   std::string name_;
+  std::string host_;  // the host path the name stood for when it was opened
+  int64_t pos_ = 0;
+  // Opened while a change was under way for a file that only the change
+  // holds: no descriptor, everything goes to the change.
+  bool inChange_ = false;
   Disk* disk_ = nullptr;
+};
+
+// What became of Disk::Commit.
+enum class CommitState {
+  kApplied,          // every file holds the change
+  kNotWritten,       // no file was touched; the change is still held
+  kLoggedNotApplied  // in the intent log, some file not yet written
+};
+struct CommitResult {
+  CommitState state = CommitState::kApplied;
+  int io = 0;
+};
+
+// What Disk::Recover found at start-up.
+struct Recovery {
+  int io = 0;            // kIoOk, or the error that keeps the log
+  int changesApplied = 0;
+  bool tornTail = false;  // a change cut off while it was logged, dropped
+  int temporariesRemoved = 0;
 };
 
 class Disk {
  public:
   // The drive the program runs on: 3 is C.
   static constexpr int kCurrentDrive = 3;
+
+  Disk();
+  ~Disk();
+  Disk(const Disk&) = delete;
+  Disk& operator=(const Disk&) = delete;
+  Disk(Disk&& other) noexcept;
+  Disk& operator=(Disk&& other) noexcept;
 
   // Free bytes on a drive (1 A, 2 B, 3 C; 0 the current); -1 for a drive
   // that does not answer.
@@ -91,6 +128,29 @@ class Disk {
   // match a DOS pattern such as "RC*.VMA", in upper case, sorted.
   std::vector<std::string> Search(const std::string& pattern);
 
+  // A change of several files, all or nothing (disk_change.h): Begin, the
+  // usual calls, then Commit or Abandon. Begin fails only when a change
+  // from before could not be finished.
+  int Begin();
+  CommitResult Commit();
+  void Abandon();
+  bool InChange() const { return change_ != nullptr; }
+  // Tells one change from the next (raised by every Begin).
+  uint64_t ChangeNumber() const;
+  // Writes again what the intent log holds, after a commit that could not
+  // write every file.
+  int CompleteLogged();
+  // Start-up: a change the log holds is finished, a torn one dropped, the
+  // log removed, and the program's leftover temporary files removed from
+  // the company directory and from the directory of `archiveDir` (a DOS
+  // path ending in "\", or "").
+  Recovery Recover(const std::string& archiveDir = "");
+  // Makes every file the log covers durable and empties the log (done while
+  // the program waits for a key, and before any write outside a change).
+  int Settle();
+  // The end of a run: nothing held, everything durable, no log left.
+  void Finish();
+
   void SetFault(DiskFault fault) { fault_ = std::move(fault); }
   // The free space the current drive reports, for tests of a nearly full
   // disk; nothing to read the file system again.
@@ -100,8 +160,23 @@ class Disk {
   }
 
  private:
+  friend class DosFile;
+  int OpenFile(DiskOp op, const std::string& dosName, int flags, DosFile* file);
+  void Attach(DosFile* file, int fd, const std::string& dosName, const std::string& path);
+  // Outside a change, a direct write first settles the log, so that a log
+  // applied at the next start never writes over it.
+  void BeforeDirectWrite();
+  int ApplyFiles(const std::vector<const FileChange*>& files);
+  int ApplyLog();
+  int OpenLog();
+  int SyncWritten();
+  int ReplayLeftLog(Recovery* result);
+  int RemoveTemporaries(const std::string& dosDir);
+
   DiskFault fault_;
   std::optional<int64_t> freeSpace_;
+  std::unique_ptr<DiskChange> change_;
+  std::unique_ptr<IntentLog> log_;
 };
 
 // True for a name that stays a plain file name of the current or archive

@@ -74,8 +74,12 @@ class Platform {
   virtual int CursorCol() = 0;
   // Shows the cells that changed since the last presentation.
   virtual void Present() = 0;
+  // Present, for a loop that calls it at every step: a backend may leave it
+  // until the last presentation is a moment (a display frame) old.
+  virtual void PresentWhenDue() { Present(); }
 
-  // Keyboard.
+  // Keyboard. KeyWaiting is cheap enough for a test before every printed
+  // character; it also keeps the screen current as PresentWhenDue does.
   virtual bool KeyWaiting() = 0;
   // Takes the next key; only called when KeyWaiting() is true or after
   // WaitForKeyOrTick has returned with a key waiting.

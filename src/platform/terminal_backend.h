@@ -33,6 +33,7 @@ class TerminalPlatform : public Platform {
   int CursorRow() override { return cursorRow_; }
   int CursorCol() override { return cursorCol_; }
   void Present() override;
+  void PresentWhenDue() override;
 
   bool KeyWaiting() override;
   Key ReadKey() override;
@@ -94,6 +95,11 @@ class TerminalPlatform : public Platform {
   int rows_ = 0, cols_ = 0;
   bool active_ = false;
   bool inputClosed_ = false;
+  // The terminal's own file description that raises SIGIO; -1 without.
+  int inputSignalFd_ = -1;
+  unsigned keyTests_ = 0;
+  int64_t lastPresentMs_ = 0;
+  int64_t lastInputPollMs_ = 0;
 
   KeyDecoder decoder_;
   std::deque<Key> keys_;

@@ -1,8 +1,9 @@
-// The terminfo look-up, in a file of its own: term.h defines macros (lines,
-// columns...) that must not reach the rest of the backend.
+// The terminal looked up with terminfo alone: a curses screen opened for a
+// terminal it then refuses is never given back, so the checks come first.
 #include "platform/terminal_type.h"
 
-#define NCURSES_NOMACROS 1
+#include <stdexcept>
+
 #if __has_include(<ncursesw/curses.h>)
 #include <ncursesw/curses.h>
 #include <ncursesw/term.h>
@@ -13,14 +14,19 @@
 
 namespace vma::platform {
 
-TerminalKind LookUpTerminal(const std::string& term) {
-  int error = 0;
-  // The output descriptor is only asked for the window's size.
-  if (setupterm(term.c_str(), 1, &error) != OK) return TerminalKind::Unknown;
-  const char* cup = tigetstr(const_cast<char*>("cup"));
-  const bool addressable = cup != nullptr && cup != reinterpret_cast<const char*>(-1) && *cup != 0;
-  del_curterm(set_curterm(nullptr));
-  return addressable ? TerminalKind::Usable : TerminalKind::NoCursorAddressing;
+void CheckTerminalCanShowTheScreen(const std::string& term) {
+  int err = 0;
+  if (setupterm(term.c_str(), 1, &err) != OK) {
+    throw std::runtime_error("This program needs a terminal that the terminfo database knows (TERM=" + term +
+                             " is not known)");
+  }
+  const char* move = tigetstr(const_cast<char*>("cup"));
+  const bool moves = move != nullptr && move != reinterpret_cast<const char*>(-1) && *move != 0;
+  del_curterm(cur_term);
+  if (!moves) {
+    throw std::runtime_error("This program needs a terminal that can move its cursor; TERM=" + term +
+                             " cannot (an xterm, say, can)");
+  }
 }
 
 }  // namespace vma::platform

@@ -1,14 +1,14 @@
-// What the terminfo database says of a terminal type, asked before curses
-// takes the terminal: the screen is drawn by moving the cursor about, so a
-// terminal that cannot (TERM=dumb) would show nothing but a blank screen.
+// The terminal type looked up before curses starts on it.
 #pragma once
 
 #include <string>
 
 namespace vma::platform {
 
-enum class TerminalKind { Unknown, NoCursorAddressing, Usable };
-
-TerminalKind LookUpTerminal(const std::string& term);
+// Throws a runtime_error with the message for the user when the terminfo
+// database does not know the terminal, or when the terminal cannot move its
+// cursor (TERM=dumb): the screen is drawn by moving the cursor about, so such
+// a terminal would show nothing but a blank screen.
+void CheckTerminalCanShowTheScreen(const std::string& term);
 
 }  // namespace vma::platform

@@ -48,7 +48,9 @@ void AbandonJob() {
 }
 
 // A key pressed while printing: Esc asks whether to go on, any other key is
-// dropped. False when the user stopped the job.
+// dropped. False when the user stopped the job. Cheap enough to ask before
+// every character: the key test reads the terminal only when it has sent
+// something.
 bool UserLetsJobGoOn() {
   if (!KeyWaiting()) return true;
   CheckPause(msg::kPrintingPaused);
@@ -171,7 +173,9 @@ bool PrintingToDisk() { return PrintDestination() == kPrintToDisk; }
 
 void PrintText(const std::string& text) {
   RefreshStatus();
-  platform::P().Present();
+  // The clock and any change are shown a display frame at a time, not at
+  // every text.
+  platform::P().PresentWhenDue();
   if (g_print.abortFlag != 0) return;
   const int destination = PrintDestination();
   if (destination == kPrintToDisk) {

@@ -53,6 +53,9 @@ void ReadKeyNow() {
 
 void WaitKey() {
   auto& p = platform::P();
+  // The user is about to wait: the time to make the files of the postings
+  // durable and empty the intent log.
+  if (!p.KeyWaiting()) p.disk().Settle();
   for (;;) {
     while (!p.KeyWaiting()) {
       if (g_hooks.refreshStatus) g_hooks.refreshStatus();

@@ -7,6 +7,7 @@
 
 #include "core/config_block.h"
 #include "core/main_screen.h"
+#include "platform/platform.h"
 #include "print/print_state.h"
 #include "tui/format.h"
 #include "tui/keyboard.h"
@@ -176,6 +177,7 @@ void ShowSortingNotice(int kind) {
   PutText(13, 33, kWords[kind >= 0 && kind <= 2 ? kind : 2]);
   PutText(13, 44, "File");
   PutText(14, 36, "Item #");
+  platform::P().Present();
 }
 
 void ShowFileHelp() {

@@ -1,0 +1,647 @@
+// The change of several files and its intent log: the after-images held in
+// memory, the log record written and read back, and the disk's Begin,
+// Commit, Settle and start-up Recover.
+#include "platform/disk_change.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/disk.h"
+
+namespace vma::platform {
+
+namespace {
+
+constexpr char kMagic[8] = {'V', 'M', 'A', 'C', 'H', 'N', 'G', '1'};
+constexpr size_t kHeaderBytes = 28;
+constexpr uint8_t kKindContents = 1, kKindRemoved = 2;
+// Room kept free beyond the log record and the files' growth: directory
+// entries and blocks the file system needs besides.
+constexpr int64_t kSpareBytes = 4096;
+// A log this long is settled after the commit that made it so.
+constexpr int64_t kSettleBytes = int64_t(4) << 20;
+// The program's own temporary files (Disk::WriteWholeFile).
+constexpr char kTemporaryPrefix[] = ".vma-";
+constexpr char kTemporarySuffix[] = ".tmp";
+
+void Put16(std::vector<uint8_t>& out, uint32_t v) {
+  for (int i = 0; i < 2; ++i) out.push_back(uint8_t(v >> (8 * i)));
+}
+void Put32(std::vector<uint8_t>& out, uint32_t v) {
+  for (int i = 0; i < 4; ++i) out.push_back(uint8_t(v >> (8 * i)));
+}
+void Put64(std::vector<uint8_t>& out, uint64_t v) {
+  for (int i = 0; i < 8; ++i) out.push_back(uint8_t(v >> (8 * i)));
+}
+uint64_t Get(const uint8_t* p, int bytes) {
+  uint64_t v = 0;
+  for (int i = 0; i < bytes; ++i) v |= uint64_t(p[i]) << (8 * i);
+  return v;
+}
+
+int WriteError(int err) {
+  switch (err) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return kIoDiskFull;
+    case EBADF:
+    case EPERM:
+    case EACCES:
+    case EROFS:
+      return kIoAccessDenied;
+    default:
+      return kIoDiskFull;
+  }
+}
+
+int PwriteAll(int fd, const uint8_t* bytes, size_t count, int64_t at) {
+  while (count > 0) {
+    const ssize_t n = pwrite(fd, bytes, count, off_t(at));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return WriteError(errno);
+    }
+    if (n == 0) return kIoDiskFull;
+    bytes += n;
+    at += n;
+    count -= size_t(n);
+  }
+  return kIoOk;
+}
+
+size_t PreadAll(int fd, uint8_t* bytes, size_t count, int64_t at) {
+  size_t total = 0;
+  while (total < count) {
+    const ssize_t n = pread(fd, bytes + total, count - total, off_t(at) + off_t(total));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    total += size_t(n);
+  }
+  return total;
+}
+
+int DataSync(int fd) {
+  int rc;
+  do {
+    rc = fdatasync(fd);
+  } while (rc < 0 && errno == EINTR);
+  if (rc < 0 && errno != EINVAL && errno != EROFS) return kIoDiskFull;
+  return kIoOk;
+}
+
+void SyncHostDirectory(const std::string& dir) {
+  const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  while (fsync(fd) < 0 && errno == EINTR) {
+  }
+  close(fd);
+}
+
+std::string HostParent(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : path.substr(0, slash);
+}
+
+bool IsTemporaryName(const std::string& name) {
+  const size_t prefix = sizeof kTemporaryPrefix - 1, suffix = sizeof kTemporarySuffix - 1;
+  return name.size() > prefix + suffix && name.compare(0, prefix, kTemporaryPrefix) == 0 &&
+         name.compare(name.size() - suffix, suffix, kTemporarySuffix) == 0;
+}
+
+// Puts a run of bytes into a set of disjoint extents, merging it with every
+// extent it overlaps or touches.
+void PutExtent(std::map<int64_t, std::vector<uint8_t>>& extents, int64_t at, const uint8_t* bytes,
+               size_t count) {
+  const int64_t end = at + int64_t(count);
+  auto first = extents.upper_bound(at);
+  if (first != extents.begin()) {
+    auto before = std::prev(first);
+    if (before->first + int64_t(before->second.size()) >= at) first = before;
+  }
+  int64_t start = at, stop = end;
+  auto last = first;
+  for (; last != extents.end() && last->first <= end; ++last) {
+    start = std::min(start, last->first);
+    stop = std::max(stop, last->first + int64_t(last->second.size()));
+  }
+  std::vector<uint8_t> merged(size_t(stop - start));
+  for (auto it = first; it != last; ++it) {
+    std::copy(it->second.begin(), it->second.end(), merged.begin() + (it->first - start));
+  }
+  std::copy(bytes, bytes + count, merged.begin() + (at - start));
+  extents.erase(first, last);
+  extents.emplace(start, std::move(merged));
+}
+
+std::array<uint32_t, 256> MakeCrcTable() {
+  std::array<uint32_t, 256> table{};
+  for (uint32_t i = 0; i < 256; ++i) {
+    uint32_t c = i;
+    for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    table[i] = c;
+  }
+  return table;
+}
+
+// One record's entries; false when they run past its end or hold a kind
+// no record has.
+bool DecodeEntries(const uint8_t* p, size_t size, uint32_t entries, std::vector<FileChange>* out) {
+  size_t at = kHeaderBytes;
+  auto need = [&](size_t n) { return at + n <= size; };
+  for (uint32_t e = 0; e < entries; ++e) {
+    if (!need(3)) return false;
+    const uint8_t kind = p[at];
+    const size_t nameLength = size_t(Get(p + at + 1, 2));
+    at += 3;
+    if (!need(nameLength) || nameLength == 0) return false;
+    FileChange file;
+    file.name.assign(reinterpret_cast<const char*>(p + at), nameLength);
+    at += nameLength;
+    if (kind == kKindRemoved) {
+      file.removed = true;
+    } else if (kind == kKindContents) {
+      if (!need(20)) return false;
+      file.keep = int64_t(Get(p + at, 8));
+      file.size = int64_t(Get(p + at + 8, 8));
+      const uint32_t extents = uint32_t(Get(p + at + 16, 4));
+      at += 20;
+      if (file.keep < 0 || file.size < 0 || file.keep > file.size) return false;
+      for (uint32_t x = 0; x < extents; ++x) {
+        if (!need(12)) return false;
+        const int64_t offset = int64_t(Get(p + at, 8));
+        const size_t length = size_t(Get(p + at + 8, 4));
+        at += 12;
+        if (!need(length) || offset < 0 || offset + int64_t(length) > file.size) return false;
+        file.extents.emplace(offset, std::vector<uint8_t>(p + at, p + at + length));
+        at += length;
+      }
+    } else {
+      return false;
+    }
+    out->push_back(std::move(file));
+  }
+  return at == size;
+}
+
+// Keeps the disk's change out of the way while the log's files are written.
+class ChangeSetAside {
+ public:
+  explicit ChangeSetAside(std::unique_ptr<DiskChange>& change) : slot_(change), held_(std::move(change)) {}
+  ~ChangeSetAside() { slot_ = std::move(held_); }
+
+ private:
+  std::unique_ptr<DiskChange>& slot_;
+  std::unique_ptr<DiskChange> held_;
+};
+
+}  // namespace
+
+uint32_t Crc32(const uint8_t* bytes, size_t count, uint32_t crc) {
+  static const std::array<uint32_t, 256> table = MakeCrcTable();
+  crc = ~crc;
+  for (size_t i = 0; i < count; ++i) crc = table[(crc ^ bytes[i]) & 0xFF] ^ (crc >> 8);
+  return ~crc;
+}
+
+// --- The change in memory ---
+
+DiskChange::~DiskChange() {
+  for (auto& [path, held] : files_) {
+    if (held.base >= 0) close(held.base);
+  }
+}
+
+const FileChange* DiskChange::Find(const std::string& hostPath) const {
+  const auto it = files_.find(hostPath);
+  return it == files_.end() ? nullptr : &it->second.change;
+}
+
+FileChange& DiskChange::Touch(const std::string& hostPath, const std::string& dosName) {
+  auto it = files_.find(hostPath);
+  if (it != files_.end()) return it->second.change;
+  Held held;
+  held.change.name = dosName;
+  struct stat st;
+  if (stat(hostPath.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+    held.existed = true;
+    held.sizeOnDisk = int64_t(st.st_size);
+    held.change.keep = held.change.size = held.sizeOnDisk;
+    held.base = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+  }
+  order_.push_back(hostPath);
+  return files_.emplace(hostPath, std::move(held)).first->second.change;
+}
+
+void DiskChange::Write(FileChange& file, int64_t at, const uint8_t* bytes, size_t count) {
+  file.removed = false;
+  if (count == 0) return;
+  PutExtent(file.extents, at, bytes, count);
+  file.size = std::max(file.size, at + int64_t(count));
+}
+
+void DiskChange::Resize(FileChange& file, int64_t size) {
+  file.removed = false;
+  if (size < file.size) {
+    file.keep = std::min(file.keep, size);
+    auto it = file.extents.lower_bound(size);
+    file.extents.erase(it, file.extents.end());
+    if (!file.extents.empty()) {
+      auto& last = *file.extents.rbegin();
+      if (last.first + int64_t(last.second.size()) > size) last.second.resize(size_t(size - last.first));
+    }
+  }
+  file.size = size;
+}
+
+void DiskChange::Replace(FileChange& file) {
+  file.removed = false;
+  file.keep = file.size = 0;
+  file.extents.clear();
+}
+
+void DiskChange::Remove(FileChange& file) {
+  Replace(file);
+  file.removed = true;
+}
+
+size_t DiskChange::Read(const std::string& hostPath, int64_t at, uint8_t* bytes, size_t count) const {
+  const Held& held = files_.at(hostPath);
+  const FileChange& file = held.change;
+  if (file.removed || at < 0 || at >= file.size) return 0;
+  const size_t n = size_t(std::min<int64_t>(int64_t(count), file.size - at));
+  std::memset(bytes, 0, n);
+  if (at < file.keep && held.base >= 0) {
+    PreadAll(held.base, bytes, size_t(std::min<int64_t>(int64_t(n), file.keep - at)), at);
+  }
+  const int64_t end = at + int64_t(n);
+  auto it = file.extents.upper_bound(at);
+  if (it != file.extents.begin()) --it;
+  for (; it != file.extents.end() && it->first < end; ++it) {
+    const int64_t from = std::max(at, it->first);
+    const int64_t to = std::min(end, it->first + int64_t(it->second.size()));
+    if (from >= to) continue;
+    std::memcpy(bytes + (from - at), it->second.data() + (from - it->first), size_t(to - from));
+  }
+  return n;
+}
+
+std::vector<const FileChange*> DiskChange::Files() const {
+  std::vector<const FileChange*> files;
+  for (const std::string& path : order_) {
+    const Held& held = files_.at(path);
+    // A file made and removed again within the change is nothing to do.
+    if (held.change.removed && !held.existed) continue;
+    files.push_back(&held.change);
+  }
+  return files;
+}
+
+int64_t DiskChange::Growth() const {
+  int64_t growth = 0;
+  for (const auto& [path, held] : files_) {
+    if (!held.change.removed) growth += std::max<int64_t>(held.change.size - held.sizeOnDisk, 0);
+  }
+  return growth;
+}
+
+std::vector<uint8_t> DiskChange::Record(uint32_t sequence) const {
+  const std::vector<const FileChange*> files = Files();
+  std::vector<uint8_t> out(kMagic, kMagic + sizeof kMagic);
+  Put32(out, sequence);
+  Put32(out, uint32_t(files.size()));
+  Put64(out, 0);  // length, filled in below
+  Put32(out, 0);  // checksum
+  for (const FileChange* file : files) {
+    out.push_back(file->removed ? kKindRemoved : kKindContents);
+    Put16(out, uint32_t(file->name.size()));
+    out.insert(out.end(), file->name.begin(), file->name.end());
+    if (file->removed) continue;
+    Put64(out, uint64_t(file->keep));
+    Put64(out, uint64_t(file->size));
+    Put32(out, uint32_t(file->extents.size()));
+    for (const auto& [offset, bytes] : file->extents) {
+      Put64(out, uint64_t(offset));
+      Put32(out, uint32_t(bytes.size()));
+      out.insert(out.end(), bytes.begin(), bytes.end());
+    }
+  }
+  const uint64_t length = out.size();
+  for (int i = 0; i < 8; ++i) out[16 + size_t(i)] = uint8_t(length >> (8 * i));
+  const uint32_t crc = Crc32(out.data(), out.size());
+  for (int i = 0; i < 4; ++i) out[24 + size_t(i)] = uint8_t(crc >> (8 * i));
+  return out;
+}
+
+std::vector<std::vector<FileChange>> DecodeIntentLog(const std::vector<uint8_t>& bytes, size_t* whole) {
+  std::vector<std::vector<FileChange>> records;
+  size_t at = 0;
+  for (uint32_t sequence = 1; at + kHeaderBytes <= bytes.size(); ++sequence) {
+    const uint8_t* p = bytes.data() + at;
+    if (std::memcmp(p, kMagic, sizeof kMagic) != 0 || Get(p + 8, 4) != sequence) break;
+    const uint64_t length = Get(p + 16, 8);
+    if (length < kHeaderBytes || length > bytes.size() - at) break;
+    std::vector<uint8_t> copy(p, p + length);
+    std::fill(copy.begin() + 24, copy.begin() + 28, uint8_t(0));
+    if (Crc32(copy.data(), copy.size()) != uint32_t(Get(p + 24, 4))) break;
+    std::vector<FileChange> files;
+    if (!DecodeEntries(p, size_t(length), uint32_t(Get(p + 12, 4)), &files)) break;
+    records.push_back(std::move(files));
+    at += size_t(length);
+  }
+  if (whole != nullptr) *whole = at;
+  return records;
+}
+
+// --- The disk's side ---
+
+Disk::Disk() : log_(std::make_unique<IntentLog>()) {}
+
+Disk::~Disk() {
+  // However the run ends, the log stays as it is: a crash leaves it too.
+  if (log_ && log_->fd >= 0) close(log_->fd);
+}
+
+Disk::Disk(Disk&& other) noexcept
+    : fault_(std::move(other.fault_)),
+      freeSpace_(other.freeSpace_),
+      change_(std::move(other.change_)),
+      log_(std::move(other.log_)) {
+  other.log_ = std::make_unique<IntentLog>();
+}
+
+Disk& Disk::operator=(Disk&& other) noexcept {
+  if (this != &other) {
+    if (log_ && log_->fd >= 0) close(log_->fd);
+    fault_ = std::move(other.fault_);
+    freeSpace_ = other.freeSpace_;
+    change_ = std::move(other.change_);
+    log_ = std::move(other.log_);
+    other.log_ = std::make_unique<IntentLog>();
+  }
+  return *this;
+}
+
+uint64_t Disk::ChangeNumber() const { return log_->changes; }
+
+int Disk::Begin() {
+  if (change_) return kIoAccessDenied;
+  if (log_->unapplied) {
+    const int rc = CompleteLogged();
+    if (rc != kIoOk) return rc;
+  }
+  change_ = std::make_unique<DiskChange>();
+  ++log_->changes;
+  return kIoOk;
+}
+
+void Disk::Abandon() { change_.reset(); }
+
+CommitResult Disk::Commit() {
+  if (!change_) return {};
+  if (change_->Empty()) {
+    change_.reset();
+    return {};
+  }
+  IntentLog& log = *log_;
+  int rc = OpenLog();
+  if (rc != kIoOk) return {CommitState::kNotWritten, rc};
+  const std::vector<uint8_t> record = change_->Record(log.sequence + 1);
+  const int64_t need = int64_t(record.size()) + change_->Growth() + kSpareBytes;
+  const int64_t free = FreeSpace(0);
+  if (free >= 0 && free < need) return {CommitState::kNotWritten, kIoDiskFull};
+  rc = Inject(DiskOp::Write, kIntentLogName);
+  if (rc == kIoOk) rc = PwriteAll(log.fd, record.data(), record.size(), log.end);
+  if (rc == kIoOk) rc = Inject(DiskOp::Sync, kIntentLogName);
+  if (rc == kIoOk) rc = DataSync(log.fd);
+  if (rc != kIoOk) {
+    // Whatever part of the record reached the log fails its checksum; it
+    // is cut off so that the next record follows the last whole one.
+    if (ftruncate(log.fd, off_t(log.end)) == 0) DataSync(log.fd);
+    return {CommitState::kNotWritten, rc};
+  }
+  log.end += int64_t(record.size());
+  ++log.sequence;
+  // From here the change stands: the log has it whole.
+  const std::unique_ptr<DiskChange> change = std::move(change_);
+  log.unapplied = true;
+  rc = ApplyFiles(change->Files());
+  if (rc != kIoOk) return {CommitState::kLoggedNotApplied, rc};
+  log.unapplied = false;
+  if (log.end >= kSettleBytes) Settle();
+  return {};
+}
+
+int Disk::ApplyFiles(const std::vector<const FileChange*>& files) {
+  IntentLog& log = *log_;
+  const ChangeSetAside aside(change_);
+  struct Applying {
+    bool& flag;
+    explicit Applying(bool& f) : flag(f) { flag = true; }
+    ~Applying() { flag = false; }
+  } applying(log.applying);
+  for (const FileChange* file : files) {
+    const std::string dir = HostParent(HostPath(file->name));
+    if (file->removed) {
+      const int rc = Remove(file->name);
+      if (rc != kIoOk && rc != kIoFileNotFound) return rc;
+      log.directories.insert(dir);
+      continue;
+    }
+    DosFile out;
+    int rc = Open(file->name, &out);
+    if (rc == kIoFileNotFound) {
+      rc = Create(file->name, &out);
+      log.directories.insert(dir);
+    }
+    if (rc != kIoOk) return rc;
+    int64_t size = out.Size();
+    if (size > file->keep) {
+      rc = out.Seek(file->keep);
+      if (rc == kIoOk) rc = out.Truncate();
+      size = file->keep;
+    }
+    if (rc == kIoOk && size != file->size) {
+      rc = out.Seek(file->size);
+      if (rc == kIoOk) rc = out.Truncate();
+    }
+    for (auto it = file->extents.begin(); rc == kIoOk && it != file->extents.end(); ++it) {
+      rc = out.Seek(it->first);
+      if (rc == kIoOk) rc = out.Write(it->second.data(), it->second.size());
+    }
+    log.unsynced.insert(file->name);
+    const int closed = out.Close();
+    if (rc != kIoOk) return rc;
+    if (closed != kIoOk) return closed;
+  }
+  return kIoOk;
+}
+
+int Disk::OpenLog() {
+  IntentLog& log = *log_;
+  if (!log.checked) {
+    // A log left by an earlier run is finished before a new one begins.
+    Recovery r;
+    if (const int rc = ReplayLeftLog(&r)) return rc;
+  }
+  if (log.fd >= 0) return kIoOk;
+  if (const int rc = Inject(DiskOp::Create, kIntentLogName)) return rc;
+  const int fd = open(kIntentLogName, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return WriteError(errno);
+  // The log's own directory entry must last as long as what it holds.
+  SyncHostDirectory(".");
+  log.fd = fd;
+  log.end = 0;
+  log.sequence = 0;
+  return kIoOk;
+}
+
+int Disk::ApplyLog() {
+  if (const int rc = Inject(DiskOp::Open, kIntentLogName)) return rc;
+  const int fd = open(kIntentLogName, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT ? kIoOk : kIoAccessDenied;
+  std::vector<uint8_t> bytes;
+  struct stat st;
+  if (fstat(fd, &st) == 0 && st.st_size > 0) {
+    bytes.resize(size_t(st.st_size));
+    bytes.resize(PreadAll(fd, bytes.data(), bytes.size(), 0));
+  }
+  close(fd);
+  if (const int rc = Inject(DiskOp::Read, kIntentLogName)) return rc;
+  size_t whole = 0;
+  const auto records = DecodeIntentLog(bytes, &whole);
+  log_->lastTornTail = whole < bytes.size();
+  log_->lastApplied = 0;
+  for (const auto& record : records) {
+    std::vector<const FileChange*> files;
+    for (const FileChange& file : record) files.push_back(&file);
+    if (const int rc = ApplyFiles(files)) return rc;
+    ++log_->lastApplied;
+  }
+  return kIoOk;
+}
+
+int Disk::CompleteLogged() {
+  if (!log_->unapplied) return kIoOk;
+  const int rc = ApplyLog();
+  if (rc == kIoOk) log_->unapplied = false;
+  return rc;
+}
+
+int Disk::SyncWritten() {
+  IntentLog& log = *log_;
+  const ChangeSetAside aside(change_);
+  for (auto it = log.unsynced.begin(); it != log.unsynced.end();) {
+    DosFile file;
+    if (OpenRead(*it, &file) == kIoOk) {
+      const int rc = file.Sync();
+      file.Close();
+      if (rc != kIoOk) return rc;
+    }
+    it = log.unsynced.erase(it);
+  }
+  for (const std::string& dir : log.directories) SyncHostDirectory(dir);
+  log.directories.clear();
+  return kIoOk;
+}
+
+int Disk::Settle() {
+  IntentLog& log = *log_;
+  if (log.unapplied) {
+    const int rc = CompleteLogged();
+    if (rc != kIoOk) return rc;
+  }
+  if (log.end == 0 && log.unsynced.empty()) return kIoOk;
+  if (const int rc = SyncWritten()) return rc;
+  if (log.fd >= 0 && log.end > 0) {
+    if (const int rc = Inject(DiskOp::Truncate, kIntentLogName)) return rc;
+    // Every file the log covers is durable: it starts again empty. A cut
+    // that fails keeps records already written, which are applied again
+    // harmlessly before any later one.
+    if (ftruncate(log.fd, 0) == 0 && DataSync(log.fd) == kIoOk) {
+      log.end = 0;
+      log.sequence = 0;
+    }
+  }
+  return kIoOk;
+}
+
+void Disk::BeforeDirectWrite() {
+  const IntentLog& log = *log_;
+  if (log.applying || (log.end == 0 && !log.unapplied)) return;
+  Settle();
+}
+
+void Disk::Finish() {
+  change_.reset();
+  IntentLog& log = *log_;
+  if (Settle() != kIoOk || log.fd < 0) return;  // a log kept is applied at the next start
+  if (log.end != 0) return;
+  close(log.fd);
+  log.fd = -1;
+  unlink(kIntentLogName);
+  SyncHostDirectory(".");
+}
+
+int Disk::ReplayLeftLog(Recovery* result) {
+  IntentLog& log = *log_;
+  if (log.fd >= 0) {
+    close(log.fd);
+    log.fd = -1;
+  }
+  log.end = 0;
+  log.sequence = 0;
+  log.unapplied = true;
+  int rc = ApplyLog();
+  result->changesApplied = log.lastApplied;
+  result->tornTail = log.lastTornTail;
+  if (rc == kIoOk) rc = SyncWritten();
+  if (rc != kIoOk) return rc;
+  log.unapplied = false;
+  if (unlink(kIntentLogName) == 0) SyncHostDirectory(".");
+  log.checked = true;
+  return kIoOk;
+}
+
+Recovery Disk::Recover(const std::string& archiveDir) {
+  Recovery result;
+  change_.reset();
+  result.io = ReplayLeftLog(&result);
+  if (result.io != kIoOk) return result;
+  result.temporariesRemoved = RemoveTemporaries("");
+  if (!archiveDir.empty()) result.temporariesRemoved += RemoveTemporaries(archiveDir);
+  return result;
+}
+
+int Disk::RemoveTemporaries(const std::string& dosDir) {
+  std::string dir = ".";
+  if (!dosDir.empty()) {
+    std::string name = dosDir;
+    if (name.back() == '\\') name.pop_back();
+    if (!name.empty() && !(name.size() == 2 && name[1] == ':')) {
+      dir = HostPath(name);
+      if (dir.empty()) return 0;
+    }
+  }
+  std::vector<std::string> found;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (dirent* entry = readdir(d)) {
+      if (IsTemporaryName(entry->d_name)) found.push_back(entry->d_name);
+    }
+    closedir(d);
+  }
+  int removed = 0;
+  for (const std::string& name : found) {
+    if (Remove(dosDir + name) == kIoOk) ++removed;
+  }
+  return removed;
+}
+
+}  // namespace vma::platform

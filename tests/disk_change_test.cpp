@@ -1,0 +1,465 @@
+// Tests of the disk's changes: writes held until the commit and seen by the
+// reads, the intent log written before any file and read back whole or not
+// at all, and a crash at any write of a commit (or of the recovery itself)
+// ending, after the next start, in the state before the change or after it.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/disk.h"
+#include "platform/disk_change.h"
+
+namespace vma::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Thrown by a fault hook: the program stops there, as in a crash.
+struct Crash {};
+
+using Files = std::map<std::string, std::string>;
+
+class DiskChangeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    old_ = fs::current_path();
+    char templ[] = "/tmp/vma-change-XXXXXX";
+    ASSERT_NE(mkdtemp(templ), nullptr);
+    dir_ = templ;
+    fs::current_path(dir_);
+  }
+  void TearDown() override {
+    fs::current_path(old_);
+    fs::remove_all(dir_);
+  }
+
+  static void Put(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+  }
+  static std::string Get(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  // Every file of the directory but the log and the lock, with its bytes.
+  static Files Snapshot() {
+    Files files;
+    for (const auto& entry : fs::recursive_directory_iterator(".")) {
+      if (!entry.is_regular_file()) continue;
+      const std::string name = entry.path().lexically_relative(".").string();
+      if (name == kIntentLogName) continue;
+      files[name] = Get(name);
+    }
+    return files;
+  }
+  static std::string ReadAll(Disk& disk, const std::string& name) {
+    DosFile file;
+    if (disk.OpenRead(name, &file) != kIoOk) return "<missing>";
+    std::string text(size_t(std::max<int64_t>(file.Size(), 0)), '\0');
+    size_t got = 0;
+    file.Read(text.data(), text.size(), &got);
+    text.resize(got);
+    return text;
+  }
+  static void WriteAt(Disk& disk, const std::string& name, int64_t at, const std::string& text) {
+    DosFile file;
+    if (disk.Open(name, &file) == kIoFileNotFound) {
+      ASSERT_EQ(disk.Create(name, &file), kIoOk);
+    }
+    ASSERT_EQ(file.Seek(at), kIoOk);
+    ASSERT_EQ(file.Write(text.data(), text.size()), kIoOk);
+  }
+  static void CutAt(Disk& disk, const std::string& name, int64_t at) {
+    DosFile file;
+    ASSERT_EQ(disk.Open(name, &file), kIoOk);
+    ASSERT_EQ(file.Seek(at), kIoOk);
+    ASSERT_EQ(file.Truncate(), kIoOk);
+  }
+
+  // One change of every kind: a record written in place, an append, a
+  // whole-file rewrite, a new file and a removal.
+  static void MixedChange(Disk& disk) {
+    WriteAt(disk, "CUSTOMER.VMA", 4, "EDIT");
+    WriteAt(disk, "RC031426.VMA", 10, "APPENDED");
+    ASSERT_EQ(disk.WriteWholeFile("TOTR26.VMA", std::vector<uint8_t>{'n', 'e', 'w'}), kIoOk);
+    WriteAt(disk, "00000001.INV", 0, "THE INVOICE");
+    ASSERT_EQ(disk.Remove("OLD.STM"), kIoOk);
+  }
+  static void MixedBefore() {
+    Put("CUSTOMER.VMA", "0123456789abcdef");
+    Put("RC031426.VMA", "0123456789");
+    Put("TOTR26.VMA", "old totals, longer than the new");
+    Put("OLD.STM", "last month");
+  }
+  static Files MixedAfter() {
+    return {{"CUSTOMER.VMA", "0123EDIT89abcdef"},
+            {"RC031426.VMA", "0123456789APPENDED"},
+            {"TOTR26.VMA", "new"},
+            {"00000001.INV", "THE INVOICE"}};
+  }
+
+  fs::path old_, dir_;
+};
+
+TEST_F(DiskChangeTest, WritesWaitForTheCommitAndReadsSeeThem) {
+  MixedBefore();
+  const Files before = Snapshot();
+  {
+    Disk disk;
+    ASSERT_EQ(disk.Begin(), kIoOk);
+    MixedChange(disk);
+    // Nothing reached the files yet, but the change reads as done.
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_EQ(ReadAll(disk, "customer.vma"), "0123EDIT89abcdef");
+    EXPECT_EQ(ReadAll(disk, "RC031426.VMA"), "0123456789APPENDED");
+    EXPECT_EQ(ReadAll(disk, "TOTR26.VMA"), "new");
+    EXPECT_EQ(ReadAll(disk, "00000001.INV"), "THE INVOICE");
+    EXPECT_TRUE(disk.Exists("00000001.INV"));
+    EXPECT_FALSE(disk.Exists("OLD.STM"));
+    EXPECT_EQ(ReadAll(disk, "OLD.STM"), "<missing>");
+    // A cut, then a write beyond the cut: the gap reads as zeros.
+    CutAt(disk, "CUSTOMER.VMA", 6);
+    WriteAt(disk, "CUSTOMER.VMA", 8, "Z");
+    EXPECT_EQ(ReadAll(disk, "CUSTOMER.VMA"), std::string("0123ED\0\0Z", 9));
+    disk.Abandon();
+    EXPECT_FALSE(disk.InChange());
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_EQ(ReadAll(disk, "CUSTOMER.VMA"), "0123456789abcdef");
+
+    ASSERT_EQ(disk.Begin(), kIoOk);
+    MixedChange(disk);
+    const CommitResult r = disk.Commit();
+    EXPECT_EQ(r.state, CommitState::kApplied);
+    EXPECT_EQ(Snapshot(), MixedAfter());
+    // The log waits for the settle; the end of the run removes it.
+    EXPECT_TRUE(fs::exists(kIntentLogName));
+    disk.Finish();
+    EXPECT_FALSE(fs::exists(kIntentLogName));
+  }
+  EXPECT_EQ(Snapshot(), MixedAfter());
+}
+
+TEST_F(DiskChangeTest, ALogIsReadToItsLastWholeRecord) {
+  MixedBefore();
+  std::vector<uint8_t> log;
+  std::vector<size_t> ends;
+  {
+    Disk disk;
+    for (int i = 0; i < 3; ++i) {
+      ASSERT_EQ(disk.Begin(), kIoOk);
+      WriteAt(disk, "RC031426.VMA", 10 + 71 * i, std::string(71, char('a' + i)));
+      if (i == 1) MixedChange(disk);
+      ASSERT_EQ(disk.Commit().state, CommitState::kApplied);
+      ends.push_back(fs::file_size(kIntentLogName));
+    }
+    const std::string bytes = Get(kIntentLogName);
+    log.assign(bytes.begin(), bytes.end());
+  }
+  // Cut anywhere, the log gives the records that end before the cut.
+  for (size_t cut = 0; cut <= log.size(); ++cut) {
+    size_t whole = 0;
+    const auto records = DecodeIntentLog(std::vector<uint8_t>(log.begin(), log.begin() + long(cut)), &whole);
+    const size_t expected = size_t(std::count_if(ends.begin(), ends.end(), [&](size_t e) { return e <= cut; }));
+    ASSERT_EQ(records.size(), expected) << "cut at " << cut;
+    EXPECT_EQ(whole, expected == 0 ? 0 : ends[expected - 1]);
+  }
+  // A byte changed anywhere in a record drops it and everything after it.
+  for (size_t at : {size_t(0), size_t(9), size_t(30), ends[0] + 40, log.size() - 1}) {
+    std::vector<uint8_t> damaged = log;
+    damaged[at] ^= 0x20;
+    const auto records = DecodeIntentLog(damaged, nullptr);
+    EXPECT_EQ(records.size(), size_t(std::count_if(ends.begin(), ends.end(), [&](size_t e) {
+                return e <= at;
+              })))
+        << "byte " << at;
+  }
+}
+
+// A crash at the n-th write of the commit, for every n; the next start
+// leaves the files as they were before the change, or as after it.
+TEST_F(DiskChangeTest, ACrashAtAnyWriteOfACommitEndsBeforeOrAfterTheChange) {
+  const Files after = MixedAfter();
+  for (int n = 1;; ++n) {
+    SCOPED_TRACE("crash at write " + std::to_string(n));
+    for (const auto& entry : fs::directory_iterator(".")) fs::remove_all(entry.path());
+    MixedBefore();
+    const Files before = Snapshot();
+    bool crashed = false;
+    std::string at;
+    {
+      Disk disk;
+      int writes = 0;
+      disk.SetFault([&](DiskOp op, const std::string& name) {
+        if ((op == DiskOp::Write || op == DiskOp::Truncate || op == DiskOp::Create || op == DiskOp::Remove) &&
+            ++writes == n) {
+          at = name;
+          throw Crash{};
+        }
+        return 0;
+      });
+      ASSERT_EQ(disk.Begin(), kIoOk);
+      MixedChange(disk);
+      try {
+        disk.Commit();
+      } catch (const Crash&) {
+        crashed = true;
+      }
+    }
+    if (crashed) {
+      // Until the next start the files may be anything in between.
+      Disk next;
+      const Recovery r = next.Recover();
+      ASSERT_EQ(r.io, kIoOk);
+      // A crash while the log was written changed nothing; after that the
+      // change is done.
+      EXPECT_EQ(Snapshot(), at == kIntentLogName ? before : after) << at;
+      EXPECT_FALSE(fs::exists(kIntentLogName));
+    }
+    if (!crashed) {
+      EXPECT_EQ(Snapshot(), after);
+      EXPECT_GT(n, 5);
+      break;
+    }
+  }
+}
+
+// Changes pile up in the log until it is settled: a crash at any write of
+// any of them, and another crash while the next start applies the log,
+// still end at the state after the last change the log holds whole.
+TEST_F(DiskChangeTest, ReplayingSeveralChangesFromAnyHalfWayStateEndsAtTheLastOne) {
+  std::mt19937 random(1234);
+  const std::vector<std::string> names = {"A.VMA", "B.VMA", "C.VMA"};
+  struct Step {
+    int kind;  // 0 write, 1 cut, 2 rewrite, 3 remove
+    std::string name;
+    int at;
+    std::string text;
+  };
+  std::vector<std::vector<Step>> changes;
+  for (int c = 0; c < 6; ++c) {
+    std::vector<Step> steps;
+    for (int s = 0; s < 3; ++s) {
+      Step step{int(random() % 4), names[random() % names.size()], int(random() % 40),
+                std::string(size_t(1 + random() % 30), char('A' + c))};
+      steps.push_back(step);
+    }
+    changes.push_back(steps);
+  }
+  auto apply = [&](Disk& disk, const std::vector<Step>& steps) {
+    for (const Step& s : steps) {
+      const bool exists = disk.Exists(s.name);
+      if (s.kind == 0 || (!exists && s.kind != 2)) {
+        WriteAt(disk, s.name, s.at, s.text);
+      } else if (s.kind == 1) {
+        CutAt(disk, s.name, s.at);
+      } else if (s.kind == 2) {
+        ASSERT_EQ(disk.WriteWholeFile(s.name, std::vector<uint8_t>(s.text.begin(), s.text.end())), kIoOk);
+      } else {
+        ASSERT_EQ(disk.Remove(s.name), kIoOk);
+      }
+    }
+  };
+  auto start = [&] {
+    for (const auto& entry : fs::directory_iterator(".")) fs::remove_all(entry.path());
+    Put("A.VMA", std::string(50, '.'));
+    Put("B.VMA", "bbbbbbbbbbbbbbbbbbbb");
+  };
+  // The states after each change, done without crashes.
+  std::vector<Files> states;
+  start();
+  states.push_back(Snapshot());
+  {
+    Disk disk;
+    for (const auto& steps : changes) {
+      ASSERT_EQ(disk.Begin(), kIoOk);
+      apply(disk, steps);
+      ASSERT_EQ(disk.Commit().state, CommitState::kApplied);
+      states.push_back(Snapshot());
+    }
+  }
+  auto writeOp = [](DiskOp op) {
+    return op == DiskOp::Write || op == DiskOp::Truncate || op == DiskOp::Create || op == DiskOp::Remove;
+  };
+  // Everything the crash left, the log included, to start again from.
+  auto saveAll = [] {
+    Files all;
+    for (const auto& entry : fs::directory_iterator(".")) {
+      const std::string name = entry.path().filename().string();
+      all[name] = Get(name);
+    }
+    return all;
+  };
+  auto restoreAll = [](const Files& all) {
+    for (const auto& entry : fs::directory_iterator(".")) fs::remove_all(entry.path());
+    for (const auto& [name, bytes] : all) Put(name, bytes);
+  };
+  auto crashingAt = [&](Disk& disk, int n) {
+    auto writes = std::make_shared<int>(0);
+    disk.SetFault([=](DiskOp op, const std::string&) {
+      if (writeOp(op) && ++*writes == n) throw Crash{};
+      return 0;
+    });
+  };
+  for (int n = 1;; ++n) {
+    SCOPED_TRACE("crash at write " + std::to_string(n));
+    start();
+    size_t committing = 0;
+    bool crashed = false;
+    {
+      Disk disk;
+      crashingAt(disk, n);
+      try {
+        for (; committing < changes.size(); ++committing) {
+          ASSERT_EQ(disk.Begin(), kIoOk);
+          apply(disk, changes[committing]);
+          ASSERT_EQ(disk.Commit().state, CommitState::kApplied);
+        }
+      } catch (const Crash&) {
+        crashed = true;
+      }
+    }
+    if (!crashed) break;
+    const Files left = saveAll();
+    // The start after the crash is itself cut short at its m-th write; the
+    // start after that finishes it.
+    for (int m = 1;; ++m) {
+      SCOPED_TRACE("and at write " + std::to_string(m) + " of the start after it");
+      restoreAll(left);
+      bool again = false;
+      {
+        Disk next;
+        crashingAt(next, m);
+        try {
+          ASSERT_EQ(next.Recover().io, kIoOk);
+        } catch (const Crash&) {
+          again = true;
+        }
+      }
+      if (again) {
+        Disk third;
+        ASSERT_EQ(third.Recover().io, kIoOk);
+      }
+      const Files now = Snapshot();
+      ASSERT_TRUE(now == states[committing] || now == states[committing + 1]);
+      if (!again) break;
+    }
+  }
+}
+
+TEST_F(DiskChangeTest, ACommitThatCannotWriteItsLogChangesNothingAndCanBeTriedAgain) {
+  MixedBefore();
+  const Files before = Snapshot();
+  Disk disk;
+  for (const DiskOp failing : {DiskOp::Write, DiskOp::Sync}) {
+    disk.SetFault([failing](DiskOp op, const std::string& name) {
+      return op == failing && name == kIntentLogName ? kIoDiskFull : 0;
+    });
+    ASSERT_EQ(disk.Begin(), kIoOk);
+    MixedChange(disk);
+    const CommitResult r = disk.Commit();
+    EXPECT_EQ(r.state, CommitState::kNotWritten);
+    EXPECT_EQ(r.io, kIoDiskFull);
+    EXPECT_EQ(Snapshot(), before);
+    // The change is still held: room made, the same commit goes through.
+    EXPECT_TRUE(disk.InChange());
+    EXPECT_EQ(ReadAll(disk, "TOTR26.VMA"), "new");
+    disk.Abandon();
+  }
+  // Too little free space is found before anything is written.
+  disk.SetFault(nullptr);
+  disk.SetFreeSpace(2000);
+  ASSERT_EQ(disk.Begin(), kIoOk);
+  MixedChange(disk);
+  EXPECT_EQ(disk.Commit().state, CommitState::kNotWritten);
+  EXPECT_EQ(Snapshot(), before);
+  disk.SetFreeSpace(std::nullopt);
+  EXPECT_EQ(disk.Commit().state, CommitState::kApplied);
+  EXPECT_EQ(Snapshot(), MixedAfter());
+}
+
+TEST_F(DiskChangeTest, AFileThatFailsAfterTheLogIsWrittenFromTheLogLater) {
+  MixedBefore();
+  Disk disk;
+  bool broken = true;
+  disk.SetFault([&](DiskOp op, const std::string& name) {
+    return broken && op == DiskOp::Write && name == "RC031426.VMA" ? kIoReadError : 0;
+  });
+  ASSERT_EQ(disk.Begin(), kIoOk);
+  MixedChange(disk);
+  const CommitResult r = disk.Commit();
+  EXPECT_EQ(r.state, CommitState::kLoggedNotApplied);
+  EXPECT_FALSE(disk.InChange());
+  // No new change begins on files half written.
+  EXPECT_NE(disk.Begin(), kIoOk);
+  EXPECT_NE(disk.Settle(), kIoOk);
+  broken = false;
+  ASSERT_EQ(disk.Begin(), kIoOk);
+  disk.Abandon();
+  EXPECT_EQ(Snapshot(), MixedAfter());
+
+  // Left so until the end of the run, the next start finishes it.
+  for (const auto& entry : fs::directory_iterator(".")) fs::remove_all(entry.path());
+  MixedBefore();
+  {
+    Disk stopped;
+    stopped.SetFault([](DiskOp op, const std::string& name) {
+      return op == DiskOp::Write && name == "TOTR26.VMA" ? kIoDiskFull : 0;
+    });
+    ASSERT_EQ(stopped.Begin(), kIoOk);
+    MixedChange(stopped);
+    EXPECT_EQ(stopped.Commit().state, CommitState::kLoggedNotApplied);
+    stopped.Finish();
+    EXPECT_TRUE(fs::exists(kIntentLogName));
+  }
+  Disk next;
+  const Recovery recovery = next.Recover();
+  EXPECT_EQ(recovery.io, kIoOk);
+  EXPECT_EQ(recovery.changesApplied, 1);
+  EXPECT_EQ(Snapshot(), MixedAfter());
+}
+
+TEST_F(DiskChangeTest, AWriteOutsideAChangeSettlesTheLogFirst) {
+  MixedBefore();
+  Disk disk;
+  ASSERT_EQ(disk.Begin(), kIoOk);
+  ASSERT_EQ(disk.WriteWholeFile("VMA.ENV", {'o', 'l', 'd'}), kIoOk);
+  ASSERT_EQ(disk.Commit().state, CommitState::kApplied);
+  EXPECT_GT(fs::file_size(kIntentLogName), 0u);
+  // Written directly afterwards: a crash now must not bring back "old".
+  ASSERT_EQ(disk.WriteWholeFile("VMA.ENV", {'n', 'e', 'w'}), kIoOk);
+  EXPECT_EQ(fs::file_size(kIntentLogName), 0u);
+  Disk next;
+  ASSERT_EQ(next.Recover().io, kIoOk);
+  EXPECT_EQ(Get("VMA.ENV"), "new");
+}
+
+TEST_F(DiskChangeTest, StartUpRemovesTheProgramsLeftoverTemporaryFilesOnly) {
+  fs::create_directory("ARCHIVE");
+  for (const char* name : {".vma-123-1.tmp", "ARCHIVE/.vma-77-4.tmp", ".vma.lock", "KEEP.TMP", ".vma-x",
+                           "ARCHIVE/00000001.INV"})
+    Put(name, "x");
+  // A log torn while it was written is dropped and changes nothing.
+  Put(kIntentLogName, "VMACHNG1 torn");
+  Disk disk;
+  const Recovery r = disk.Recover("ARCHIVE\\");
+  EXPECT_EQ(r.io, kIoOk);
+  EXPECT_TRUE(r.tornTail);
+  EXPECT_EQ(r.changesApplied, 0);
+  EXPECT_EQ(r.temporariesRemoved, 2);
+  EXPECT_FALSE(fs::exists(".vma-123-1.tmp"));
+  EXPECT_FALSE(fs::exists("ARCHIVE/.vma-77-4.tmp"));
+  EXPECT_FALSE(fs::exists(kIntentLogName));
+  for (const char* name : {".vma.lock", "KEEP.TMP", ".vma-x", "ARCHIVE/00000001.INV"}) EXPECT_TRUE(fs::exists(name)) << name;
+}
+
+}  // namespace
+}  // namespace vma::platform
