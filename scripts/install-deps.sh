@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs what a fresh Debian machine lacks to build and test the system.
+# With "picture", also what scripts/readme-picture.sh needs.
 set -euo pipefail
 packages=(
   cmake g++ make pkg-config libncurses-dev libgtest-dev tmux
@@ -11,6 +12,8 @@ packages=(
   # pages it renders
   libcups2-dev cups cups-client cups-ipp-utils cups-filters poppler-utils
 )
+# the README's picture of the main screen: the PC's font and colours
+[ "${1:-}" = picture ] && packages+=(ansilove)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
