@@ -484,6 +484,25 @@ TEST(RestoreTest, RefusalsChangeNothing) {
   fs::copy(dir.File("BACKUP/20261221"), dir.File("BACKUP/20261219"));
   fs::remove(dir.File("BACKUP/20261219/CHECKS.VMA"));
   dir.Write("BACKUP/20261219/CHECKS.VMA", Bytes(128, 0));
+  // Lists that name, with the right sizes and checks, a file the company's
+  // own are not: the program, a file of another folder.
+  auto naming = [&](const std::string& backup, const std::string& file, const std::string& copy) {
+    fs::copy(dir.File("BACKUP/20261221"), dir.File("BACKUP/" + backup));
+    const Bytes bytes = ExecutableWithBlock(BlockOwnedBy("INTRUDER"));
+    dir.Write("BACKUP/" + backup + "/" + copy, bytes);
+    std::string list = dir.ReadText("BACKUP/" + backup + "/BACKUP.LST");
+    char line[96];
+    std::snprintf(line, sizeof line, "FILE %s %zu %08X NEW\n", file.c_str(), bytes.size(),
+                  platform::Crc32(bytes.data(), bytes.size()));
+    const size_t end = list.rfind("END ");
+    const int count = std::stoi(list.substr(end + 4)) + 1;
+    list = list.substr(0, end) + line + "END " + std::to_string(count) + "\n";
+    fs::remove(dir.File("BACKUP/" + backup + "/BACKUP.LST"));
+    dir.WriteText("BACKUP/" + backup + "/BACKUP.LST", list);
+  };
+  naming("20261218", "VMA", "VMA");
+  fs::create_directories(dir.File("BACKUP/20261217/BACKUP"));
+  naming("20261217", "BACKUP\\BACKUP.CFG", "BACKUP/BACKUP.CFG");
 
   struct Case {
     const char* what;
@@ -497,6 +516,8 @@ TEST(RestoreTest, RefusalsChangeNothing) {
       {"no such backup", "20261201", nullptr, "there is no backup 20261201"},
       {"list missing", "20261220", nullptr, "not a whole backup"},
       {"copy damaged", "20261219", nullptr, "BACKUP/20261219/CHECKS.VMA is damaged"},
+      {"list naming the program", "20261218", nullptr, "not a whole backup"},
+      {"list naming a path", "20261217", nullptr, "not a whole backup"},
       {"no room for today's files", "20261221", [](Command& c, platform::CompanyLock&) { c.disk.SetFreeSpace(4096); },
        "today's files could not be saved first (the disk is full"},
   };
