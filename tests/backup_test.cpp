@@ -479,6 +479,8 @@ TEST(RestoreTest, RefusalsChangeNothing) {
   ASSERT_EQ(RunDay(21), 0);
   dir.Write("CUSTOMER.VMA", AccountFileBytes({kBaker, kAdams}));
   ASSERT_EQ(RunDay(22), 0);
+  // setup's settings changed since: a refused restore keeps them too.
+  dir.Write("VMA", ExecutableWithBlock(BlockOwnedBy("TODAY")));
   fs::copy(dir.File("BACKUP/20261221"), dir.File("BACKUP/20261220"));
   fs::remove(dir.File("BACKUP/20261220/BACKUP.LST"));
   fs::copy(dir.File("BACKUP/20261221"), dir.File("BACKUP/20261219"));
@@ -520,6 +522,13 @@ TEST(RestoreTest, RefusalsChangeNothing) {
       {"list naming a path", "20261217", nullptr, "not a whole backup"},
       {"no room for today's files", "20261221", [](Command& c, platform::CompanyLock&) { c.disk.SetFreeSpace(4096); },
        "today's files could not be saved first (the disk is full"},
+      {"the restore's mark cannot be written", "20261221",
+       [](Command& c, platform::CompanyLock&) {
+         c.disk.SetFault([](DiskOp op, const std::string& name) {
+           return op == DiskOp::Create && name == backup::kRestoreMark ? platform::kIoAccessDenied : 0;
+         });
+       },
+       "BACKUP/RESTORE.RUN could not be written (no permission). Nothing was changed."},
   };
   const Files company = Snapshot(dir.path(), true);
   for (const auto& c : cases) {
@@ -576,6 +585,32 @@ TEST(RestoreTest, ARestoreCutShortIsFinishedAtTheNextStartOrKeepsVmaFromStarting
       EXPECT_EQ(now, day21);
     }
   }
+}
+
+TEST(RestoreTest, ARestoreRunAgainAfterItWasCutShortIsUndoneToTheFilesBeforeTheFirstTry) {
+  TempDir dir;
+  WriteCompany(dir);
+  ASSERT_EQ(RunDay(21), 0);
+  ASSERT_EQ(RunDay(22, {"F3", "M", "N", "Enter", "Esc"}), 0);
+  const Files billed = Snapshot(dir.path());
+
+  Command cut;
+  cut.disk.SetFault([](DiskOp op, const std::string& name) {
+    return op == DiskOp::Create && name == "TOTR26.VMA" ? platform::kIoDiskFull : 0;
+  });
+  ASSERT_EQ(cut.Restore("20261221"), 1);
+  ASSERT_NE(Snapshot(dir.path()), billed);
+
+  // The files now are half the backup's: the first try's backup of them
+  // stays the undo, and no other is made of the mixed files.
+  Command again;
+  ASSERT_EQ(again.Restore("20261221"), 0) << again.err.str();
+  EXPECT_NE(again.out.str().find("to undo this restore: velmor restore 20261222.1\n"), std::string::npos)
+      << again.out.str();
+  EXPECT_EQ(Backups(dir), (std::vector<std::string>{"20261221", "20261222", "20261222.1"}));
+  Command undo;
+  ASSERT_EQ(undo.Restore("20261222.1"), 0) << undo.err.str();
+  EXPECT_EQ(Snapshot(dir.path()), billed);
 }
 
 // --- the listing ---
