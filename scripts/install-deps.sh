@@ -1,7 +1,16 @@
 #!/usr/bin/env bash
 # Installs what a fresh Debian machine lacks to build and test the system.
+# With "picture", also what scripts/readme-picture.sh needs.
 set -euo pipefail
-packages=(cmake g++ make pkg-config libncurses-dev libgtest-dev tmux)
+packages=(
+  cmake g++ make pkg-config libncurses-dev libgtest-dev tmux
+  # the sanitizer stage and the fuzz targets; dates set for the tests
+  clang libclang-rt-dev faketime
+  # the export tests read what velmor export writes
+  python3 hledger ledger
+)
+# the README's picture of the main screen: the PC's font and colours
+[ "${1:-}" = picture ] && packages+=(ansilove)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "account_test_fixture.h"
+#include "reports/template_merge.h"
 #include "tui/posting.h"
 
 namespace vma::test {
@@ -213,7 +214,9 @@ TEST_F(AccountScreenTest, TheCreditFieldsAreStoredAndTheYearFollowsTheMonth) {
   Type("6");  // spent this month (March)
   Keys({"F3"});
   InsertOrEditAccount(false);
-  ByteReader r(dir.Read("CUSTOMER.VMA").data() + 450);
+  const auto file = dir.Read("CUSTOMER.VMA");
+  ASSERT_EQ(file.size(), 900u);
+  ByteReader r(file.data() + 450);
   EXPECT_EQ(r.Real(330), Real48::Of(500.0));
   EXPECT_EQ(r.Real(336), Real48::Of(12.34));
   EXPECT_EQ(r.Real(342), Real48::Of(1000.5));
@@ -247,7 +250,9 @@ TEST_F(AccountScreenTest, ASuppliersCreditFieldsAreStoredAndTheBalanceRowSetsThe
   InsertOrEditAccount(false);
   // The balance row's field started from the due amount alone.
   EXPECT_TRUE(p->Showed(15, 27, "40.00"));
-  ByteReader r(dir.Read("SUPPLIER.VMA").data() + 450);
+  const auto file = dir.Read("SUPPLIER.VMA");
+  ASSERT_EQ(file.size(), 900u);
+  ByteReader r(file.data() + 450);
   EXPECT_EQ(r.I16(316), 1041);
   EXPECT_EQ(r.Str<10>(302).Str(), "A-77");
   EXPECT_EQ(r.Real(336), Real48::Of(125.5));
@@ -281,6 +286,8 @@ TEST_F(AccountScreenTest, TheBalanceShowsItsWordAndColourBySign) {
     EXPECT_EQ(p->Text(row, 9, 18), std::string("   Balance ") + c.word + "$") << c.side << c.due;
     EXPECT_EQ(p->Text(row, 27, 10), c.value);
     EXPECT_EQ(p->Attr(row, 27), c.colour);
+    // The window leaves the balance it shows for the templates' marker.
+    EXPECT_EQ(MarkerValue("INV/CREDIT"), c.due < 0 ? "Account Credit" : "Invoices Due  ");
     if (c.side == 0) {
       // Currently due shows 0 while the balance is 0 or a credit.
       EXPECT_EQ(p->Text(14, 27, 10), c.due > 0 ? "     25.00" : "      0.00");
@@ -322,6 +329,28 @@ TEST_F(AccountScreenTest, DeletingNeedsManagerAccessAndAZeroBalance) {
   EXPECT_EQ(dir.Read("CUSTOMER.VMA"), file);
   EXPECT_EQ(AccountCount(), 2);
 
+  // Below one cent either way is zero, also where the shown balance rounds
+  // it up to a cent; one cent is not.
+  struct Case {
+    double due;
+    bool deletable;
+  } subCent[] = {{0.004, true}, {0.006, true}, {-0.006, true}, {0.009, true}, {0.01, false}, {-0.01, false}};
+  for (const auto& c : subCent) {
+    SCOPED_TRACE(c.due);
+    Select(1);
+    auto bytes = dir.Read("CUSTOMER.VMA");
+    Real48::Of(c.due).ToBytes(&bytes[450 + 336]);
+    dir.Write("CUSTOMER.VMA", bytes);
+    p->seen.clear();
+    Keys({c.deletable ? "N" : "Enter"});
+    DeleteAccount();
+    EXPECT_EQ(p->Showed(13, 34, "Delete  (Y/N)?"), c.deletable);
+    EXPECT_EQ(p->Showed(13, 18, "Must be Zero Balance to Delete - Press any key"), !c.deletable);
+    EXPECT_EQ(AccountCount(), 2);
+  }
+  dir.Write("CUSTOMER.VMA", file);
+
+  Select(2);
   Keys({"Y"});
   DeleteAccount();
   EXPECT_EQ(p->PendingKeys(), 0u);
@@ -402,7 +431,7 @@ TEST_F(AccountScreenTest, ASaveThatFailsIsWholeOrNotAtAll) {
     p->disk().SetFault(nullptr);
     p->disk().SetFreeSpace(std::nullopt);
     EXPECT_TRUE(p->Showed(13, 18, c.message));
-    const std::string detail = c.detail;
+    const std::string detail = std::string(c.detail).substr(1);  // the line below the message
     EXPECT_TRUE(p->Showed(14, 18 + (46 - int(detail.size())) / 2, detail));
     if (!c.saved) {
       EXPECT_EQ(dir.Read("CUSTOMER.VMA"), file);

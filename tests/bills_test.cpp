@@ -301,16 +301,32 @@ TEST_F(BillsTest, SingleBillsGroupFiltersAndTheGroupsNeverBilled) {
 }
 
 TEST_F(BillsTest, ZeroBalanceBillsSwitchBillsBalancesBelowOneCent) {
-  const AccountSpec almostZero{"FOX INC", 6, 1, 0.004};
-  for (int zeroBills : {0, 1}) {
-    SCOPED_TRACE(zeroBills);
-    g_config.zeroBalanceBills = uint8_t(zeroBills);
-    Start({almostZero});
-    Bills({"N", "Enter"});
-    EXPECT_EQ(dir.Exists("00006.STM"), zeroBills == 1);
-    EXPECT_EQ(Stored(1).lastBillDate.Str(), zeroBills == 1 ? "03-14-26" : "  -  -  ");
-    // No interest, so no journal entry.
-    EXPECT_FALSE(dir.Exists("RC031426.VMA"));
+  // Sub-cent amounts come only from files the program did not write; a
+  // balance below one cent either way is zero, however it would round.
+  struct Case {
+    double due, due30;
+    bool owes;
+  } cases[] = {
+      {0.004, 0, false}, {0.006, 0, false}, {-0.006, 0, false}, {0.005, 0.004, false},
+      {0.01, 0, true},   {-0.01, 0, true},  {0.006, 0.004, true},
+  };
+  for (const auto& c : cases) {
+    for (int zeroBills : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << c.due << " + " << c.due30 << ", zero balance bills " << zeroBills);
+      g_config.zeroBalanceBills = uint8_t(zeroBills);
+      std::filesystem::remove(dir.File("00006.STM"));
+      Start({{"FOX INC", 6, 1, c.due, c.due30}});
+      Bills({"N", "Enter"});
+      const bool billed = c.owes || zeroBills == 1;
+      EXPECT_EQ(dir.Exists("00006.STM"), billed);
+      EXPECT_EQ(Stored(1).lastBillDate.Str(), billed ? "03-14-26" : "  -  -  ");
+      // Aged only when billed: the sub-cent amounts stay where they were.
+      if (!billed) {
+        EXPECT_NEAR(Stored(1).due.ToDouble(), c.due, 1e-9);
+      }
+      // No interest, so no journal entry.
+      EXPECT_FALSE(dir.Exists("RC031426.VMA"));
+    }
   }
 }
 

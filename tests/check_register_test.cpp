@@ -1,7 +1,7 @@
 // The check register: CHECKS.VMA byte for byte, the load of the last 199
 // records with the carry-over, the drop of the oldest entry, the window with
-// deposits, debits, voids, editing and reconciling, the refusals, and the
-// printed register on disk.
+// deposits, debits, voids, editing and reconciling, the refusals, dates of
+// any text, and the printed register on disk.
 #include "ledger/check_register.h"
 
 #include <gtest/gtest.h>
@@ -316,7 +316,7 @@ TEST_F(CheckRegisterTest, EditingAnEntryInTheMiddleRecomputesTheBalancesAfterIt)
   // The cursor starts on entry 4; Up twice reaches entry 2. Through check
   // number, date, account and description to the amount, then a new amount.
   Keys({"Up", "Up", "F2", "Enter", "Ctrl-Y"});
-  Type("1-9");
+  Type("01-09");
   Keys({"Enter", "Enter", "Enter", "Ctrl-Y"});
   Type("80");
   Keys({"F3", "Esc"});
@@ -372,8 +372,8 @@ TEST_F(CheckRegisterTest, ClerkIsRefused) {
 
 TEST_F(CheckRegisterTest, BadInputIsRefusedAndAskedAgain) {
   // Each refused value beeps and the field is asked again: a letter, a
-  // negative and a zero amount; a month 13; an account above 65535; a
-  // negative check number.
+  // negative and a zero amount; an account above 65535; a negative check
+  // number.
   Keys({"F5"});
   Type("x");
   Keys({"Enter", "Ctrl-Y"});
@@ -385,16 +385,14 @@ TEST_F(CheckRegisterTest, BadInputIsRefusedAndAskedAgain) {
   Keys({"Enter", "Ctrl-Y"});
   Type("77");
   Keys({"Enter", "Ctrl-Y"});
-  Type("13-01");
-  Keys({"Enter", "Ctrl-Y"});
-  Type("2-29");
+  Type("02-29");
   Keys({"Enter"});
   Type("70000");
   Keys({"Enter", "Ctrl-Y"});
   Type("42");
   Keys({"F3", "Esc"});
   Show();
-  EXPECT_EQ(p.beeps(), 6);
+  EXPECT_EQ(p.beeps(), 5);
   auto file = dir.Read("CHECKS.VMA");
   ASSERT_EQ(file.size(), 64u);
   EXPECT_EQ(file, RecordBytes({77, "02-29", 42, "Void", 12.5, 12.5}));
@@ -521,6 +519,37 @@ TEST_F(CheckRegisterTest, PrintsOneSupplierAndBreaksPagesAfter40Rows) {
   expected.push_back(std::string(80, '='));
   expected.push_back(std::string(47, ' ') + " * Reconciled Balance" + "       0.00\f");
   EXPECT_EQ(SplitLines(dir.ReadText("CHECKS.TXT")), expected);
+}
+
+TEST_F(CheckRegisterTest, TheDateIsAnyTextOfFiveCharacters) {
+  // A deposit whose date is emptied, a debit dated "12/25", and an older
+  // check edited to "xmas!" over its "12-01": kept as typed in the file,
+  // the window and the printed register; the check number still selects.
+  Write(Chain(0, {{1040, "12-01", 17, "Acme Paper", -100.0}}));
+  Keys({"F3"});
+  Type("40");
+  Keys({"Up", "Up", "Up", "Ctrl-Y", "F3"});
+  Keys({"F4"});
+  Type("15");
+  Keys({"Up", "Up", "Up", "Ctrl-Y"});
+  Type("12/25");
+  Keys({"F3", "Home", "Down", "F2", "Enter", "Ctrl-Y"});
+  Type("xmas!");
+  Keys({"F3", "F6", "Enter"});
+  Type("1040");
+  Keys({"Enter", "Esc"});
+  Show();
+  const std::vector<Rec> recs =
+      Chain(0, {{1040, "xmas!", 17, "Acme Paper", -100.0}, {0, "     ", 0, "Deposit", 40.0},
+                {0, "12/25", 0, "Debit", -15.0}});
+  EXPECT_EQ(dir.Read("CHECKS.VMA"), FileBytes(recs));
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(RowOf(Last(), 11 + i), Row(recs[size_t(i)])) << i;
+  std::vector<std::string> expected = Heading();
+  for (const auto& r : recs) expected.push_back(" " + Row(r));
+  expected.push_back(std::string(80, '='));
+  expected.push_back(std::string(47, ' ') + " * Reconciled Balance" + "       0.00\f");
+  EXPECT_EQ(SplitLines(dir.ReadText("CHECKS.TXT")), expected);
+  EXPECT_EQ(p.beeps(), 0);
 }
 
 TEST_F(CheckRegisterTest, PrintingWithoutTheFileSaysSo) {

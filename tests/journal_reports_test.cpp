@@ -435,7 +435,7 @@ TEST_F(JournalReportsTest, ReadErrorOfTheJournalAsksToTryAgain) {
     p.messageRows.clear();
     int reads = 0;
     p.disk().SetFault([&reads](platform::DiskOp op, const std::string& name) {
-      return op == platform::DiskOp::Read && name.find("RC122126.VMA") != std::string::npos && reads++ == 1
+      return op == platform::DiskOp::Read && name.find("RC122126.VMA") != std::string::npos && reads++ == 0
                  ? platform::kIoReadError
                  : 0;
     });

@@ -214,12 +214,16 @@ TEST_F(MainScreenTest, ShortStateFilesKeepTheDefaultsTheyDoNotReach) {
     EXPECT_EQ(run.Char(3, 1), 0xC9);   // link mode 1
     EXPECT_EQ(run.Text(1, 30, 4), "LPT1");
   }
-  dir.Write("VMA.ENV", {1, 2, 3});
-  VmaRun tiny;
-  tiny.PassBanner();
-  tiny.Run();
-  EXPECT_EQ(tiny.Char(1, 36), 0xAF);
-  EXPECT_EQ(dir.Size("VMA.ENV"), 3);  // read, not rewritten
+  // An empty file and one of three bytes: every default stands.
+  for (const std::vector<uint8_t>& bytes : {std::vector<uint8_t>{}, std::vector<uint8_t>{1, 2, 3}}) {
+    dir.Write("VMA.ENV", bytes);
+    VmaRun tiny;
+    tiny.PassBanner();
+    tiny.Run();
+    EXPECT_EQ(tiny.Char(1, 36), 0xAF);
+    EXPECT_EQ(GetLine(0, 0).text, std::string(63, ' ')) << bytes.size() << " bytes";
+    EXPECT_EQ(dir.Size("VMA.ENV"), long(bytes.size()));  // read, not rewritten
+  }
 }
 
 TEST_F(MainScreenTest, AStateFileThatCannotBeReadOrWrittenNeitherCrashesNorBlocks) {

@@ -11,6 +11,8 @@
 #include <array>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -294,8 +296,9 @@ TEST_F(ManualTest, KeysWhilePrinting) {
 }
 
 // The shipped manual: plain ASCII, lines that fit the screen after their 3
-// blanks and the paper after their 5, printed pages within 62 lines, and a
-// closing "*" so that the last screen page waits for a key.
+// blanks and the paper after their 5, printed pages within 62 lines, a
+// closing "*" so that the last screen page waits for a key, and contents
+// that name the pages the chapters start on.
 TEST(ManualText, FitsTheScreenAndThePrintedPage) {
   std::ifstream in(std::string(VMA_SOURCE_DIR) + "/data/VMAMAN.TXT", std::ios::binary);
   ASSERT_TRUE(in.good());
@@ -332,6 +335,33 @@ TEST(ManualText, FitsTheScreenAndThePrintedPage) {
   EXPECT_LE(printed, 62);
   EXPECT_EQ(lines.back(), "*");
   EXPECT_GE(pages, 5);
+
+  // The contents give the printed page each chapter and appendix starts
+  // on; a "$" line ends a page.
+  std::map<std::string, int> startsOn;
+  int page = 1;
+  for (const auto& line : lines) {
+    if (!line.empty() && line[0] == '$') ++page;
+    for (const char* kind : {"CHAPTER ", "APPENDIX "}) {
+      if (line.rfind(kind, 0) != 0) continue;
+      const std::string rest = line.substr(std::string(kind).size());
+      startsOn[rest.substr(0, rest.find(' '))] = page;
+    }
+  }
+  int listed = 0;
+  for (const auto& line : lines) {
+    const size_t dots = line.find(" ....");
+    if (dots == std::string::npos) continue;
+    std::istringstream in(line);
+    std::string key;
+    in >> key;
+    if (key == "Appendix") in >> key;
+    SCOPED_TRACE(line);
+    ASSERT_EQ(startsOn.count(key), 1u);
+    EXPECT_EQ(std::stoi(line.substr(line.find_last_of(' ') + 1)), startsOn[key]);
+    ++listed;
+  }
+  EXPECT_EQ(listed, int(startsOn.size()));
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // owner and document and printed to a scripted port, every marker kind,
 // the file format, documents over several copies, a missing or invalid
 // template, typed names that would leave the directory, printing and read
-// failures, and the templates shipped in data/.
+// failures, and the templates shipped in data/, whose words and signs are
+// read for every kind of account they can be printed for.
 #include "reports/template_merge.h"
 
 #include <gtest/gtest.h>
@@ -512,10 +513,159 @@ TEST_F(TemplateMergeTest, ShippedLabelsAndALongInvoice) {
   const std::string printed = p.ports()[0].printed;
   EXPECT_EQ(std::count(printed.begin(), printed.end(), '\f'), 2);
   EXPECT_NE(printed.find("ITEM34"), std::string::npos);
-  size_t first = printed.find("Total Due");
+  size_t first = printed.find("Total Cash");
   ASSERT_NE(first, std::string::npos);
   EXPECT_GT(first, printed.find('\f'));
-  EXPECT_EQ(printed.find("Total Due", first + 1), std::string::npos);
+  EXPECT_EQ(printed.find("Total Cash", first + 1), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vma
+
+namespace vma {
+namespace {
+
+// Accounts a user can have, as the shipped templates meet them.
+struct Holder {
+  int side;
+  double due, due30, due60, due90;
+  double interest30, interest60, interest90;  // what a bill run charges
+  bool paid;                                   // a last payment on record
+  bool nonActive;                              // the blank record of position 0
+};
+
+const Holder kCredit{0, -12.5, 0, 0, 0, 0, 0, 0, true, false};
+const Holder kSpread{0, 20, 100, 50, 10, 10, 5, 1, false, false};       // never paid
+const Holder kCreditBesideOld{0, -12.5, 0, 0, 90, 0, 0, 9, true, false};
+const Holder kSupplier{1, 500, 0, 0, 0, 0, 0, 0, true, false};
+const Holder kNoAccount{0, 0, 0, 0, 0, 0, 0, 0, false, true};
+
+class ShippedTemplateTest : public TemplateMergeTest {
+ protected:
+  void SetUp() override {
+    TemplateMergeTest::SetUp();
+    named_ = g_accounts.record;
+  }
+  void Hold(const Holder& h) {
+    g_state.side = int16_t(h.side);
+    AccountRecord& a = g_accounts.record;
+    a = h.nonActive ? AccountRecord::Blank() : named_;
+    a.due = Real48::Of(h.due);
+    a.due30 = Real48::Of(h.due30);
+    a.due60 = Real48::Of(h.due60);
+    a.due90 = Real48::Of(h.due90);
+    g_merge.interest = {Real48::Of(h.interest30), Real48::Of(h.interest60), Real48::Of(h.interest90)};
+    // As the bill run sets it: the balance with the interest.
+    a.lastBill = Real48::Of(h.due + h.due30 + h.due60 + h.due90 + h.interest30 + h.interest60 + h.interest90);
+    if (!h.paid) {
+      a.lastPayment = Real48();
+      a.lastPaymentDate.Set("  -  -  ");
+    }
+  }
+  // The template as shipped, printed whole; its lines.
+  std::vector<std::string> PrintedLines(const std::string& file, int slot) {
+    dir.WriteText(file, ShippedTemplate(file));
+    p.ports()[0] = platform::ScriptedPort{};
+    g_print.abortFlag = 0;
+    if (slot >= kSlotInvoice && slot <= kSlotPurchaseOrder) {
+      EXPECT_TRUE(PrintDocumentCopies(slot));
+    } else {
+      PrintTemplate(slot);
+    }
+    EXPECT_EQ(g_tk.resultCode, 0);
+    std::vector<std::string> lines;
+    std::istringstream in(p.ports()[0].printed);
+    for (std::string line; std::getline(in, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      lines.push_back(line);
+    }
+    return lines;
+  }
+
+  AccountRecord named_;
+};
+
+// Every shipped template for the accounts it can be printed for: each
+// sentence must hold for a credit, a balance spread over the aging amounts
+// (with no payment ever), a supplier, and the cash customer of no account;
+// the documents for each kind of payment they print.
+TEST_F(ShippedTemplateTest, WordsAndSignsHoldForEveryKindOfAccount) {
+  struct Case {
+    const char* file;
+    int slot;
+    const Holder* holder;
+    int method;  // TERMS of a document
+    std::vector<std::string> lines;
+    std::vector<std::string> absent;
+  } cases[] = {
+      {"LETTER.TEM", kSlotLetter, &kCredit, 0,
+       {"Dear Sir or Madam:", "     Current, Account Credit      12.50", "     90 Days and Over              0.00"},
+       {"Balance Due"}},
+      {"LETTER.TEM", kSlotLetter, &kSpread, 0,
+       {"     Current, Balance Due         20.00", "     30 Days Past Due            100.00",
+        "     60 Days Past Due             50.00", "     90 Days and Over             10.00"},
+       {"Credit"}},
+      {"LETTER.TEM", kSlotLetter, &kSupplier, 0, {"Dear Sir or Madam:", "     Current, Balance Due        500.00"},
+       {"Customer", "Credit"}},
+      {"STATMENT.TEM", kSlotStatement, &kCredit, 0,
+       {"Current, Account Credit       12.50", "Total of this bill                       12.50"},
+       {"Balance Due", "Amount Due"}},
+      {"STATMENT.TEM", kSlotStatement, &kSpread, 0,
+       {"Current, Balance Due          20.00", "30 Days Past Due             100.00      10.00",
+        "60 Days Past Due              50.00       5.00", "90 Days and Over              10.00       1.00",
+        "Total of this bill                      196.00"},
+       {"Credit"}},
+      // The credit is current only: the total of what is owed is no credit.
+      {"STATMENT.TEM", kSlotStatement, &kCreditBesideOld, 0,
+       {"Current, Account Credit       12.50", "90 Days and Over              90.00       9.00",
+        "Total of this bill                       86.50"},
+       {"Balance Due"}},
+      {"INVOICE.TEM", kSlotInvoice, &kSpread, 2,
+       {"1 MAIN ST                                 Method     Charge",
+        "                                              Total Charge       25.24"},
+       {"Cost", "Credit"}},
+      // A credit memo is no invoice and asks for nothing.
+      {"INVOICE.TEM", kSlotInvoice, &kCredit, 4,
+       {"1 MAIN ST                                 Method     Credit",
+        "                                              Total Credit       25.24"},
+       {"INVOICE", "Cost"}},
+      {"INVOICE.TEM", kSlotInvoice, &kNoAccount, 1,
+       {"Customer:", "CAPITAL CITY                              Account #",
+        "                                              Total Cash         25.24"},
+       {}},
+      {"PAYABLE.TEM", kSlotPayable, &kSupplier, 2,
+       {"555-0000                                  Our Acct # A-77",
+        "                                              Labor               4.00",
+        "                                              Total Charge       25.24"},
+       {"Customer"}},
+      {"PAYABLE.TEM", kSlotPayable, &kSupplier, 4, {"                                              Total Credit       25.24"}, {}},
+      {"P-ORDER.TEM", kSlotPurchaseOrder, &kSupplier, 10,
+       {"CAPITAL CITY                              Supplier # 03-00125",
+        "                                              Order Total        25.24"},
+       {"Customer", "Other"}},
+      {"MLABELS.TEM", kSlotMailingLabels, &kSpread, 0, {"ANN LEE", "12 ELM ST"}, {"0.00"}},
+      {"MLABELS.TEM", kSlotMailingLabels, &kSupplier, 0, {"ANN LEE", "12 ELM ST"}, {"0.00"}},
+      {"RLABELS.TEM", kSlotReturnLabels, &kCredit, 0, {"VELMOR HARDWARE", "1 MAIN ST"}, {"ANN LEE"}},
+      {"ROLODEX.TEM", kSlotCards, &kCredit, 0, {"Acct # 03-00125", "PO BOX 9", "555-9876"}, {"0.00"}},
+      {"ROLODEX.TEM", kSlotCards, &kSupplier, 0, {"Acct # 03-00125", "12 ELM ST"}, {"0.00"}},
+  };
+  // No shipped text says these of any account.
+  const std::vector<std::string> never = {"Labour", "Dear Customer", "Total Due", "Total Owed", "  -  -", "-12.50"};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.file << " for " << (c.holder == &kSupplier ? "a supplier" : "a customer")
+                                    << ", due " << c.holder->due << ", method " << c.method);
+    Hold(*c.holder);
+    g_merge.paymentMethod = c.method;
+    SetLines(c.holder->side, {Line("NAIL", "NAILS 2IN", 2, 1.5, true), Line("", "DELIVER FRIDAY", 0, 0, false),
+                              Line("HAMMER", "CLAW HAMMER", 1, 12.99, false)});
+    const auto lines = PrintedLines(c.file, c.slot);
+    std::string all;
+    for (const auto& line : lines) all += line + "\n";
+    for (const auto& line : c.lines)
+      EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << "no line \"" << line << "\" in\n" << all;
+    for (const auto& text : c.absent) EXPECT_EQ(all.find(text), std::string::npos) << text << " in\n" << all;
+    for (const auto& text : never) EXPECT_EQ(all.find(text), std::string::npos) << text << " in\n" << all;
+  }
 }
 
 }  // namespace

@@ -265,7 +265,7 @@ void DeleteAccount() {
   const int selected = SelectedAccountPosition();
   if (selected < 1 || selected > AccountCount()) return;
   if (!ShowAccount(false)) return;
-  if (g_accounts.balance != 0) {
+  if (!BalanceBelowOneCent()) {
     ShowMessage(msg::kMustBeZeroBalance);
     RestoreWholeMainScreen();
     return;

@@ -185,8 +185,9 @@ void RebuildKeyIndexOf(int side) {
   const int n = s.count;
   const int top = g_lists.top[kAccountList];
   for (int i = 1; i <= n; ++i) {
+    // The count goes into the image only: the notice was shown once, and a
+    // terminal update per name would cost more than the sorting.
     PutText(14, 42, FormatLong(i, 3));
-    platform::P().Present();
     s.count = i - 1;
     NameEntry entry = GetNameEntry(side, i);
     for (;;) {
@@ -448,6 +449,15 @@ double AccountBalance() {
   // zero balance compares equal to 0 (a sum no field holds stays as it is).
   g_accounts.balance = IsMoney(sum) ? double(CentsOf(sum)) / 100.0 : sum;
   return g_accounts.balance;
+}
+
+bool BalanceBelowOneCent() {
+  const AccountRecord& a = g_accounts.record;
+  const double sum = a.due.ToDouble() + a.due30.ToDouble() + a.due60.ToDouble() + a.due90.ToDouble();
+  // Whole cents held in Real48 come back a little off; the margin keeps a
+  // sum that is one cent from counting as less.
+  constexpr double kMargin = 1e-4;
+  return std::fabs(sum) < 0.01 - kMargin;
 }
 
 int JumpStep(int count) { return int(std::lround(std::sqrt(double(count)))); }

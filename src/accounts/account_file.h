@@ -89,6 +89,11 @@ bool WriteAccount();
 void SetAmountToPost(const Real48& amount);
 // Currently due + 30 + 60 + 90 days, into g_accounts.balance.
 double AccountBalance();
+// True when the record's balance is below one cent either way: the bill run
+// and Delete take it for zero. The sum is tested as the buckets hold it, not
+// as AccountBalance puts it on the cent, so that 0.006 (shown as 0.01) is
+// zero here too.
+bool BalanceBelowOneCent();
 
 // The square root of the count, rounded: the stride of the name search.
 int JumpStep(int count);

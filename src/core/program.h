@@ -13,6 +13,7 @@ struct ProgramExit {
 // Exit codes of a run that ends before it starts.
 inline constexpr int kExitCompanyInUse = 1;  // another VMA or setup holds the directory
 inline constexpr int kExitNotRecovered = 2;  // the files could not be made whole
+inline constexpr int kExitCutRestore = 3;    // a restore cut short keeps it from starting
 
 // Runs VMA on the current platform from a fresh state; returns its exit code.
 // A run refused before it starts leaves the line for the shell here.

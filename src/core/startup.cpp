@@ -6,6 +6,7 @@
 #include "accounts/account_file.h"
 #include "accounts/account_screen.h"
 #include "accounts/payments.h"
+#include "backup/daily_backup.h"
 #include "core/config_block.h"
 #include "core/main_screen.h"
 #include "core/program.h"
@@ -64,15 +65,22 @@ void ShowBanner() {
   PutText(13, 30, g_config.editionLine.Str());
   PutText(15, 23, "Receivables, Payables and Inventory");
   PutText(16, 24, "Press any key to begin the day");
+  const std::string notice = backup::BackupNotice();
+  if (!notice.empty()) PutAttrText(17, 21 + (40 - int(notice.size())) / 2, Reverse(3), notice);
 }
 
 // The banner stays up to 2 seconds, or until a key is pressed; the key is
-// left for the main screen to discard.
-void WaitAtBanner(long startTime) {
+// left for the main screen to discard. A notice about the day's backup keeps
+// it up until the key.
+void WaitAtBanner(long startTime, bool untilKey) {
   auto& p = platform::P();
   p.Present();
   for (;;) {
     if (p.KeyWaiting()) return;
+    if (untilKey) {
+      p.WaitForKeyOrTick();
+      continue;
+    }
     long now = HundredthsOfDay();
     if (now < startTime) startTime -= kHundredthsPerDay;  // midnight passed
     if (now - startTime >= 200) return;
@@ -140,6 +148,9 @@ void ResetProgramState() {
 }
 
 void StartUp() {
+  // After the company lock and the recovery of the files, before anything
+  // is loaded or changed.
+  backup::TakeDailyBackup();
   InstallHooks();
   SetUpScreen();
   ChooseColours(g_config.monitorType == 1);
@@ -148,6 +159,14 @@ void StartUp() {
   FillCells(VisibleScreen(), 2000, ' ', 0x07);
   UpdateToday();
   ShowBanner();
+  if (backup::CutRestoreStopsStart()) {
+    // Nothing is loaded or written over files that are half one day's and
+    // half another's.
+    WaitAtBanner(startTime, true);
+    RestoreDosScreen();
+    SetCursor(true);
+    throw ProgramExit{kExitCutRestore};
+  }
   LoadCheckRegister();
   LoadInventory();
   RegisterInvoiceList();
@@ -166,7 +185,7 @@ void StartUp() {
   LoadLetterTemplateSlot();
   SetFormLetterEntry();
   CheckArchivePath();
-  WaitAtBanner(startTime);
+  WaitAtBanner(startTime, !backup::BackupNotice().empty());
   DrawMainScreen();
   g_main.screenUp = true;
   MainLoop();

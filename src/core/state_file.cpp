@@ -27,7 +27,7 @@ bool ReadStateFile() {
   // default. A file that does not hold both line buffers leaves the whole
   // state record at its defaults.
   size_t lines = std::min(bytes.size(), size_t(kLineBufferBytes));
-  std::memcpy(g_lineBuffers.data(), bytes.data(), lines);
+  if (lines > 0) std::memcpy(g_lineBuffers.data(), bytes.data(), lines);
   if (bytes.size() >= size_t(kLineBufferBytes)) {
     int available = int(std::min(bytes.size() - kLineBufferBytes, size_t(kStateRecordBytes)));
     g_state.Unpack(bytes.data() + kLineBufferBytes, available);

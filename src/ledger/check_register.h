@@ -9,7 +9,9 @@
 //   OFFSET SIZE DESCRIPTION
 //        0   49 display line, ShortString[48], length always 48:
 //               1-4 check number (4 digits, blank when none), 5 blank,
-//               6-10 date "MM-DD", 11 blank, 12-16 account number
+//               6-10 date, free text ("MM-DD" as the program writes
+//               today's date, but any text or blanks), 11 blank, 12-16
+//               account number
 //               (5 digits, blank when none), 17 blank, 18-47 description,
 //               48 reconciled mark "*" or blank
 //       49    2 account number, unsigned 16 (0 when none)

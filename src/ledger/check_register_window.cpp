@@ -109,27 +109,11 @@ std::string Replaced(std::string text, int firstChar, const std::string& part) {
   return text;
 }
 
-int DaysIn(int month) {
-  static const int kDays[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return kDays[month - 1];
-}
-
-// "M-D" or "MM-DD" with a real month and day, as "MM-DD".
-bool ParseEntryDate(const std::string& typed, std::string* date) {
-  const size_t dash = typed.find('-');
-  if (dash == std::string::npos || dash == 0 || dash > 2 || typed.size() - dash - 1 < 1 ||
-      typed.size() - dash - 1 > 2)
-    return false;
-  auto month = ParseInteger(typed.substr(0, dash));
-  auto day = ParseInteger(typed.substr(dash + 1));
-  if (!month || !day || typed[0] == '-' || typed[0] == '+' || typed[dash + 1] == '-' ||
-      typed[dash + 1] == '+')
-    return false;
-  if (*month < 1 || *month > 12 || *day < 1 || *day > DaysIn(*month)) return false;
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%02d-%02d", int(*month), int(*day));
-  *date = buffer;
-  return true;
+// The text just edited, cut or padded with blanks to the field's width.
+std::string EditedText(int width) {
+  std::string text = g_tk.workString.substr(0, size_t(width));
+  text.resize(size_t(width), ' ');
+  return text;
 }
 
 // An integer field asked until its value lies in range (or Esc).
@@ -171,16 +155,12 @@ void EditOne(Field field, Edit& edit) {
       return;
     }
     case Field::kDate:
-      for (;;) {
-        EditField(row, kDateCol, kDateWidth);
-        if (g_tk.exitCode == kExitEsc) return;
-        std::string date;
-        if (ParseEntryDate(g_tk.workString, &date)) {
-          e.SetText(Replaced(e.Text(), kDateChar, date));
-          return;
-        }
-        RejectKey();
-      }
+      // Any text of 5 characters: "12-25" as the program writes today's
+      // date, or "12/25", or nothing at all.
+      EditField(row, kDateCol, kDateWidth);
+      if (g_tk.exitCode == kExitEsc) return;
+      e.SetText(Replaced(e.Text(), kDateChar, EditedText(kDateWidth)));
+      return;
     case Field::kAccount: {
       const int32_t number = EnterIntegerIn(row, kAccountCol, kAccountWidth, 0, 65535);
       if (g_tk.exitCode == kExitEsc) return;
@@ -191,9 +171,7 @@ void EditOne(Field field, Edit& edit) {
     case Field::kDescription: {
       EditField(row, kDescriptionCol, kDescriptionWidth);
       if (g_tk.exitCode == kExitEsc) return;
-      std::string text = g_tk.workString.substr(0, kDescriptionWidth);
-      text.resize(kDescriptionWidth, ' ');
-      e.SetText(Replaced(e.Text(), kDescriptionChar, text));
+      e.SetText(Replaced(e.Text(), kDescriptionChar, EditedText(kDescriptionWidth)));
       return;
     }
     case Field::kAmount: {

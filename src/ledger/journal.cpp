@@ -199,25 +199,33 @@ int JournalFile::Open(const std::string& baseName) {
 
 bool JournalFile::Next(JournalRecord* record) {
   if (!file_.IsOpen() || index_ >= count_ || result_ != platform::kIoOk) return false;
-  uint8_t bytes[kJournalRecordBytes];
-  size_t got = 0;
-  const int rc = file_.Read(bytes, sizeof bytes, &got);
-  if (rc != platform::kIoOk) {
-    result_ = rc;
-    return false;
+  if (blockAt_ >= block_.size()) {
+    const int wanted = std::min(count_ - index_, kBlockRecords);
+    block_.resize(size_t(wanted) * kJournalRecordBytes);
+    blockAt_ = 0;
+    size_t got = 0;
+    const int rc = file_.Read(block_.data(), block_.size(), &got);
+    if (rc != platform::kIoOk) {
+      block_.clear();
+      result_ = rc;
+      return false;
+    }
+    // The file was cut while it was read: only whole records count.
+    const int whole = int(got / kJournalRecordBytes);
+    if (whole < wanted) count_ = index_ + whole;
+    block_.resize(size_t(whole) * kJournalRecordBytes);
+    if (whole == 0) return false;
   }
-  // The file was cut while it was read: only whole records count.
-  if (got < sizeof bytes) {
-    count_ = index_;
-    return false;
-  }
-  record->Unpack(bytes);
+  record->Unpack(block_.data() + blockAt_);
+  blockAt_ += kJournalRecordBytes;
   ++index_;
   return true;
 }
 
 void JournalFile::Close() {
   if (file_.IsOpen()) file_.Close();
+  block_.clear();
+  blockAt_ = 0;
   count_ = 0;
   index_ = 0;
 }

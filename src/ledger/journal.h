@@ -149,7 +149,8 @@ std::string JournalBaseName(int side, bool purchaseOrder, const platform::DateTi
 // plain file name of the current directory (a date typed for a report).
 std::string DataFileName(const std::string& baseName);
 
-// A journal file open for reading: its whole records in file order.
+// A journal file open for reading: its whole records in file order, read
+// ahead in blocks (a day's file in one read).
 class JournalFile {
  public:
   int Open(const std::string& baseName);
@@ -163,7 +164,12 @@ class JournalFile {
   void Close();
 
  private:
+  // Records per read ahead.
+  static constexpr int kBlockRecords = 512;
+
   platform::DosFile file_;
+  std::vector<uint8_t> block_;  // whole records read ahead
+  size_t blockAt_ = 0;          // the next record's offset in block_
   int count_ = 0;
   int index_ = 0;
   int result_ = platform::kIoOk;

@@ -52,7 +52,15 @@ int Weekday(int year, int month, int day) {
 
 DateTime OffsetClock::At(int64_t baseMicros) const {
   int64_t micros = baseMicros + offset_;
-  std::tm tm = LocalTm(micros);
+  // The local time of a second is worked out once: the status line asks
+  // for the time at every printed text.
+  const int64_t second = micros >= 0 ? micros / 1000000 : (micros - 999999) / 1000000;
+  if (!cacheValid_ || second != cachedSecond_) {
+    cachedTm_ = LocalTm(micros);
+    cachedSecond_ = second;
+    cacheValid_ = true;
+  }
+  const std::tm& tm = cachedTm_;
   DateTime t;
   t.year = tm.tm_year + 1900;
   t.month = tm.tm_mon + 1;
@@ -90,6 +98,11 @@ bool OffsetClock::SetTime(int64_t baseMicros, int hour, int minute, int second) 
 int64_t SystemMicros() {
   using namespace std::chrono;
   return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+int64_t SteadyMillis() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
 }  // namespace vma::platform

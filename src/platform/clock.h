@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 
 #include "platform/platform.h"
 
@@ -27,9 +28,15 @@ class OffsetClock {
 
  private:
   int64_t offset_ = 0;
+  // The local time of the last second asked for.
+  mutable bool cacheValid_ = false;
+  mutable int64_t cachedSecond_ = 0;
+  mutable std::tm cachedTm_{};
 };
 
 // Microseconds since the epoch from the machine's clock.
 int64_t SystemMicros();
+// Milliseconds of a clock that only moves forward, for waits and time-outs.
+int64_t SteadyMillis();
 
 }  // namespace vma::platform

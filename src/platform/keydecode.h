@@ -55,6 +55,8 @@ class KeyDecoder {
   bool Next(KeyEvent* event, int64_t nowMs);
   // Milliseconds until a cut-short sequence times out; -1 when none waits.
   int PendingMs(int64_t nowMs) const;
+  // Bytes wait for the rest of a sequence (PendingMs would not be -1).
+  bool HasPending() const { return !buffer_.empty(); }
 
  private:
   enum class Step { Event, Dropped, NeedMore };

@@ -3,6 +3,13 @@
 // sent; keys are read raw from standard input with poll() and decoded by
 // the key decoder, so that a waiting program sleeps in poll() and uses no
 // CPU until a key comes or the next clock second is due.
+//
+// A busy program asks KeyWaiting before every character it prints, so that
+// test costs no system call: the terminal raises SIGIO when input arrives
+// (on a file description of our own, so the shell's flags stay as they
+// were) and the resize signal raises a flag, and only then is the terminal
+// read. Where SIGIO cannot be had, the terminal is polled at most every few
+// milliseconds. A busy program's screen is presented once a display frame.
 #include "platform/terminal_backend.h"
 
 #include <fcntl.h>
@@ -17,12 +24,14 @@
 #include <cerrno>
 #include <chrono>
 #include <clocale>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "platform/cp437.h"
+#include "platform/terminal_type.h"
 
 // The macros of curses.h (clear, erase, move...) would clash with C++ names.
 #define NCURSES_NOMACROS 1
@@ -39,6 +48,13 @@ namespace {
 
 constexpr int kRows = 25, kCols = 80, kCells = kRows * kCols;
 
+// A busy program's screen is presented this often at least.
+constexpr int64_t kFrameMs = 40;
+// Without SIGIO the terminal is polled this often by KeyWaiting.
+constexpr int64_t kInputPollMs = 10;
+// KeyWaiting looks at the clock once in this many calls.
+constexpr unsigned kClockEvery = 32;
+
 // The self-pipe that the signal handlers write to, so that poll() wakes.
 // A handler does nothing else: it sets its flag, and the program acts on it
 // where it is safe to (a resize at the next presentation, the end at the
@@ -46,6 +62,8 @@ constexpr int kRows = 25, kCols = 80, kCells = kRows * kCols;
 int g_resizePipe[2] = {-1, -1};
 volatile sig_atomic_t g_resized = 0;
 volatile sig_atomic_t g_endSignal = 0;
+// Set by SIGIO: the terminal has sent something since it was last read.
+volatile sig_atomic_t g_inputArrived = 0;
 
 void WakeUp() {
   const int saved = errno;
@@ -54,6 +72,8 @@ void WakeUp() {
   }
   errno = saved;
 }
+
+void OnInput(int) { g_inputArrived = 1; }
 
 void OnResize(int) {
   g_resized = 1;
@@ -80,6 +100,33 @@ bool DrainResizePipe() {
 int64_t MonotonicMs() {
   using namespace std::chrono;
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// A clock good to a few milliseconds that costs no system call.
+int64_t CoarseMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+  return int64_t(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+// Opens a file description of the terminal of standard input that raises
+// SIGIO when input arrives; -1 when the terminal cannot.
+int OpenInputSignal() {
+  const char* name = ttyname(0);
+  if (name == nullptr) return -1;
+  const int fd = open(name, O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct sigaction sa {};
+  sa.sa_handler = OnInput;
+  sa.sa_flags = SA_RESTART;
+  sigemptyset(&sa.sa_mask);
+  const int flags = fcntl(fd, F_GETFL);
+  if (sigaction(SIGIO, &sa, nullptr) != 0 || flags < 0 || fcntl(fd, F_SETOWN, getpid()) != 0 ||
+      fcntl(fd, F_SETFL, flags | O_ASYNC) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
 }
 
 // PC colour order onto curses' colour numbers.
@@ -125,6 +172,15 @@ std::vector<std::string> Wrap(const std::string& text, int width) {
   return lines;
 }
 
+// The terminal type curses is to use; without one no terminal is known.
+std::string TerminalType() {
+  const char* term = std::getenv("TERM");
+  if (term == nullptr || *term == 0) {
+    throw std::runtime_error("This program needs a terminal that the terminfo database knows (TERM is not set)");
+  }
+  return term;
+}
+
 }  // namespace
 
 TerminalPlatform::TerminalPlatform() : printers_(&disk_) {
@@ -155,8 +211,11 @@ TerminalPlatform::TerminalPlatform() : printers_(&disk_) {
   sigemptyset(&end.sa_mask);
   for (int signal : {SIGHUP, SIGTERM, SIGQUIT}) sigaction(signal, &end, nullptr);
 
-  if (!newterm(nullptr, stdout, stdin)) {
-    throw std::runtime_error("This program needs a terminal that the terminfo database knows (TERM)");
+  const std::string term = TerminalType();
+  CheckTerminalCanShowTheScreen(term);
+  if (newterm(term.c_str(), stdout, stdin) == nullptr) {
+    throw std::runtime_error("This program needs a terminal that the terminfo database knows (TERM=" + term +
+                             " is not known)");
   }
   active_ = true;
   raw();
@@ -184,6 +243,9 @@ TerminalPlatform::TerminalPlatform() : printers_(&disk_) {
 
   SetUpColours();
   decoder_.AddTerminfo(Cap);
+  inputSignalFd_ = OpenInputSignal();
+  // Whatever came before the signal was armed is read at the first test.
+  g_inputArrived = 1;
   char leds = 0;
   console_ = ioctl(0, KDGETLED, &leds) == 0;
 
@@ -200,6 +262,10 @@ void TerminalPlatform::Shutdown() {
   if (!active_) return;
   active_ = false;
   printers_.Finish();
+  if (inputSignalFd_ >= 0) {
+    close(inputSignalFd_);
+    inputSignalFd_ = -1;
+  }
   endwin();
   signal(SIGWINCH, SIG_DFL);
 }
@@ -275,8 +341,15 @@ void TerminalPlatform::PlaceCursor() {
 
 void TerminalPlatform::Present() {
   if (!active_) return;
-  if (DrainResizePipe()) HandleResize();
+  lastPresentMs_ = CoarseMs();
+  if (g_resized && DrainResizePipe()) HandleResize();
   if (tooSmall_) return;
+  // Nothing changed: one compare of the whole image instead of 2,000.
+  if (shownValid_ && shownCursorRow_ == cursorRow_ && shownCursorCol_ == cursorCol_ &&
+      shownCursorVisible_ == static_cast<int>(cursorVisible_) &&
+      std::memcmp(image_.data(), shown_.data(), image_.size()) == 0) {
+    return;
+  }
   bool changed = false;
   for (int i = 0; i < kCells; ++i) {
     if (shownValid_ && image_[2 * i] == shown_[2 * i] && image_[2 * i + 1] == shown_[2 * i + 1]) continue;
@@ -349,7 +422,12 @@ void TerminalPlatform::Repaint() {
   wrefresh(stdscr);
 }
 
+bool TerminalPlatform::FrameDue() { return active_ && CoarseMs() - lastPresentMs_ >= kFrameMs; }
+
 void TerminalPlatform::Pump(int waitMs) {
+  // Cleared before the read, so input that comes after it raises it again.
+  g_inputArrived = 0;
+  lastInputPollMs_ = CoarseMs();
   pollfd fds[2] = {{inputClosed_ ? -1 : 0, POLLIN, 0}, {g_resizePipe[0], POLLIN, 0}};
   if (poll(fds, 2, waitMs) > 0) {
     if ((fds[1].revents & POLLIN) && DrainResizePipe()) HandleResize();
@@ -358,6 +436,8 @@ void TerminalPlatform::Pump(int waitMs) {
       const ssize_t n = read(0, buf, sizeof buf);
       if (n > 0) {
         decoder_.Feed(std::string_view(buf, static_cast<size_t>(n)), MonotonicMs());
+        // A full buffer may have left more behind.
+        if (static_cast<size_t>(n) == sizeof buf) g_inputArrived = 1;
       } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
         // The terminal has gone: the same as a hang-up.
         inputClosed_ = true;
@@ -373,7 +453,11 @@ void TerminalPlatform::Pump(int waitMs) {
         if (e.key.ch == 0 && e.key.scan == 0x52) insert_ = !insert_;
         keys_.push_back(e.key);
         break;
-      case KeyAction::ToggleScrollLock: scrollLock_ = !scrollLock_; break;
+      case KeyAction::ToggleScrollLock:
+        scrollLock_ = !scrollLock_;
+        // Shown at once, as the Insert key's state is.
+        shiftChanged_ = true;
+        break;
       case KeyAction::Repaint: Repaint(); break;
       case KeyAction::Ignore: break;
     }
@@ -381,9 +465,15 @@ void TerminalPlatform::Pump(int waitMs) {
 }
 
 bool TerminalPlatform::KeyWaiting() {
-  if (!active_) return !keys_.empty();
-  Present();
-  Pump(0);
+  if (!keys_.empty() || !active_) return !keys_.empty();
+  // The clock is read once in a while only: a frame is due, or without
+  // SIGIO the next look at the terminal.
+  if (++keyTests_ % kClockEvery == 0) {
+    const int64_t now = CoarseMs();
+    if (now - lastPresentMs_ >= kFrameMs) Present();
+    if (inputSignalFd_ < 0 && now - lastInputPollMs_ >= kInputPollMs) g_inputArrived = 1;
+  }
+  if (g_inputArrived || g_resized || decoder_.HasPending()) Pump(0);
   return !keys_.empty();
 }
 
@@ -412,6 +502,10 @@ void TerminalPlatform::WaitForKeyOrTick() {
     const int pending = decoder_.PendingMs(MonotonicMs());
     if (pending >= 0 && pending < waitMs) waitMs = pending;
     Pump(waitMs);
+    if (shiftChanged_) {
+      shiftChanged_ = false;
+      return;
+    }
     if (EndRequested() && !endReported_) {
       endReported_ = true;
       return;
@@ -433,6 +527,11 @@ uint8_t TerminalPlatform::ShiftFlags() {
 
 void TerminalPlatform::Beep() {
   if (active_) beep();
+}
+
+void TerminalPlatform::PrinterWait(int port, int milliseconds) {
+  // A key ends the wait at once: the caller looks at it.
+  printers_.Wait(port, milliseconds, active_ && !inputClosed_ ? 0 : -1);
 }
 
 void TerminalPlatform::Sleep(int milliseconds) {

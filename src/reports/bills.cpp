@@ -149,7 +149,7 @@ Billing BillSelectedAccount() {
     }
   }
   const double balance = g_accounts.balance;
-  if (std::fabs(balance) < 0.01 && g_config.zeroBalanceBills != 1) return Billing::kPassed;
+  if (BalanceBelowOneCent() && g_config.zeroBalanceBills != 1) return Billing::kPassed;
   // Billed already today (by this run before it stopped, or an earlier
   // one): billing it again would charge its interest twice.
   if (a.lastBillDate.Str() == g_status.today) {

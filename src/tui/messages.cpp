@@ -7,6 +7,7 @@
 
 #include "core/config_block.h"
 #include "core/main_screen.h"
+#include "platform/platform.h"
 #include "print/print_state.h"
 #include "tui/format.h"
 #include "tui/keyboard.h"
@@ -18,6 +19,9 @@ namespace vma {
 MessageState g_messages;
 
 namespace {
+
+// A detail line's room inside the box's frame, a blank kept at each side.
+constexpr size_t kDetailWidth = 48;
 
 // Every text is 46 characters so that the box never changes size.
 constexpr std::array<const char*, kMessageCount> kMessages = {
@@ -115,7 +119,7 @@ void ShowBox(const std::string& text, const std::string& detail, bool question) 
   if (g_tk.exitCode == kExitNoEscMarker || g_tk.exitCode == kExitFormMode) g_tk.exitCode = 0;
   DrawWindow(11, 15, 15, 66, Reverse(3), Reverse(3));
   PutText(13, 18, text);
-  if (!detail.empty()) PutText(14, 18, Centred(detail));
+  PutMessageDetail(detail);
   Beep(g_config.errorBeeper == 1);
   if (question) {
     AskYesNo();
@@ -139,6 +143,17 @@ void ShowMessage(int n, const std::string& detail) {
 }
 
 void ShowNotice(const std::string& text) { ShowBox(Centred(text), "", false); }
+
+void PutMessageDetail(const std::string& detail) {
+  // The lines go above and below the text, centred in the box.
+  const size_t newline = detail.find('\n');
+  const std::string lines[2] = {detail.substr(0, newline),
+                                newline == std::string::npos ? "" : detail.substr(newline + 1)};
+  for (int i = 0; i < 2; ++i) {
+    const std::string line = lines[i].substr(0, kDetailWidth);
+    PutText(12 + 2 * i, 16 + int(kDetailWidth + 2 - line.size()) / 2, line);
+  }
+}
 
 void CheckPause(int n) {
   g_tk.resultCode = 'Y';
@@ -178,6 +193,7 @@ void ShowSortingNotice(int kind) {
   PutText(13, 33, kWords[kind >= 0 && kind <= 2 ? kind : 2]);
   PutText(13, 44, "File");
   PutText(14, 36, "Item #");
+  platform::P().Present();
 }
 
 void ShowFileHelp() {

@@ -9,7 +9,15 @@
 #       wait_for_text "F1=Help" || fail "no main screen"
 #       send_keys F1 Escape Right M-s S-F1 C-F1 Enter
 #       type_text "Smith"
+#       row=$(wait_for_row 13 "Tot +9\.90") || fail "no total"
+#       move_keys Down Down           # list movement: one key at a time
 #       wait_for_exit; [ "$(exit_code)" = 0 ] || fail "bad exit"
+#
+# Every wait polls what it checks (the row, the cell, the file) and gives up
+# only after E2E_MIN_WAIT seconds (30) or the longer time a call names, so a
+# loaded machine makes a test slower, never red. Check a row or a cell with
+# wait_for_row or wait_for_cell, not by reading the screen after waiting for
+# another text: the program may not have drawn it yet.
 #
 # Key names are tmux's: F1..F12, S-F1 (Shift), C-F1 (Ctrl), M-F1 and M-s
 # (Alt), Escape, Enter, Tab, BTab, BSpace, Up, Down, Left, Right, Home, End,
@@ -22,6 +30,16 @@ E2E_SESSION="vma"
 E2E_DIR=""
 # Longer than the program's escape time, so that Esc is seen alone.
 E2E_ESC_PAUSE=${E2E_ESC_PAUSE:-0.15}
+# No wait gives up sooner than this many seconds.
+E2E_MIN_WAIT=${E2E_MIN_WAIT:-30}
+
+# e2e_deadline [SECONDS]: the end of a wait, in nanoseconds, never sooner
+# than E2E_MIN_WAIT from now.
+e2e_deadline() {
+  local seconds=${1:-0}
+  [ "$seconds" -ge "$E2E_MIN_WAIT" ] 2>/dev/null || seconds=$E2E_MIN_WAIT
+  echo $(($(date +%s%N) + seconds * 1000000000))
+}
 
 e2e_tmux() { tmux -L "$E2E_SOCKET" -f "$E2E_DIR/tmux.conf" "$@"; }
 
@@ -94,8 +112,8 @@ cursor_shown() { e2e_tmux display -p -t "$E2E_SESSION" '#{cursor_flag}'; }
 
 # wait_for_text TEXT [SECONDS]: polls until the screen shows TEXT.
 wait_for_text() {
-  local text=$1 timeout=${2:-10} end
-  end=$(($(date +%s%N) + timeout * 1000000000))
+  local text=$1 end
+  end=$(e2e_deadline "${2:-}")
   while [ "$(date +%s%N)" -lt "$end" ]; do
     screen_text | grep -qF -- "$text" && return 0
     sleep 0.05
@@ -107,8 +125,8 @@ wait_for_text() {
 
 # wait_for_no_text TEXT [SECONDS]: polls until TEXT is gone.
 wait_for_no_text() {
-  local text=$1 timeout=${2:-10} end
-  end=$(($(date +%s%N) + timeout * 1000000000))
+  local text=$1 end
+  end=$(e2e_deadline "${2:-}")
   while [ "$(date +%s%N)" -lt "$end" ]; do
     screen_text | grep -qF -- "$text" || return 0
     sleep 0.05
@@ -120,8 +138,8 @@ wait_for_no_text() {
 
 # wait_for_exit [SECONDS]: polls until the program has ended.
 wait_for_exit() {
-  local timeout=${1:-10} end
-  end=$(($(date +%s%N) + timeout * 1000000000))
+  local end
+  end=$(e2e_deadline "${1:-}")
   while [ "$(date +%s%N)" -lt "$end" ]; do
     [ -s "$E2E_DIR/exitcode" ] && return 0
     sleep 0.05
@@ -144,8 +162,8 @@ program_pid() {
 # wait_for_line REGEX [SECONDS]: polls until a row of the screen matches the
 # extended regular expression REGEX, then prints that row.
 wait_for_line() {
-  local regex=$1 timeout=${2:-10} end row
-  end=$(($(date +%s%N) + timeout * 1000000000))
+  local regex=$1 end row
+  end=$(e2e_deadline "${2:-}")
   while [ "$(date +%s%N)" -lt "$end" ]; do
     row=$(screen_text | grep -E -- "$regex" | head -1)
     [ -n "$row" ] && { printf '%s\n' "$row"; return 0; }
@@ -156,16 +174,136 @@ wait_for_line() {
   return 1
 }
 
-# set_program_date MM-DD-YY: sets the program's own date with Ctrl-D (the
-# machine's clock is not touched), so that dated checks hold on any day.
+# wait_for_row N REGEX [SECONDS]: polls until row N (1-based) matches the
+# extended regular expression REGEX, then prints the row.
+wait_for_row() {
+  local n=$1 regex=$2 end row
+  end=$(e2e_deadline "${3:-}")
+  while [ "$(date +%s%N)" -lt "$end" ]; do
+    row=$(screen_row "$n")
+    grep -qE -- "$regex" <<<"$row" && { printf '%s\n' "$row"; return 0; }
+    sleep 0.05
+  done
+  echo "timed out waiting for row $n to match: $regex" >&2
+  screen_text >&2
+  return 1
+}
+
+# wait_for_cell ROW COL TEXT [SECONDS]: polls until the screen shows TEXT
+# from ROW, COL (1-based; columns count characters, so run it in a UTF-8
+# locale where the screen has line drawing).
+wait_for_cell() {
+  local r=$1 c=$2 text=$3 end row
+  end=$(e2e_deadline "${4:-}")
+  while [ "$(date +%s%N)" -lt "$end" ]; do
+    row=$(screen_row "$r")
+    [ "${row:$((c - 1)):${#text}}" = "$text" ] && return 0
+    sleep 0.05
+  done
+  echo "timed out waiting for '$text' at row $r column $c" >&2
+  screen_text >&2
+  return 1
+}
+
+# Rows 2 to 25: row 1 holds the ticking clock.
+screen_below_clock() { screen_text | sed 1d; }
+# The screen below the clock once two readings a little apart agree, to
+# compare with later.
+settled_screen() {
+  local a b
+  b=$(screen_below_clock)
+  while :; do
+    sleep 0.2
+    a=$b
+    b=$(screen_below_clock)
+    [ "$a" = "$b" ] && break
+  done
+  printf '%s\n' "$b"
+}
+# wait_for_screen TEXT [SECONDS]: polls until $(screen_below_clock) is TEXT.
+wait_for_screen() {
+  local text=$1 end
+  end=$(e2e_deadline "${2:-}")
+  while [ "$(date +%s%N)" -lt "$end" ]; do
+    [ "$(screen_below_clock)" = "$text" ] && return 0
+    sleep 0.05
+  done
+  echo "timed out waiting for the screen as it was before; it is:" >&2
+  screen_text >&2
+  return 1
+}
+
+# wait_for_file_text FILE TEXT [SECONDS]: polls until FILE holds TEXT (a
+# fixed string), for a file the program writes while it goes on.
+wait_for_file_text() {
+  local file=$1 text=$2 end
+  end=$(e2e_deadline "${3:-}")
+  while [ "$(date +%s%N)" -lt "$end" ]; do
+    grep -aqF -- "$text" "$file" 2>/dev/null && return 0
+    sleep 0.05
+  done
+  echo "timed out waiting for $file to hold: $text" >&2
+  return 1
+}
+
+# wait_for_file_written FILE [SECONDS]: polls until the program has written
+# FILE and closed it (a report filed to disk while the program goes on).
+wait_for_file_written() {
+  local file=$1 end pid path
+  end=$(e2e_deadline "${2:-}")
+  while [ "$(date +%s%N)" -lt "$end" ]; do
+    if [ -s "$file" ]; then
+      path=$(readlink -f -- "$file")
+      pid=$(program_pid)
+      [ -n "$pid" ] && find "/proc/$pid/fd" -lname "$path" 2>/dev/null | grep -q . || return 0
+    fi
+    sleep 0.05
+  done
+  echo "timed out waiting for the program to write and close $file" >&2
+  return 1
+}
+
+# move_keys KEY...: list movement keys, one at a time. After each movement
+# the program discards whatever was typed ahead, so each key waits until
+# the screen (characters or colours) or the cursor has changed before the
+# next is sent; use it only for keys that move something.
+move_keys() {
+  local key before end
+  for key in "$@"; do
+    before="$(screen_attrs)$(cursor_pos)"
+    send_keys "$key"
+    end=$(e2e_deadline)
+    while [ "$(screen_attrs)$(cursor_pos)" = "$before" ]; do
+      if [ "$(date +%s%N)" -ge "$end" ]; then
+        echo "timed out waiting for $key to move something" >&2
+        screen_text >&2
+        return 1
+      fi
+      sleep 0.05
+    done
+  done
+  return 0
+}
+
+# set_program_date MM-DD-YY [HH:MM:SS]: sets the program's own clock with
+# Ctrl-T and Ctrl-D (the machine's clock is not touched) to that day, at noon
+# unless a time is given, so that dated checks hold on any day and the day
+# does not turn while the test runs.
 set_program_date() {
+  local time=${2:-12:00:00}
+  send_keys C-t
+  wait_for_text " Set System Time " || fail "no time window"
+  send_keys C-y
+  type_text "$time"
+  send_keys Enter
+  wait_for_no_text " Set System Time " || fail "time $time refused"
   send_keys C-d
-  wait_for_text " Set System Date " 10 || fail "no date window"
+  wait_for_text " Set System Date " || fail "no date window"
   send_keys C-y
   type_text "$1"
   send_keys Enter
-  wait_for_no_text " Set System Date " 10 || fail "date $1 refused"
-  wait_for_text "${1%-*}" 10 || fail "date $1 not shown"
+  wait_for_no_text " Set System Date " || fail "date $1 refused"
+  wait_for_row 1 "$1" >/dev/null || fail "date $1 not shown"
 }
 
 fail() {
@@ -179,7 +317,7 @@ fail() {
 start_main_screen() {
   e2e_tmux kill-session -t "$E2E_SESSION" >/dev/null 2>&1 || true
   start_program "$1"
-  wait_for_text "Velmor Accounting" 10 || fail "no banner"
+  wait_for_text "Velmor Accounting" || fail "no banner"
   send_keys Enter
-  wait_for_text "F9=VelLink" 10 || fail "no main screen"
+  wait_for_text "F9=VelLink" || fail "no main screen"
 }

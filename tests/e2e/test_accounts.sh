@@ -8,8 +8,6 @@ vma=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 source "$(dirname "$0")/lib.sh"
 e2e_init
 
-row_of() { screen_text | grep -nF -- "$1" | head -1 | cut -d: -f1; }
-
 start_main_screen "$vma"
 send_keys Left   # invoice panel -> account panel
 send_keys i
@@ -22,8 +20,9 @@ wait_for_text "smith hardware                   00001" 5 || fail "account 00001 
 send_keys i
 wait_for_text "Customer #00002" 5 || fail "no window for the second account"
 type_text "adams supply"; send_keys F3
-wait_for_text "adams supply                     00002" 5 || fail "account 00002 not listed"
-[ "$(row_of "adams supply")" -lt "$(row_of "smith hardware")" ] || fail "accounts not in name order"
+# In name order below the non-active row: adams, then smith.
+wait_for_row 16 "adams supply +00002" >/dev/null || fail "account 00002 not listed first"
+wait_for_row 17 "smith hardware +00001" >/dev/null || fail "accounts not in name order"
 
 send_keys i
 wait_for_text "Customer #00003" 5 || fail "no account window"

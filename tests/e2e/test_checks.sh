@@ -44,7 +44,7 @@ send_keys Enter
 wait_for_text "Beginning Check #" 5 || fail "no beginning check prompt"
 send_keys Enter
 listing="$E2E_DIR/CHECKS.TXT"
-for _ in $(seq 50); do grep -q "Reconciled Balance" "$listing" 2>/dev/null && break; sleep 0.1; done
+wait_for_file_written "$listing" || fail "CHECKS.TXT was not written"
 grep -q "Your Company Name" "$listing" || fail "no owner heading"
 grep -qF "Check Register" "$listing" || fail "no title"
 grep -qF "Chk#  Date Acct#   Description of Transaction" "$listing" || fail "no column header"

@@ -18,8 +18,8 @@ wait_for_text " 0." 5 || fail "no groups window"
 # The "Filing to GROUPS.TXT" notice stands only while the file is written
 # (the scripted tests check it); here the file tells.
 send_keys F6
-for _ in $(seq 50); do grep -q "99\." "$E2E_DIR/GROUPS.TXT" 2>/dev/null && break; sleep 0.1; done
 listing="$E2E_DIR/GROUPS.TXT"
+wait_for_file_written "$listing" || fail "GROUPS.TXT was not written"
 grep -q "Your Company Name" "$listing" || fail "no owner heading"
 date_line=$(grep "Your Company Name" "$listing" | tr -d '\r')
 [ "${#date_line}" = 80 ] || fail "the date does not end at the right margin: '$date_line'"
@@ -30,7 +30,8 @@ entries=$(grep -cE "^ *[0-9]+\. " "$listing")
 grep -E "^ *[0-9]+\. " "$listing" | head -1 | grep -qE "^ *0\. .* 50\. " || fail "first line is not 0 and 50"
 grep -E "^ *[0-9]+\. " "$listing" | tail -1 | grep -qE "^ *49\. .* 99\. " || fail "last line is not 49 and 99"
 
-send_keys Down Down Down Down Down Down Down F2
+move_keys Down Down Down Down Down Down Down || fail "the cursor did not reach group 7"
+send_keys F2
 type_text "Wholesale"
 send_keys Enter
 wait_for_text "7. Wholesale" 5 || fail "group 7 not named"

@@ -45,19 +45,21 @@ u16() { od -An -tu2 -j "$2" -N2 "$E2E_DIR/$1" | tr -d ' '; }
 u32() { od -An -tu4 -j "$2" -N4 "$E2E_DIR/$1" | tr -d ' '; }
 
 start_main_screen "$vma"
+# A leap day names the journal and the year's totals, whatever today is.
+set_program_date 02-29-28
 send_keys Right   # to the inventory
 add_item bolt "Hex bolt" 4.50
 add_item nut "Wing nut" 1.25
-send_keys Up      # the inventory cursor on BOLT
+move_keys Up      # the inventory cursor on BOLT
 send_keys Left    # the invoice panel, in link mode
 add_line 2
-send_keys Down    # the inventory cursor on NUT
+move_keys Down    # the inventory cursor on NUT
 add_line 3
-screen_row 13 | grep -qE "Tot +14\.03" || fail "grand total of 9.00 + 3.75 + 1.28 tax"
+wait_for_row 13 "Tot +14\.03" >/dev/null || fail "grand total of 9.00 + 3.75 + 1.28 tax"
 
 send_keys F6
 wait_for_text "Methods of Payment" 5 || fail "F6 shows no methods of payment"
-screen_text | grep -qF "A=Cash    F=Visa" || fail "no receivables menu"
+wait_for_text "A=Cash    F=Visa" || fail "no receivables menu"
 send_keys a
 wait_for_text "Amount Received \$" 5 || fail "cash asks no amount received"
 type_text "20"; send_keys Enter
@@ -65,23 +67,23 @@ wait_for_text "Change \$   5.97" 5 || fail "no change after the amount"
 wait_for_text "Sales Code" 5 || fail "no sales code"
 type_text "e2"; send_keys Enter
 wait_for_text "Invoice #" 5 || fail "no document number"
-screen_text | grep -qF "Invoice #1" || fail "number 1 not offered"
+wait_for_text "Invoice #1" || fail "number 1 not offered"
 send_keys Enter
 wait_for_text "Change \$   5.97" 10 || fail "no change at the end"
 send_keys Enter
 wait_for_text "New Invoice (Y/N)?" 5 || fail "no new invoice offered"
 send_keys y
 wait_for_no_text "New Invoice (Y/N)?" 5 || fail "the question stayed"
-screen_row 4 | grep -qE "Entries +0" || fail "the new invoice is not empty"
+wait_for_row 4 "Entries +0" >/dev/null || fail "the new invoice is not empty"
 
 grep -qF "Invoice #  00000001" "$E2E_DIR/printed.txt" || fail "invoice not printed with its number"
-grep -qE "Terms +Cash" "$E2E_DIR/printed.txt" || fail "no cash terms"
+grep -qE "Method +Cash" "$E2E_DIR/printed.txt" || fail "no cash method"
 grep -qE "Sales Code E2" "$E2E_DIR/printed.txt" || fail "no sales code printed"
-grep -qE "Total Due +14\.03" "$E2E_DIR/printed.txt" || fail "no total printed"
+grep -qE "Total Cash +14\.03" "$E2E_DIR/printed.txt" || fail "no total printed"
 cmp -s "$E2E_DIR/printed.txt" "$E2E_DIR/00000001.INV" || fail "the archive copy is not what was printed"
-journal=$(ls "$E2E_DIR" | grep -E '^RC[0-9]{6}\.VMA$')
-[ -n "$journal" ] || fail "no journal file"
-[ "$(stat -c %s "$E2E_DIR/$journal")" = 71 ] || fail "not one journal record"
+[ "$(ls "$E2E_DIR" | grep -E '^RC[0-9]{6}\.VMA$')" = RC022928.VMA ] || fail "no journal RC022928.VMA alone"
+[ "$(stat -c %s "$E2E_DIR/RC022928.VMA")" = 71 ] || fail "not one journal record"
+[ -s "$E2E_DIR/TOTR28.VMA" ] || fail "no totals file TOTR28.VMA"
 [ "$(u16 INVENTRY.VMA 218)" = 3 ] || fail "BOLT stock not 5 - 2"
 [ "$(u16 INVENTRY.VMA 418)" = 2 ] || fail "NUT stock not 5 - 3"
 [ "$(u16 INVENTRY.VMA 246)" = 2 ] || fail "BOLT year sales not 2"

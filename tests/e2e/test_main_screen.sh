@@ -14,22 +14,21 @@ send_keys Enter
 wait_for_text "F1=Help  F2=Payable  F3=Reports  F4=Group  F5=Checks  F6=Log Invoice  F9=VelLink" 10 ||
   fail "no main screen"
 [ "$(stat -c %s "$E2E_DIR/VMA.ENV")" = 15000 ] || fail "VMA.ENV not written at the first start"
-screen_row 2 | grep -qF "  ID-Code    Description of Item       Qty Type   Price    Total     Summary" ||
+wait_for_row 2 "  ID-Code    Description of Item       Qty Type   Price    Total     Summary" >/dev/null ||
   fail "row 2 headings"
-screen_row 14 | grep -qF " Inventory " || fail "inventory title"
-screen_row 14 | grep -qF " Customers " || fail "customers title"
-[ "$(screen_row 24 | grep -o "Entry #" | wc -l)" = 2 ] || fail "entry counters on row 24"
-before=$(screen_text | sed 1d)   # row 1 holds the ticking clock
+wait_for_row 14 " Inventory .* Customers " >/dev/null || fail "inventory and customers titles"
+wait_for_row 24 "Entry #.*Entry #" >/dev/null || fail "entry counters on row 24"
+before=$(settled_screen)
 
 send_keys F2
 wait_for_text "F2=Rcvable" 5 || fail "F2 did not switch to payables"
-screen_row 1 | grep -qF "Payable" || fail "title Payable"
-screen_row 14 | grep -qF " Suppliers " || fail "suppliers title"
-screen_row 25 | grep -qF "F4=Disb." || fail "F4=Disb."
+wait_for_row 1 "Payable" >/dev/null || fail "title Payable"
+wait_for_row 14 " Suppliers " >/dev/null || fail "suppliers title"
+wait_for_row 25 "F4=Disb\." >/dev/null || fail "F4=Disb."
 
 send_keys F2
 wait_for_text "F2=Payable" 5 || fail "F2 did not switch back"
-[ "$(screen_text | sed 1d)" = "$before" ] || fail "F2 twice did not give back the same screen"
+wait_for_screen "$before" || fail "F2 twice did not give back the same screen"
 
 send_keys Escape
 wait_for_text "Quit to DOS (Y/N)?" 5 || fail "no quit prompt"

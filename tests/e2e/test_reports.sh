@@ -10,13 +10,6 @@ source "$(dirname "$0")/lib.sh"
 e2e_init
 cp "$src/data/MLABELS.TEM" "$E2E_DIR/"
 
-# Waits until a file holds a text (the filing runs while the menu is up).
-wait_for_file_text() {
-  local file=$1 text=$2
-  for _ in $(seq 50); do grep -aqF -- "$text" "$file" 2>/dev/null && return 0; sleep 0.1; done
-  return 1
-}
-
 start_main_screen "$vma"
 send_keys Left   # invoice panel -> account panel
 for name in "smith hardware" "adams supply"; do
@@ -36,7 +29,7 @@ send_keys b
 wait_for_text "Group #" 5 || fail "no group prompt"
 send_keys Enter
 list="$E2E_DIR/CUSTOMER.TXT"
-wait_for_file_text "$list" "smith hardware" || fail "CUSTOMER.TXT was not written"
+wait_for_file_written "$list" || fail "CUSTOMER.TXT was not written"
 wait_for_text "B=Customer List" 5 || fail "the menu did not come back"
 grep -aq "Your Company Name" "$list" || fail "no owner heading"
 grep -aqF "Customer Information Report" "$list" || fail "no title"
@@ -51,7 +44,7 @@ send_keys d
 wait_for_text "Group #" 5 || fail "no group prompt for the labels"
 send_keys Enter
 labels="$E2E_DIR/MLABELS.TXT"
-wait_for_file_text "$labels" "smith hardware" || fail "MLABELS.TXT was not written"
+wait_for_file_written "$labels" || fail "MLABELS.TXT was not written"
 wait_for_text "D=Mailing Labels" 5 || fail "the menu did not come back after the labels"
 [ "$(tr -d '\r' <"$labels" | sed -n '1p;7p' | tr '\n' '|')" = "adams supply|smith hardware|" ] ||
   fail "labels are not one per account of six lines"

@@ -59,7 +59,7 @@ start_program "$E2E_DIR/VMA"
 wait_for_text "Velmor Accounting" 10 || fail "no banner"
 send_keys Enter
 wait_for_text "F9=VelLink" 10 || fail "no main screen"
-screen_row 1 | grep -qF "Clerk" || fail "not a Clerk with a code set: $(screen_row 1)"
+wait_for_row 1 "Clerk" >/dev/null || fail "not a Clerk with a code set"
 send_keys C-a
 wait_for_text "Enter Security Access Code" 5 || fail "no access code window"
 type_text "abc123"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The live status line and the help window in a real terminal: the clock
-# ticks, F1 shows the file help by the active panel, Ctrl-D sets the date,
-# Ctrl-P steps the print destination, Ctrl-A sets the access level.
+# ticks, F1 shows the file help by the active panel, Ctrl-T and Ctrl-D set
+# the time and the date, Ctrl-P steps the print destination, Ctrl-A sets the
+# access level.
 # Run as: bash test_status_line.sh <path-to-VMA> <source-dir>
 set -uo pipefail
 vma=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
@@ -13,37 +14,51 @@ wait_for_text "Velmor Accounting" 10 || fail "no banner"
 send_keys Enter
 wait_for_text "F9=VelLink" 10 || fail "no main screen"
 
-clock() { screen_row 1 | grep -oE '[0-9]{2}:[0-9]{2}:[0-9]{2}'; }
-first=$(clock)
-sleep 1.5
-[ "$(clock)" != "$first" ] || fail "the clock did not advance"
+first=$(screen_row 1 | grep -oE '[0-9]{2}:[0-9]{2}:[0-9]{2}')
+[ -n "$first" ] || fail "no clock on row 1"
+wait_for_row 1 '[0-9]{2}:[0-9]{2}:[0-9]{2}' >/dev/null && wait_for_no_text "$first" ||
+  fail "the clock did not advance"
 
 send_keys F1
 wait_for_text " File Help " 5 || fail "no file help"
 # Columns are counted in characters: the box lines are several bytes each.
 export LC_ALL=C.UTF-8
-half() {
-  local row
-  row=$(screen_row "$1")
-  echo "${row:$2:$(($3 - $2))}"
+# wait_for_half ROW LEFT|RIGHT TEXT: TEXT stands in that half of the row.
+wait_for_half() {
+  local end row half
+  end=$(e2e_deadline)
+  while [ "$(date +%s%N)" -lt "$end" ]; do
+    row=$(screen_row "$1")
+    if [ "$2" = left ]; then half=${row:0:40}; else half=${row:40:40}; fi
+    grep -qF -- "$3" <<<"$half" && return 0
+    sleep 0.05
+  done
+  return 1
 }
-half 15 40 80 | grep -qF "File Help" || fail "file help not on the right half"
+wait_for_half 15 right "File Help" || fail "file help not on the right half"
 send_keys Down
 wait_for_no_text " File Help " 5 || fail "the next key did not take the help down"
 send_keys Left   # to the account panel
 send_keys F1
 wait_for_text " File Help " 5 || fail "no file help from the account panel"
-half 15 0 40 | grep -qF "File Help" || fail "file help not on the left half"
+wait_for_half 15 left "File Help" || fail "file help not on the left half"
 send_keys Escape
 wait_for_no_text " File Help " 5 || fail "Esc did not take the help down"
 
+# Ctrl-T first: at noon the day cannot turn before the date is checked.
+send_keys C-t
+wait_for_text " Set System Time " 5 || fail "no time window"
+send_keys C-y
+type_text "12:00:00"
+send_keys Enter
+wait_for_row 1 "12:00:[0-9]{2}" >/dev/null || fail "time not set"
 send_keys C-d
 wait_for_text " Set System Date " 5 || fail "no date window"
 send_keys C-y
 type_text "12-31-99"
 send_keys Enter
 wait_for_no_text " Set System Date " 5 || fail "date window stayed"
-screen_row 1 | grep -qF "Fri 12-31-99" || fail "date not shown: $(screen_row 1)"
+wait_for_row 1 "Fri 12-31-99" >/dev/null || fail "date not shown"
 send_keys C-d
 wait_for_text " Set System Date " 5 || fail "no date window"
 send_keys C-y
@@ -66,7 +81,7 @@ wait_for_text "^Print → LPT2" 5 || fail "Ctrl-P did not step inside the dialog
 send_keys n
 wait_for_no_text "Quit to DOS" 5 || fail "N did not close the prompt"
 
-screen_row 1 | grep -qF "Manager" || fail "not Manager with no code set"
+wait_for_row 1 "Manager" >/dev/null || fail "not Manager with no code set"
 send_keys C-a
 wait_for_text "Enter Security Access Code" 5 || fail "no access code window"
 type_text "wrong"

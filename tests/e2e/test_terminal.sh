@@ -25,10 +25,11 @@ resize_terminal 80 24
 wait_for_text "needs a terminal" 5 || fail "no size notice at 24 rows"
 resize_terminal 80 25
 wait_for_text "F1=Help" 5 || fail "image not redrawn after the resize"
-before=$(screen_text | sed 1d)   # row 1 holds the ticking clock
-send_keys C-l
-sleep 0.3
-[ "$(screen_text | sed 1d)" = "$before" ] || fail "Ctrl-L changed the screen"
+before=$(settled_screen)
+# Ctrl-P after Ctrl-L changes row 1 only: once it shows, Ctrl-L is done.
+send_keys C-l C-p
+wait_for_row 1 "Print → LPT2" >/dev/null || fail "Ctrl-P after Ctrl-L did not step"
+[ "$(screen_below_clock)" = "$before" ] || fail "Ctrl-L changed the screen"
 
 send_keys Escape
 wait_for_text "Quit to DOS (Y/N)?" 5 || fail "no quit prompt"

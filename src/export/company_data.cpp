@@ -1,0 +1,178 @@
+// Reading a company's files for export.
+#include "export/company_data.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/disk.h"
+
+namespace vma::exporting {
+
+namespace {
+
+constexpr const char* kAccountFiles[2] = {"CUSTOMER.VMA", "SUPPLIER.VMA"};
+constexpr const char* kGroupFiles[2] = {"GROUPS.VMA", "DISBURSE.VMA"};
+
+// The whole file; an absent file is empty. False when it is there but
+// cannot be read.
+bool ReadFile(platform::Disk& disk, const std::string& name, std::vector<uint8_t>* bytes, std::string* problem) {
+  const int rc = disk.ReadWholeFile(name, bytes);
+  if (rc == platform::kIoOk) return true;
+  bytes->clear();
+  if (rc == platform::kIoFileNotFound || rc == platform::kIoPathNotFound) return true;
+  *problem = "cannot read " + name + " (I/O result " + std::to_string(rc) + ")";
+  return false;
+}
+
+int TwoDigitNumber(const std::string& text, size_t at) {
+  if (at + 2 > text.size() || !std::isdigit(uint8_t(text[at])) || !std::isdigit(uint8_t(text[at + 1]))) return -1;
+  return (text[at] - '0') * 10 + (text[at + 1] - '0');
+}
+
+int DaysIn(int year, int month) {
+  static const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return month == 2 && leap ? 29 : kDays[month - 1];
+}
+
+bool ValidDate(const Date& d) { return d.month >= 1 && d.month <= 12 && d.day >= 1 && d.day <= DaysIn(d.year, d.month); }
+
+int FullYear(int yy) { return yy + (yy < 70 ? 2000 : 1900); }
+
+// A daily journal "RCmmddyy.VMA"/"PYmmddyy.VMA": its date.
+bool DailyFileDate(const std::string& name, Date* date) {
+  if (name.size() != 12 || name.compare(8, 4, ".VMA") != 0) return false;
+  return ParseProgramDate(TwoDigitNumber(name, 2), TwoDigitNumber(name, 4), TwoDigitNumber(name, 6), date);
+}
+
+void ReadJournalFile(platform::Disk& disk, const std::string& name, Side side, const Date& date, bool orders,
+                     CompanyData* company, std::string* problem, bool* ok) {
+  std::vector<uint8_t> bytes;
+  if (!ReadFile(disk, name, &bytes, problem)) {
+    *ok = false;
+    return;
+  }
+  // A record torn at the end of the file is no record, as for the program.
+  const size_t count = bytes.size() / kJournalRecordBytes;
+  for (size_t i = 0; i < count; ++i) {
+    JournalEntry e;
+    e.side = side;
+    e.purchaseOrder = orders;
+    e.file = name;
+    e.index = int(i);
+    e.date = date;
+    e.record.Unpack(bytes.data() + i * kJournalRecordBytes);
+    if (orders) {
+      // A purchase order carries its "MM-DD" in the check field.
+      const std::string mmdd = e.record.CheckFieldText();
+      Date d;
+      if (mmdd.size() == 5 && mmdd[2] == '-' &&
+          ParseProgramDate(TwoDigitNumber(mmdd, 0), TwoDigitNumber(mmdd, 3), date.year % 100, &d)) {
+        e.date = d;
+      }
+    }
+    company->journal.push_back(e);
+  }
+}
+
+}  // namespace
+
+std::string Date::Iso() const {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", year, month, day);
+  return text;
+}
+
+bool ParseProgramDate(int month, int day, int yy, Date* date) {
+  if (month < 0 || day < 0 || yy < 0 || yy > 99) return false;
+  const Date d{FullYear(yy), month, day};
+  if (!ValidDate(d)) return false;
+  *date = d;
+  return true;
+}
+
+bool ParseIsoDate(const std::string& text, Date* date) {
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
+  for (size_t i : {0u, 1u, 2u, 3u, 5u, 6u, 8u, 9u}) {
+    if (!std::isdigit(uint8_t(text[i]))) return false;
+  }
+  const Date d{std::stoi(text.substr(0, 4)), std::stoi(text.substr(5, 2)), std::stoi(text.substr(8, 2))};
+  if (!ValidDate(d)) return false;
+  *date = d;
+  return true;
+}
+
+bool LoadCompany(CompanyData* company, std::string* problem) {
+  platform::Disk disk;
+  *company = CompanyData{};
+  std::vector<uint8_t> bytes;
+  for (int side : {0, 1}) {
+    if (!ReadFile(disk, kAccountFiles[side], &bytes, problem)) return false;
+    for (size_t at = 0; at + kAccountRecordBytes <= bytes.size(); at += kAccountRecordBytes) {
+      AccountRecord a;
+      a.Unpack(bytes.data() + at);
+      company->accounts[size_t(side)].push_back(a);
+    }
+    // As the program has them before its file is read.
+    for (GroupEntry& g : company->groups[size_t(side)]) {
+      g.name.Set(std::string(kGroupNameLength, ' '));
+      g.type = side == 1 ? 'E' : ' ';
+    }
+    if (!ReadFile(disk, kGroupFiles[side], &bytes, problem)) return false;
+    const size_t groups = std::min<size_t>(kGroupCount, bytes.size() / kGroupRecordBytes);
+    for (size_t g = 0; g < groups; ++g) company->groups[size_t(side)][g].Unpack(bytes.data() + g * kGroupRecordBytes);
+  }
+  if (!ReadFile(disk, kInventoryFile, &bytes, problem)) return false;
+  for (size_t at = kItemBytes; at + kItemBytes <= bytes.size(); at += kItemBytes) {
+    InventoryItem item;
+    item.Unpack(bytes.data() + at);
+    company->items.push_back(item);
+  }
+  if (!ReadFile(disk, kCheckFileName, &bytes, problem)) return false;
+  for (size_t at = 0; at + kCheckRecordBytes <= bytes.size(); at += kCheckRecordBytes) {
+    CheckEntry c;
+    c.Unpack(bytes.data() + at);
+    company->checks.push_back(c);
+  }
+
+  bool ok = true;
+  for (Side side : {Side::kReceivables, Side::kPayables}) {
+    for (const std::string& name : disk.Search(side == Side::kReceivables ? "RC*.VMA" : "PY*.VMA")) {
+      Date date;
+      if (!DailyFileDate(name, &date)) {
+        company->skippedFiles.push_back(name);
+        continue;
+      }
+      ReadJournalFile(disk, name, side, date, false, company, problem, &ok);
+      if (!ok) return false;
+    }
+  }
+  for (const std::string& name : disk.Search("PO*.VMA")) {
+    const int yy = name.size() == 8 && name.compare(4, 4, ".VMA") == 0 ? TwoDigitNumber(name, 2) : -1;
+    if (yy < 0) {
+      company->skippedFiles.push_back(name);
+      continue;
+    }
+    ReadJournalFile(disk, name, Side::kPayables, Date{FullYear(yy), 1, 1}, true, company, problem, &ok);
+    if (!ok) return false;
+  }
+  std::stable_sort(company->journal.begin(), company->journal.end(), [](const JournalEntry& a, const JournalEntry& b) {
+    if (a.date != b.date) return a.date < b.date;
+    if (a.side != b.side) return a.side < b.side;
+    if (a.purchaseOrder != b.purchaseOrder) return !a.purchaseOrder;
+    if (a.file != b.file) return a.file < b.file;
+    return a.index < b.index;
+  });
+  return true;
+}
+
+const AccountRecord* AccountByNumber(const CompanyData& company, Side side, uint16_t number) {
+  const auto& records = company.accounts[size_t(side)];
+  if (number == 0) return side == Side::kReceivables && !records.empty() ? &records[0] : nullptr;
+  for (size_t r = 1; r < records.size(); ++r) {
+    if (records[r].number == number) return &records[r];
+  }
+  return nullptr;
+}
+
+}  // namespace vma::exporting

@@ -1,0 +1,72 @@
+// A company's files read for export, and nothing written: the accounts of
+// both sides, the group and disbursement tables, the items, the check
+// register and every journal record with the date its file gives it. The
+// record layouts are those of the program (account_record.h, groups.h,
+// inventory_file.h, check_register.h, journal.h); a missing file is an empty
+// one, as it is for the program at its first start.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "accounts/account_record.h"
+#include "inventory/inventory_file.h"
+#include "ledger/check_register.h"
+#include "ledger/groups.h"
+#include "ledger/journal.h"
+
+namespace vma::exporting {
+
+struct Date {
+  int year = 0, month = 0, day = 0;
+  auto operator<=>(const Date&) const = default;
+  std::string Iso() const;  // "2026-03-05"
+};
+
+// "03-05-26" as the program writes dates: years 70 to 99 are 1970 to 1999,
+// 00 to 69 are 2000 to 2069. False for text that is no calendar date.
+bool ParseProgramDate(int month, int day, int yy, Date* date);
+// "2026-03-05"; false for anything else.
+bool ParseIsoDate(const std::string& text, Date* date);
+
+// Inclusive; an empty range is every date.
+struct DateRange {
+  Date from{0, 0, 0};
+  Date to{9999, 12, 31};
+  bool Holds(const Date& date) const { return from <= date && date <= to; }
+};
+
+enum class Side { kReceivables = 0, kPayables = 1 };
+
+struct JournalEntry {
+  Date date;
+  Side side = Side::kReceivables;
+  bool purchaseOrder = false;
+  std::string file;  // the journal file it was read from
+  int index = 0;     // its place in that file, from 0
+  JournalRecord record;
+};
+
+struct CompanyData {
+  // Record 0 (the non-active account) first, then records 1 to count.
+  std::array<std::vector<AccountRecord>, 2> accounts;
+  std::array<std::array<GroupEntry, kGroupCount>, 2> groups;
+  std::vector<InventoryItem> items;  // records 1 to N
+  std::vector<CheckEntry> checks;    // every record of CHECKS.VMA
+  // Sorted by date, then receivables before payables, then file order.
+  std::vector<JournalEntry> journal;
+  // Journal files whose names hold no date, left out.
+  std::vector<std::string> skippedFiles;
+};
+
+// Reads the company in the current directory. False, with the reason, when
+// a file that is there cannot be read whole.
+bool LoadCompany(CompanyData* company, std::string* problem);
+
+// The record on a side with this account number (the first one, in record
+// order); nullptr when there is none. Number 0 on the receivables side is
+// record 0, where counter sales without an account are kept.
+const AccountRecord* AccountByNumber(const CompanyData& company, Side side, uint16_t number);
+
+}  // namespace vma::exporting

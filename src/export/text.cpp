@@ -1,0 +1,64 @@
+// Code page 437 to UTF-8, trimming and cents.
+#include "export/text.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/cp437.h"
+
+namespace vma::exporting {
+
+namespace {
+
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out.push_back(char(c));
+  } else if (c < 0x800) {
+    out.push_back(char(0xC0 | (c >> 6)));
+    out.push_back(char(0x80 | (c & 0x3F)));
+  } else {
+    out.push_back(char(0xE0 | (c >> 12)));
+    out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(char(0x80 | (c & 0x3F)));
+  }
+}
+
+bool IsPadding(char c) { return c == ' ' || c == '\0'; }
+
+}  // namespace
+
+std::string Utf8FromCp437(const std::string& bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (unsigned char b : bytes) {
+    // Printable ASCII is itself; the rest takes the PC's glyph.
+    if (b >= 0x20 && b < 0x7F) {
+      out.push_back(char(b));
+    } else {
+      AppendUtf8(out, platform::Cp437ToUnicode(b));
+    }
+  }
+  return out;
+}
+
+std::string Trimmed(const std::string& text) {
+  size_t first = 0, last = text.size();
+  while (first < last && IsPadding(text[first])) ++first;
+  while (last > first && IsPadding(text[last - 1])) --last;
+  return text.substr(first, last - first);
+}
+
+std::string Field(const std::string& bytes) { return Utf8FromCp437(Trimmed(bytes)); }
+
+int64_t Cents(double amount) { return std::isfinite(amount) ? std::llround(amount * 100) : 0; }
+
+int64_t Cents(const Real48& amount) { return Cents(amount.ToDouble()); }
+
+std::string Decimal(int64_t cents) {
+  const int64_t whole = std::llabs(cents) / 100, part = std::llabs(cents) % 100;
+  std::string text = (cents < 0 ? "-" : "") + std::to_string(whole) + ".";
+  if (part < 10) text += "0";
+  return text + std::to_string(part);
+}
+
+}  // namespace vma::exporting

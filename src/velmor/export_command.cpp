@@ -1,0 +1,185 @@
+// The export subcommand: options, the company lock, and the files written
+// whole (a temporary file renamed over the old one).
+#include "velmor/export_command.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <sstream>
+
+#include "export/company_data.h"
+#include "export/csv_tables.h"
+#include "export/plain_journal.h"
+#include "platform/company_lock.h"
+#include "platform/disk.h"
+
+namespace vma::velmor {
+
+namespace fs = std::filesystem;
+using exporting::CompanyData;
+using exporting::Date;
+using exporting::DateRange;
+
+namespace {
+
+struct Options {
+  std::string format;  // "journal" or "csv"
+  DateRange range;
+  std::string output;  // a file (journal, "-" for standard output) or a directory (csv)
+};
+
+bool ParseYear(const std::string& text, int* year) {
+  if (text.empty() || text.size() > 4 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+  int y = std::stoi(text);
+  if (text.size() <= 2) y += y < 70 ? 2000 : 1900;
+  if (y < 1970 || y > 2069) return false;
+  *year = y;
+  return true;
+}
+
+// False (the complaint written) for options it does not know.
+bool ParseOptions(const Invocation& call, Options* o, int* code) {
+  *code = kUsage;
+  if (call.args.empty() || (call.args[0] != "journal" && call.args[0] != "csv")) {
+    UsageOf(call, "export");
+    return false;
+  }
+  o->format = call.args[0];
+  bool year = false, span = false;
+  std::vector<std::string> rest;
+  for (size_t i = 1; i < call.args.size(); ++i) {
+    const std::string& a = call.args[i];
+    const bool valued = a == "--year" || a == "--from" || a == "--to";
+    if (valued && i + 1 >= call.args.size()) {
+      Complain(call, a + " needs a value", kUsage);
+      return false;
+    }
+    if (a == "--year") {
+      int y = 0;
+      if (!ParseYear(call.args[++i], &y)) {
+        Complain(call, "--year " + call.args[i] + ": give the year as 2026 or 26", kUsage);
+        return false;
+      }
+      o->range.from = Date{y, 1, 1};
+      o->range.to = Date{y, 12, 31};
+      year = true;
+    } else if (a == "--from" || a == "--to") {
+      Date d;
+      if (!exporting::ParseIsoDate(call.args[++i], &d)) {
+        Complain(call, a + " " + call.args[i] + ": give the date as YYYY-MM-DD", kUsage);
+        return false;
+      }
+      (a == "--from" ? o->range.from : o->range.to) = d;
+      span = true;
+    } else if (a.size() > 1 && a[0] == '-') {
+      Complain(call, "no option " + a + " (velmor help export)", kUsage);
+      return false;
+    } else {
+      rest.push_back(a);
+    }
+  }
+  if (year && span) {
+    Complain(call, "give --year or --from/--to, not both", kUsage);
+    return false;
+  }
+  if (o->range.to < o->range.from) {
+    Complain(call, "the range ends before it begins", kUsage);
+    return false;
+  }
+  if (rest.size() > 1 || (o->format == "csv" && rest.empty())) {
+    UsageOf(call, "export");
+    return false;
+  }
+  o->output = rest.empty() ? "-" : rest[0];
+  return true;
+}
+
+// Writes a file through a temporary one renamed over it; false with the
+// reason when any step failed.
+bool WriteWhole(const fs::path& path, const std::function<void(std::ostream&)>& write, std::string* why) {
+  const fs::path temp = path.parent_path() / ("." + path.filename().string() + ".new");
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    if (!out) {
+      *why = "cannot write " + temp.string();
+      return false;
+    }
+    write(out);
+    out.flush();
+    if (!out) {
+      *why = "cannot write " + temp.string();
+      std::remove(temp.c_str());
+      return false;
+    }
+  }
+  std::error_code ec;
+  fs::rename(temp, path, ec);
+  if (ec) {
+    *why = "cannot replace " + path.string() + ": " + ec.message();
+    fs::remove(temp, ec);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int RunExportCommand(const Invocation& call) {
+  Options o;
+  int code = kUsage;
+  if (!ParseOptions(call, &o, &code)) return code;
+  platform::Disk disk;
+  if (!disk.Exists("VMA") && !disk.Exists("VMA.EXE")) {
+    return Complain(call, fs::current_path().string() + " is not a company directory: it holds no VMA");
+  }
+  // Files being written by VMA are not read half-way: the export holds the
+  // company's lock as VMA does, for as long as it reads.
+  platform::CompanyLock lock;
+  std::string why;
+  switch (lock.Acquire(".", &why)) {
+    case platform::CompanyLock::Result::Taken: break;
+    case platform::CompanyLock::Result::HeldElsewhere:
+      return Complain(call, "VMA or setup is running in this company; export when it has ended");
+    case platform::CompanyLock::Result::Failed:
+      call.err << "velmor: note: cannot take the company's lock (" << why << "); exporting without it\n";
+      break;
+  }
+  CompanyData company;
+  if (!exporting::LoadCompany(&company, &why)) return Complain(call, why);
+  lock.Release();
+  for (const std::string& name : company.skippedFiles) {
+    call.err << "velmor: note: " << name << " is named like a journal but holds no date; left out\n";
+  }
+
+  if (o.format == "journal") {
+    auto write = [&](std::ostream& out) { exporting::WritePlainJournal(company, o.range, out); };
+    if (o.output == "-") {
+      write(call.out);
+      call.out.flush();
+      return call.out ? kDone : Complain(call, "cannot write the journal");
+    }
+    return WriteWhole(o.output, write, &why) ? kDone : Complain(call, why);
+  }
+
+  const fs::path dir(o.output);
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  if (!fs::is_directory(dir, ec)) return Complain(call, "cannot make the directory " + dir.string());
+  const std::vector<std::pair<const char*, std::function<void(std::ostream&)>>> tables = {
+      {"accounts.csv", [&](std::ostream& out) { exporting::WriteAccountsCsv(company, out); }},
+      {"items.csv", [&](std::ostream& out) { exporting::WriteItemsCsv(company, out); }},
+      {"checks.csv", [&](std::ostream& out) { exporting::WriteChecksCsv(company, out); }},
+      {"journal.csv", [&](std::ostream& out) { exporting::WriteJournalCsv(company, o.range, out); }},
+  };
+  for (const auto& [name, write] : tables) {
+    if (!WriteWhole(dir / name, write, &why)) return Complain(call, why);
+  }
+  call.out << "Wrote accounts.csv, items.csv, checks.csv and journal.csv in " << dir.string() << "\n";
+  return kDone;
+}
+
+}  // namespace vma::velmor

@@ -1,0 +1,267 @@
+// The export of a company's files: the plain-text accounting journal of a
+// small company, the periods, CSV quoting, and the check register's dates
+// as typed.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "export/company_data.h"
+#include "export/csv_tables.h"
+#include "export/plain_journal.h"
+#include "export/text.h"
+#include "harness.h"
+
+namespace vma::test {
+namespace {
+
+using exporting::CompanyData;
+using exporting::Date;
+using exporting::DateRange;
+
+std::vector<uint8_t> Account(const std::string& name, uint16_t number, uint8_t group) {
+  AccountRecord a = AccountRecord::Blank();
+  a.name1.Set(name);
+  a.number = number;
+  a.group = group;
+  std::vector<uint8_t> bytes(kAccountRecordBytes);
+  a.Pack(bytes.data());
+  return bytes;
+}
+
+std::vector<uint8_t> Accounts(std::initializer_list<std::vector<uint8_t>> records) {
+  std::vector<uint8_t> file = Account("", 0, 0);
+  for (const auto& r : records) file.insert(file.end(), r.begin(), r.end());
+  return file;
+}
+
+std::vector<uint8_t> Groups(std::initializer_list<std::tuple<int, std::string, char>> named, char type) {
+  std::vector<uint8_t> file(kGroupFileBytes);
+  for (int g = 0; g < kGroupCount; ++g) {
+    GroupEntry e;
+    e.name.Set(std::string(15, ' '));
+    e.type = uint8_t(type);
+    for (const auto& [number, name, letter] : named) {
+      if (number != g) continue;
+      std::string padded = name;
+      padded.resize(15, ' ');
+      e.name.Set(padded);
+      e.type = uint8_t(letter);
+    }
+    e.Pack(file.data() + g * kGroupRecordBytes);
+  }
+  return file;
+}
+
+struct Entry {
+  std::string transaction, check, sales;
+  int method;
+  uint16_t account;
+  double total;
+};
+
+std::vector<uint8_t> Journal(std::initializer_list<Entry> entries) {
+  std::vector<uint8_t> file;
+  for (const Entry& e : entries) {
+    JournalRecord r;
+    r.transaction.Set(e.transaction);
+    if (e.check.size() == 5 && e.check[2] == '-') {
+      r.SetOrderDate(e.check);
+    } else {
+      r.SetCheckNumber(e.check);
+    }
+    r.salesCode.Set(e.sales);
+    r.method = int16_t(e.method);
+    r.accountNumber = e.account;
+    r.amounts[kAmountTotal] = Real48::Of(e.total);
+    uint8_t bytes[kJournalRecordBytes];
+    r.Pack(bytes);
+    file.insert(file.end(), bytes, bytes + kJournalRecordBytes);
+  }
+  return file;
+}
+
+// Two customers in named groups, a counter sale, a supplier of each kind of
+// category, and one record of every kind the journals hold.
+void WriteCompany(const TempDir& dir) {
+  dir.Write("Customer.VMA", Accounts({Account("Harbor Cafe", 7, 3), Account("Ames: Tools; Co", 9, 12)}));
+  dir.Write("GROUPS.VMA", Groups({{0, "Counter", ' '}, {3, "Restaurants", ' '}}, ' '));
+  dir.Write("Supplier.VMA", Accounts({Account("Lumber Yard", 2, 1), Account("First Bank", 4, 2),
+                                      Account("Power Co", 5, 3)}));
+  dir.Write("DISBURSE.VMA", Groups({{1, "Stock", 'A'}, {2, "Loans", 'L'}, {3, "Utilities", 'E'}}, 'E'));
+  dir.Write("RC030526.VMA", Journal({{"00000101", "", "JK", pay_method::kCharge, 7, 110.00},
+                                     {"00000102", "", "", pay_method::kVisa, 0, 21.50},
+                                     {"", "1041", "", pay_method::kPayment, 7, 60.00}}));
+  dir.Write("RC040126.VMA", Journal({{"Interest", "", "", pay_method::kCharge, 0, 3.25},
+                                     {"00000103", "", "", pay_method::kRefund, 9, 12.00},
+                                     {"00000104", "", "", pay_method::kCredit, 9, 5.00}}));
+  dir.Write("PY030526.VMA", Journal({{"00000011", "", "", pay_method::kCharge, 2, 400.00},
+                                     {"00000012", "", "", pay_method::kCharge, 4, 250.00}}));
+  dir.Write("PY040226.VMA", Journal({{"00000013", "", "", pay_method::kCredit, 5, 30.00},
+                                     {"", "2001", "", pay_method::kPayment, 2, 400.00}}));
+  dir.Write("PO26.VMA", Journal({{"00000501", "04-01", "", pay_method::kOther, 2, 999.00}}));
+  // Named like a journal, but holding no date.
+  dir.Write("RC1--2.VMA", Journal({{"00000999", "", "", pay_method::kCash, 0, 1.00}}));
+}
+
+std::string JournalText(const DateRange& range) {
+  CompanyData company;
+  std::string problem;
+  EXPECT_TRUE(exporting::LoadCompany(&company, &problem)) << problem;
+  std::ostringstream out;
+  exporting::WritePlainJournal(company, range, out);
+  return out.str();
+}
+
+TEST(ExportTest, EveryKindOfRecordBecomesOneBalancedTransaction) {
+  TempDir dir;
+  WriteCompany(dir);
+  EXPECT_EQ(JournalText(DateRange{}),
+            "; Velmor Accounting: the receivables and payables journals, 2026-03-05 to 2026-04-02.\n"
+            "; Purchase orders are not postings and are not in this journal.\n"
+            "\n"
+            "commodity $\n"
+            "    format $1,000.00\n"
+            "\n"
+            "account assets:payables:01 Stock\n"
+            "account assets:payables:payment\n"
+            "account assets:receivables:charge\n"
+            "account assets:receivables:credit\n"
+            "account assets:receivables:payment\n"
+            "account assets:receivables:refund\n"
+            "account assets:receivables:visa\n"
+            "account expenses:payables:03 Utilities\n"
+            "account income:receivables:00 Counter\n"
+            "account income:receivables:03 Restaurants\n"
+            "account income:receivables:12\n"
+            "account income:receivables:interest\n"
+            "account liabilities:payables:02 Loans\n"
+            "account liabilities:payables:charge\n"
+            "account liabilities:payables:credit\n"
+            "\n"
+            "2026-03-05 * (00000101) Harbor Cafe\n"
+            "    ; invoice, Charge, customer 00007, sales code JK\n"
+            "    assets:receivables:charge  $110.00\n"
+            "    income:receivables:03 Restaurants  $-110.00\n"
+            "\n"
+            "2026-03-05 * (00000102) Counter sale\n"
+            "    ; invoice, Visa\n"
+            "    assets:receivables:visa  $21.50\n"
+            "    income:receivables:00 Counter  $-21.50\n"
+            "\n"
+            "2026-03-05 * (1041) Harbor Cafe\n"
+            "    ; payment received, customer 00007\n"
+            "    assets:receivables:payment  $60.00\n"
+            "    assets:receivables:charge  $-60.00\n"
+            "\n"
+            "2026-03-05 * (00000011) Lumber Yard\n"
+            "    ; payable, Charge, supplier 00002\n"
+            "    assets:payables:01 Stock  $400.00\n"
+            "    liabilities:payables:charge  $-400.00\n"
+            "\n"
+            "2026-03-05 * (00000012) First Bank\n"
+            "    ; payable, Charge, supplier 00004\n"
+            "    liabilities:payables:02 Loans  $250.00\n"
+            "    liabilities:payables:charge  $-250.00\n"
+            "\n"
+            "2026-04-01 * Interest\n"
+            "    ; interest charged by the monthly bills\n"
+            "    assets:receivables:charge  $3.25\n"
+            "    income:receivables:interest  $-3.25\n"
+            "\n"
+            "2026-04-01 * (00000103) Ames: Tools, Co\n"
+            "    ; invoice, Refund, customer 00009\n"
+            "    income:receivables:12  $12.00\n"
+            "    assets:receivables:refund  $-12.00\n"
+            "\n"
+            "2026-04-01 * (00000104) Ames: Tools, Co\n"
+            "    ; invoice, Credit, customer 00009\n"
+            "    income:receivables:12  $5.00\n"
+            "    assets:receivables:credit  $-5.00\n"
+            "\n"
+            "2026-04-02 * (00000013) Power Co\n"
+            "    ; payable, Credit, supplier 00005\n"
+            "    liabilities:payables:credit  $30.00\n"
+            "    expenses:payables:03 Utilities  $-30.00\n"
+            "\n"
+            "2026-04-02 * (2001) Lumber Yard\n"
+            "    ; check paid, supplier 00002\n"
+            "    liabilities:payables:charge  $400.00\n"
+            "    assets:payables:payment  $-400.00\n");
+}
+
+TEST(ExportTest, APeriodKeepsTheRecordsOfItsDaysAndPurchaseOrdersTakeTheirOwnDate) {
+  TempDir dir;
+  WriteCompany(dir);
+  DateRange april{Date{2026, 4, 1}, Date{2026, 4, 1}};
+  const std::string text = JournalText(april);
+  EXPECT_EQ(text.find("2026-03-05"), std::string::npos);
+  EXPECT_EQ(text.find("2026-04-02"), std::string::npos);
+  EXPECT_NE(text.find("2026-04-01 * Interest"), std::string::npos);
+
+  CompanyData company;
+  std::string problem;
+  ASSERT_TRUE(exporting::LoadCompany(&company, &problem));
+  EXPECT_EQ(company.skippedFiles, std::vector<std::string>{"RC1--2.VMA"});
+  std::ostringstream csv;
+  exporting::WriteJournalCsv(company, april, csv);
+  EXPECT_NE(csv.str().find("2026-04-01,payables,purchase order,PO26.VMA,00000501,,,Other,2,Lumber Yard,,"),
+            std::string::npos)
+      << csv.str();
+}
+
+TEST(ExportTest, ProgramDatesAndIsoDates) {
+  struct Case {
+    int month, day, yy;
+    bool valid;
+    std::string iso;
+  };
+  for (const Case& c : {Case{3, 5, 26, true, "2026-03-05"}, Case{12, 31, 99, true, "1999-12-31"},
+                        Case{1, 1, 69, true, "2069-01-01"}, Case{1, 1, 70, true, "1970-01-01"},
+                        Case{2, 29, 24, true, "2024-02-29"}, Case{2, 29, 25, false, ""},
+                        Case{13, 1, 26, false, ""}, Case{4, 31, 26, false, ""}, Case{0, 1, 26, false, ""}}) {
+    Date d;
+    EXPECT_EQ(exporting::ParseProgramDate(c.month, c.day, c.yy, &d), c.valid) << c.month << "-" << c.day;
+    if (c.valid) EXPECT_EQ(d.Iso(), c.iso);
+  }
+  Date d;
+  EXPECT_TRUE(exporting::ParseIsoDate("2026-02-28", &d));
+  for (const char* bad : {"2026-2-28", "2026-02-30", "26-02-28", "2026/02/28", "2026-02-28x"}) {
+    EXPECT_FALSE(exporting::ParseIsoDate(bad, &d)) << bad;
+  }
+}
+
+TEST(ExportTest, CsvFieldsAreQuotedOnlyWhereTheyMustBe) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"plain", "plain"},         {"", ""},
+      {"a,b", "\"a,b\""},         {"say \"hi\"", "\"say \"\"hi\"\"\""},
+      {"two\r\nlines", "\"two\r\nlines\""}, {"  blanks  ", "  blanks  "},
+  };
+  for (const auto& [text, field] : cases) EXPECT_EQ(exporting::CsvField(text), field) << text;
+  EXPECT_EQ(exporting::Utf8FromCp437("Caf\x82 \x9c"), "Café £");
+  EXPECT_EQ(exporting::Decimal(-5), "-0.05");
+  EXPECT_EQ(exporting::Decimal(123456), "1234.56");
+}
+
+// The register's date is any text of five characters: an empty one and
+// "12/25" come out as they were typed.
+TEST(ExportTest, ChecksKeepTheDateAsTyped) {
+  CompanyData company;
+  for (const char* date : {"12-01", "     ", "12/25"}) {
+    CheckEntry c = CheckEntry::Blank();
+    c.SetText(std::string("1040 ") + date + "       Harbour Freight");
+    c.amount = Real48::Of(-12.5);
+    company.checks.push_back(c);
+  }
+  std::ostringstream out;
+  exporting::WriteChecksCsv(company, out);
+  std::istringstream in(out.str());
+  std::vector<std::string> dates;
+  for (std::string line; std::getline(in, line);) {
+    const size_t first = line.find(','), second = line.find(',', first + 1);
+    dates.push_back(line.substr(second + 1, line.find(',', second + 1) - second - 1));
+  }
+  EXPECT_EQ(dates, (std::vector<std::string>{"date_mm_dd", "12-01", "", "12/25"}));
+}
+
+}  // namespace
+}  // namespace vma::test
