@@ -464,6 +464,44 @@ TEST_F(BillsTest, AFullDiskOnTheDiskDestinationEndsTheRunUncharged) {
   EXPECT_FALSE(dir.Exists("RC031426.VMA"));
 }
 
+// A damaged settings block or record can hold amounts no field could: no
+// bill is charged on them, and nothing is written.
+TEST_F(BillsTest, RatesAndAmountsNoFieldCouldHoldChargeNothing) {
+  AccountSpec damaged = kDiaz;
+  damaged.due60 = 1e17;
+  struct Case {
+    const char* what;
+    double rate;
+    AccountSpec second;
+    const char* notice;
+  } cases[] = {
+      {"a rate of 1e30", 1e30, kDiaz, "Interest Rate Out of Range - Press any key"},
+      {"an aging amount of 1e17", 10, damaged, "Amount in the File is Damaged - Press any key"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(dir.File("RC031426.VMA"));
+    for (const auto& name : Statements()) std::filesystem::remove(dir.File(name));
+    g_config.interest60 = Real48::Of(c.rate);
+    Start({kAdams, c.second});
+    const auto second = Record(2);
+    const bool rateSound = c.rate < 1000;
+    // The notice; with a sound rate the run's "Stopped After 1 Bill(s)" too.
+    if (rateSound) {
+      Bills({"N", "Enter", "Enter", "Enter"});
+    } else {
+      Bills({"N", "Enter", "Enter"});
+    }
+    const std::string notice = c.notice;
+    EXPECT_TRUE(p->Showed(13, 18 + int(46 - notice.size()) / 2, notice));
+    EXPECT_EQ(Record(2), second);
+    // Adams, billed first, is billed only when the rates are sound.
+    EXPECT_EQ(Stored(1).lastBillDate.Str(), rateSound ? "03-14-26" : "  -  -  ");
+    ExpectPosted(rateSound ? std::vector<double>{15} : std::vector<double>{});
+    g_config.interest60 = Real48::Of(10);
+  }
+}
+
 TEST_F(BillsTest, EscPausesTheRunAndOnlyYGoesOn) {
   for (const char* answer : {"Y", "N"}) {
     SCOPED_TRACE(answer);
