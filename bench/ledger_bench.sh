@@ -96,13 +96,17 @@ scenarios=(
 results=$work/results
 : >"$results"
 
-# One run of a binary in a fresh copy of a company; prints the lap.
+# One run of a binary in a fresh copy of a company; prints the lap. The
+# copies stay until the end: removing thousands of files between runs would
+# make the file system slow to create the next ones (it avoids inodes freed
+# a minute ago), which no company directory sees.
 run_once() {
   local binary=$1 company=$2 start=$3
   shift 3
-  local dir=$work/run
-  rm -rf "$dir"
-  cp -a "$work/$company" "$dir"
+  mkdir -p "$work/runs"
+  local dir
+  dir=$(mktemp -d "$work/runs/run.XXXXXX")
+  cp -a "$work/$company/." "$dir/"
   cp "$binary" "$dir/VMA"
   [ "$start" = nokeys ] && rm -f "$dir"/*.KEY
   # shellcheck disable=SC2068
@@ -143,6 +147,7 @@ measure_tool() {
 
 [ -n "$baseline" ] && measure_vma before "$baseline"
 measure_vma after "$vma"
+rm -rf "$work/runs"
 measure_tool ledger_reg ledger -f "$work/company.journal" reg
 measure_tool hledger_reg hledger -f "$work/company.journal" reg
 measure_tool ledger_bal ledger -f "$work/company.journal" bal
