@@ -345,6 +345,48 @@ TEST_F(DiskTest, MissingNamesInAStillDirectoryReadItOnce) {
   EXPECT_EQ(disk_.listing().readings(), readings);
 }
 
+TEST_F(DiskTest, DirectoryServicesRenameLinkListAndRemove) {
+  fs::create_directories("BACKUP/NEW.TMP");
+  Put("BACKUP/NEW.TMP/CUSTOMER.VMA", "accounts");
+  Put("BACKUP/.vma-1-1.tmp", "");
+  fs::create_directory("BACKUP/20261221");
+
+  // A rename moves a whole directory but never replaces what is there.
+  EXPECT_EQ(disk_.Rename("BACKUP\\NEW.TMP", "BACKUP\\20261221"), kIoAccessDenied);
+  EXPECT_EQ(disk_.Rename("backup\\new.tmp", "BACKUP\\20261222"), kIoOk);
+  EXPECT_EQ(Get("BACKUP/20261222/CUSTOMER.VMA"), "accounts");
+  EXPECT_EQ(disk_.Rename("BACKUP\\NONE", "BACKUP\\OTHER"), kIoFileNotFound);
+
+  // A second name of a file shares its bytes.
+  ASSERT_EQ(disk_.Link("BACKUP\\20261222\\CUSTOMER.VMA", "BACKUP\\20261221\\CUSTOMER.VMA"), kIoOk);
+  EXPECT_EQ(fs::hard_link_count("BACKUP/20261221/CUSTOMER.VMA"), 2u);
+  EXPECT_EQ(disk_.Link("BACKUP\\20261222\\CUSTOMER.VMA", "BACKUP\\20261221\\CUSTOMER.VMA"), kIoAccessDenied);
+
+  std::vector<DirEntry> entries;
+  ASSERT_EQ(disk_.List("BACKUP", &entries), kIoOk);
+  std::vector<std::string> names;
+  for (const auto& e : entries) names.push_back(e.name + (e.directory ? "/" : ":" + std::to_string(e.size)));
+  EXPECT_EQ(names, (std::vector<std::string>{".vma-1-1.tmp:0", "20261221/", "20261222/"}));
+  EXPECT_EQ(disk_.List("NONE", &entries), kIoPathNotFound);
+  EXPECT_EQ(disk_.List("BACKUP\\20261222\\CUSTOMER.VMA", &entries), kIoPathNotFound);
+
+  // Only an empty directory is removed.
+  EXPECT_NE(disk_.RemoveDir("BACKUP\\20261221"), kIoOk);
+  ASSERT_EQ(disk_.Remove("BACKUP\\20261221\\CUSTOMER.VMA"), kIoOk);
+  EXPECT_EQ(disk_.RemoveDir("BACKUP\\20261221"), kIoOk);
+  EXPECT_FALSE(fs::exists("BACKUP/20261221"));
+  EXPECT_EQ(disk_.SyncDir("BACKUP"), kIoOk);
+
+  // Each asks the fault hook first and does nothing when it fails.
+  disk_.SetFault([](DiskOp, const std::string&) { return kIoDiskFull; });
+  EXPECT_EQ(disk_.Rename("BACKUP\\20261222", "BACKUP\\X"), kIoDiskFull);
+  EXPECT_EQ(disk_.Link("BACKUP\\20261222\\CUSTOMER.VMA", "BACKUP\\C2"), kIoDiskFull);
+  EXPECT_EQ(disk_.RemoveDir("BACKUP\\20261222"), kIoDiskFull);
+  EXPECT_EQ(disk_.List("BACKUP", &entries), kIoDiskFull);
+  EXPECT_EQ(disk_.SyncDir("BACKUP"), kIoDiskFull);
+  EXPECT_EQ(Listing("BACKUP"), (std::vector<std::string>{".vma-1-1.tmp", "20261222"}));
+}
+
 TEST(DiskNames, PlainFileNames) {
   struct Case {
     const char* name;

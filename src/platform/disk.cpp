@@ -465,6 +465,8 @@ int Disk::Create(const std::string& dosName, DosFile* file) {
     const Resolved r = Resolve(dosName, &listing_);
     if (r.result != kIoOk) return r.result;
     if (IsDirectory(r.path)) return kIoAccessDenied;
+    // What the commit could never write is refused now, as the open would be.
+    if (!IsDirectory(ParentOf(r.path))) return kIoPathNotFound;
     if (access(r.path.c_str(), F_OK) == 0 && access(r.path.c_str(), W_OK) != 0) return kIoAccessDenied;
     change_->Replace(change_->Touch(r.path, dosName));
     Attach(file, -1, dosName, r.path);
@@ -530,6 +532,7 @@ int Disk::WriteWholeFile(const std::string& dosName, const std::vector<uint8_t>&
     const Resolved r = Resolve(dosName, &listing_);
     if (r.result != kIoOk) return r.result;
     if (IsDirectory(r.path)) return kIoAccessDenied;
+    if (!IsDirectory(ParentOf(r.path))) return kIoPathNotFound;
     FileChange& image = change_->Touch(r.path, dosName);
     change_->Replace(image);
     change_->Write(image, 0, bytes.data(), bytes.size());
@@ -649,6 +652,93 @@ std::vector<std::string> Disk::Search(const std::string& pattern) {
   std::sort(found.begin(), found.end());
   found.erase(std::unique(found.begin(), found.end()), found.end());
   return found;
+}
+
+int Disk::Rename(const std::string& fromDosName, const std::string& toDosName) {
+  if (const int injected = Inject(DiskOp::Rename, fromDosName)) return injected;
+  const Resolved from = Resolve(fromDosName, &listing_);
+  if (from.result != kIoOk) return from.result;
+  const Resolved to = Resolve(toDosName, &listing_);
+  if (to.result != kIoOk) return to.result;
+  struct stat st;
+  if (lstat(from.path.c_str(), &st) != 0) return OpenResult(errno, from.path);
+  if (lstat(to.path.c_str(), &st) == 0) return kIoAccessDenied;
+  const std::string fromDir = ParentOf(from.path), toDir = ParentOf(to.path);
+  const bool fromCurrent = listing_.BeforeChange(fromDir);
+  const bool toCurrent = fromDir == toDir ? fromCurrent : listing_.BeforeChange(toDir);
+  const bool renamed = rename(from.path.c_str(), to.path.c_str()) == 0;
+  const int err = errno;
+  if (fromDir == toDir) {
+    listing_.AfterChange(fromDir, fromCurrent, renamed ? BaseOf(to.path) : std::string(),
+                         renamed ? BaseOf(from.path) : std::string());
+  } else {
+    listing_.AfterChange(fromDir, fromCurrent, std::string(), renamed ? BaseOf(from.path) : std::string());
+    listing_.AfterChange(toDir, toCurrent, renamed ? BaseOf(to.path) : std::string(), std::string());
+  }
+  return renamed ? kIoOk : OpenResult(err, to.path);
+}
+
+int Disk::RemoveDir(const std::string& dosName) {
+  if (const int injected = Inject(DiskOp::Remove, dosName)) return injected;
+  const Resolved r = Resolve(dosName, &listing_);
+  if (r.result != kIoOk) return r.result;
+  const std::string dir = ParentOf(r.path);
+  const bool current = listing_.BeforeChange(dir);
+  const bool removed = rmdir(r.path.c_str()) == 0;
+  const int err = errno;
+  listing_.AfterChange(dir, current, std::string(), removed ? BaseOf(r.path) : std::string());
+  return removed ? kIoOk : OpenResult(err, r.path);
+}
+
+int Disk::Link(const std::string& existingDosName, const std::string& newDosName) {
+  if (const int injected = Inject(DiskOp::Create, newDosName)) return injected;
+  const Resolved from = Resolve(existingDosName, &listing_);
+  if (from.result != kIoOk) return from.result;
+  const Resolved to = Resolve(newDosName, &listing_);
+  if (to.result != kIoOk) return to.result;
+  const std::string dir = ParentOf(to.path);
+  const bool current = listing_.BeforeChange(dir);
+  const bool linked = link(from.path.c_str(), to.path.c_str()) == 0;
+  const int err = errno;
+  listing_.AfterChange(dir, current, linked ? BaseOf(to.path) : std::string(), std::string());
+  return linked ? kIoOk : OpenResult(err, to.path);
+}
+
+int Disk::List(const std::string& dosDir, std::vector<DirEntry>* entries) {
+  entries->clear();
+  const std::string name = dosDir.empty() ? "." : dosDir;
+  if (const int injected = Inject(DiskOp::Open, name)) return injected;
+  const Resolved r = Resolve(name, &listing_);
+  if (r.result != kIoOk) return r.result;
+  DIR* d = opendir(r.path.c_str());
+  // A directory that is missing is a path DOS cannot find.
+  if (d == nullptr) return errno == ENOTDIR || errno == ENOENT ? kIoPathNotFound : OpenResult(errno, r.path);
+  while (dirent* entry = readdir(d)) {
+    DirEntry e;
+    e.name = entry->d_name;
+    if (e.name == "." || e.name == "..") continue;
+    struct stat st;
+    if (lstat(JoinHost(r.path, e.name).c_str(), &st) != 0) continue;
+    e.directory = S_ISDIR(st.st_mode);
+    e.size = e.directory ? 0 : static_cast<int64_t>(st.st_size);
+    entries->push_back(std::move(e));
+  }
+  closedir(d);
+  std::sort(entries->begin(), entries->end(),
+            [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
+  return kIoOk;
+}
+
+int Disk::SyncDir(const std::string& dosDir) {
+  const std::string name = dosDir.empty() ? "." : dosDir;
+  if (const int injected = Inject(DiskOp::Sync, name)) return injected;
+  const Resolved r = Resolve(name, &listing_);
+  if (r.result != kIoOk) return r.result;
+  const int fd = open(r.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return OpenResult(errno, r.path);
+  const int rc = SyncFd(fd);
+  close(fd);
+  return rc;
 }
 
 bool IsPlainFileName(const std::string& name) {

@@ -35,6 +35,13 @@ class DiskChange;
 struct FileChange;
 struct IntentLog;
 
+// One entry of a directory listing.
+struct DirEntry {
+  std::string name;  // as the host names it
+  bool directory = false;
+  int64_t size = 0;  // bytes, for a file
+};
+
 // One open file. Closed by its destructor. While the disk holds a change
 // (Disk::Begin), its writes go into the change and its reads see them.
 class DosFile {
@@ -129,6 +136,21 @@ class Disk {
   // Names in the current directory (or the directory of the pattern) that
   // match a DOS pattern such as "RC*.VMA", in upper case, sorted.
   std::vector<std::string> Search(const std::string& pattern);
+
+  // Directory services beyond those of DOS, for the backups kept in the
+  // company directory. A rename never replaces: it refuses a target that
+  // exists (kIoAccessDenied). RemoveDir removes an empty directory. Link
+  // gives an existing file a second name; a file system without links
+  // refuses it and the caller copies instead. List gives every entry of a
+  // directory but "." and "..", sorted by name. SyncDir makes the
+  // directory's renames, links and removals reach the disk. They act on
+  // the disk at once, inside a change too: they are meant for folders that
+  // no change writes.
+  int Rename(const std::string& fromDosName, const std::string& toDosName);
+  int RemoveDir(const std::string& dosName);
+  int Link(const std::string& existingDosName, const std::string& newDosName);
+  int List(const std::string& dosDir, std::vector<DirEntry>* entries);
+  int SyncDir(const std::string& dosDir);
 
   // A change of several files, all or nothing (disk_change.h): Begin, the
   // usual calls, then Commit or Abandon. Begin fails only when a change
