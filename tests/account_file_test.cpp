@@ -421,6 +421,7 @@ TEST_F(AccountBench, DISABLED_StartUpAndInsertIntoAFullList) {
     std::remove(dir.File("CUSTOMER.KEY").c_str());
     ResetAccountState();
     LoadAccountIndex(0);  // no key file: rebuilt from the names and written
+    SaveDueKeyFile(0);
     auto t2 = Clock::now();
     loadMs += std::chrono::duration<double, std::milli>(t1 - t0).count();
     rebuildMs += std::chrono::duration<double, std::milli>(t2 - t1).count();
