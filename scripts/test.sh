@@ -51,7 +51,9 @@ run_stage() {
 run_ctest() {
   local clock=()
   if [ -n "${VMA_TEST_DATE:-}" ]; then
-    clock=(faketime "$VMA_TEST_DATE")
+    # man's sandbox refuses the semaphores faketime's library shares its
+    # clock through, and its helpers die of it.
+    clock=(faketime "$VMA_TEST_DATE" env MAN_DISABLE_SECCOMP=1)
     echo "clock moved by faketime to: $("${clock[@]}" date '+%a %Y-%m-%d %H:%M:%S')"
   fi
   (cd "$1" && "${clock[@]}" ctest --output-on-failure -j"$jobs")
