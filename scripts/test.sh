@@ -64,9 +64,7 @@ stage_normal() {
   run_ctest "$root/build"
 }
 
-# The sanitizers write their reports to files under build-san/sanitizer-logs
-# (an e2e script's terminal would swallow them otherwise); any file there
-# fails the stage, whatever the tests said.
+# build-san/: clang, the sanitizers and the fuzz targets with their seeds.
 build_sanitized() {
   "$root/scripts/install-deps.sh"
   cmake -S "$root" -B "$root/build-san" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -74,6 +72,9 @@ build_sanitized() {
   cmake --build "$root/build-san" -j"$jobs"
 }
 
+# The sanitizers write their reports to files under build-san/sanitizer-logs
+# (an e2e script's terminal would swallow them otherwise); any file there
+# fails the stage, whatever the tests said.
 stage_sanitize() {
   local build="$root/build-san" logs="$root/build-san/sanitizer-logs" status=0
   build_sanitized
