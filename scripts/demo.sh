@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Builds everything and starts VMA in the demo company directory demo/,
-# created with the shipped templates and manual on first use.
+# Builds the programs and starts VMA in the demo company directory demo/.
+# The first time (while demo/ holds no company yet) the demo company is made:
+# a year of a hardware and garden store's work up to today, typed into the
+# program by build/demogen, so every list and report has something to show.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/build.sh"
+"$root/scripts/build.sh" VMA setup manual velmor demogen
 demo="$root/demo"
 mkdir -p "$demo"
 for f in "$root"/data/*; do
@@ -21,5 +23,6 @@ mv "$demo/.VMA.new" "$demo/VMA"
 for tool in setup manual; do
   [ -x "$root/build/$tool" ] && cp "$root/build/$tool" "$demo/$tool"
 done
+"$root/build/demogen" build --if-new "$demo"
 cd "$demo"
 exec ./VMA

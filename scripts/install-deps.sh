@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs what a fresh Debian machine lacks to build and test the system.
+# With "picture", also what scripts/readme-picture.sh needs.
 set -euo pipefail
 packages=(
   cmake g++ make pkg-config libncurses-dev libgtest-dev tmux
@@ -8,6 +9,8 @@ packages=(
   # the export tests read what velmor export writes
   python3 hledger ledger
 )
+# the README's picture of the main screen: the PC's font and colours
+[ "${1:-}" = picture ] && packages+=(ansilove)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

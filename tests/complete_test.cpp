@@ -4,7 +4,10 @@
 // limit question, the refusals, the cash-drawer character, Esc at each
 // question, failed printing and a full disk part-way; and the reprint of an
 // archived document. Files are checked at their byte offsets.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <algorithm>
@@ -168,6 +171,10 @@ class CompleteTest : public ::testing::Test {
     return files;
   }
   bool Showed(int message) const { return p->Showed(13, 18, MessageText(message)); }
+  // A line of a message's detail, centred in the box.
+  bool ShowedDetail(int row, const std::string& text) const {
+    return p->Showed(row, 16 + (50 - int(text.size())) / 2, text);
+  }
   const std::string& Printed() { return p->ports()[0].printed; }
   std::vector<uint8_t> Record(const std::string& file, int record, int size) {
     auto bytes = dir.Read(file);
@@ -501,6 +508,65 @@ TEST_F(CompleteTest, TheCashDrawerOpensForCashTypeSalesAndAFailedPrintPostsNothi
   EXPECT_TRUE(p->serial().empty());
 }
 
+TEST_F(CompleteTest, AChargePrintedToASpoolerThatFailsIsPostedOnlyWhenItsJobWentThrough) {
+  // The command fails at its first run; Y hands it the whole invoice again.
+  for (const char* answer : {"N", "Y"}) {
+    SCOPED_TRACE(answer);
+    Fresh();
+    SaleLines();
+    MainScreen(0, 1);
+    p->UseHostPort(0, "|if [ -e tried ]; then cat > JOB.TXT; else touch tried; echo tray open >&2; exit 1; fi");
+    const auto before = Files();
+    Keys({"B", "Enter", "Enter"});  // charge, sales code, number
+    // Each answer comes once its question is up, not while the command runs.
+    p->Wait(600000);
+    Keys({answer});  // the printer error
+    p->Wait(600000);
+    Keys({"Y"});     // a new invoice
+    ASSERT_TRUE(Log());
+    EXPECT_TRUE(Showed(msg::kPrinterError));
+    EXPECT_TRUE(ShowedDetail(12, "LPT1: exit status 1"));
+    EXPECT_TRUE(ShowedDetail(14, "PRINTER.LOG: tray open"));
+    auto after = Files();
+    after.erase("TRIED");
+    after.erase("PRINTER.LOG");
+    if (answer[0] == 'N') {
+      // Account, stock, journal and counter as they were; no archive copy.
+      EXPECT_EQ(after, before);
+      EXPECT_EQ(g_state.documentCounters[0], 0u);
+      EXPECT_EQ(LineCount(0), 2);
+      EXPECT_FALSE(dir.Exists("JOB.TXT"));
+    } else {
+      EXPECT_NEAR(RealAt(Record("CUSTOMER.VMA", 1, 450), kDueAt), 110.60, 1e-9);
+      EXPECT_EQ(g_state.documentCounters[0], 1u);
+      EXPECT_EQ(dir.ReadText("JOB.TXT"), dir.ReadText("00000001.INV"));
+      EXPECT_EQ(dir.ReadText("JOB.TXT").substr(0, 4), "INV ");
+    }
+  }
+}
+
+TEST_F(CompleteTest, PortsOfLptCfgNeverWriteACompanyFileAndTheDrawerGoesToCom1) {
+  // A FIFO with its reader stands in for the drawer.
+  ASSERT_EQ(mkfifo(dir.File("drawer").c_str(), 0600), 0);
+  const int drawer = open(dir.File("drawer").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(drawer, 0);
+  SaleLines();
+  MainScreen(0, 1);
+  dir.WriteText("LPT.CFG", "LPT1=CUSTOMER.VMA\nCOM1=" + dir.File("drawer") + "\n");
+  p->UseHostPorts();
+  const auto before = Files();
+  Keys({"A", "Enter", "Enter", "Enter", "Enter"});  // cash, amount, sales code, number, message 21
+  ASSERT_TRUE(Log());
+  EXPECT_TRUE(Showed(msg::kPortNotConnected));
+  EXPECT_TRUE(ShowedDetail(12, "LPT1=CUSTOMER.VMA: a file of this company"));
+  EXPECT_EQ(Files(), before);
+  EXPECT_EQ(g_state.documentCounters[0], 0u);
+  char got = 0;
+  EXPECT_EQ(read(drawer, &got, 1), 1);
+  EXPECT_EQ(got, '0');
+  close(drawer);
+}
+
 TEST_F(CompleteTest, AnEmptyTemplatePostsNothing) {
   SaleLines();
   MainScreen(0, 1);
@@ -516,14 +582,14 @@ TEST_F(CompleteTest, AnEmptyTemplatePostsNothing) {
 }
 
 TEST_F(CompleteTest, AFullDiskAtAnyCallOfThePostingLeavesItWholeOrUnposted) {
-  // The kth call on the files a charge reads and writes fails with a full
-  // disk, for every k until a run no longer reaches k calls. The document is
-  // then either not posted at all, with the user told (and a second try
-  // posts it once), or posted whole: the failure was harmless (a close or
-  // reopen), or only the year's totals failed after the journal record was
-  // stored, which the user is told too.
-  const std::vector<std::string> postingFiles = {"INVENTRY.VMA", "CUSTOMER.VMA", "RC031426.VMA", "TOTR26.VMA"};
-  for (int k = 1; k < 100; ++k) {
+  // The kth call on the files a charge reads and writes (and on the log)
+  // fails with a full disk, for every k until a run no longer reaches k
+  // calls. The document is then either not posted at all, with the user told
+  // (and a second try posts it once), or posted whole: the log had it, and
+  // what a file refused is finished from the log.
+  const std::vector<std::string> postingFiles = {".vma.intent",  "INVENTRY.VMA", "CUSTOMER.VMA", "RC031426.VMA",
+                                                 "TOTR26.VMA",   "VMA.ENV",      "00000001.INV"};
+  for (int k = 1; k < 200; ++k) {
     Fresh();
     SaleLines();
     MainScreen(0, 1);
@@ -539,28 +605,29 @@ TEST_F(CompleteTest, AFullDiskAtAnyCallOfThePostingLeavesItWholeOrUnposted) {
       hit->what = name + " call " + std::to_string(int(op));
       return platform::kIoDiskFull;
     });
-    // The last Enter closes message 9 or is refused by the new-invoice question.
-    Keys({"B", "Enter", "Enter", "Enter", "N"});
-    ASSERT_TRUE(Log());
+    // The fourth key closes message 9, or answers message 2 or the
+    // new-invoice question.
+    Keys({"B", "Enter", "Enter", "N", "N"});
+    ASSERT_TRUE(Log()) << hit->what;
     p->disk().SetFault(nullptr);
     if (hit->what.empty()) break;  // no call failed: every point is covered
     SCOPED_TRACE(hit->what);
-    const bool logged = dir.Exists("RC031426.VMA");
-    if (!logged) {
+    const bool posted = g_state.documentCounters[0] == 1;
+    if (!posted) {
       EXPECT_TRUE(Showed(msg::kDiskFull));
-      auto after = Files();
-      after.erase("00000001.INV");
-      EXPECT_EQ(after, before);
+      EXPECT_EQ(Files(), before);
       EXPECT_NEAR(GroupTotalsOf(0, 3)[2].ToDouble(), 0, 1e-9);
-      EXPECT_EQ(g_state.documentCounters[0], 0u);
       EXPECT_FALSE(p->Showed(8, 24, "New Invoice (Y/N)?"));
       // Logged again with the disk mended, under the same number.
       Keys({"B", "Enter", "Enter", "N"});
       ASSERT_TRUE(Log());
-    } else if (!dir.Exists("TOTR26.VMA")) {
-      EXPECT_TRUE(Showed(msg::kDiskFull));
+    } else {
+      // What a file refused, the next start writes from the log.
+      ASSERT_EQ(p->disk().Recover().io, platform::kIoOk);
     }
     EXPECT_EQ(dir.Read("RC031426.VMA").size(), 71u);
+    EXPECT_TRUE(dir.Exists("TOTR26.VMA"));
+    EXPECT_TRUE(dir.Exists("00000001.INV"));
     EXPECT_EQ(GetU16(&Record("INVENTRY.VMA", 1, 200)[kStockAt]), 3);
     EXPECT_EQ(GetU16(&Record("INVENTRY.VMA", 2, 200)[kStockAt]), 0);
     EXPECT_NEAR(RealAt(Record("CUSTOMER.VMA", 1, 450), kDueAt), 110.60, 1e-9);
@@ -575,15 +642,13 @@ TEST_F(CompleteTest, PrintingToAFullDiskPostsNothing) {
   MainScreen(0, 1);
   g_state.printDestination = 4;  // Disk: the archive copy is the printout
   const auto before = Files();
-  p->disk().SetFault([](platform::DiskOp op, const std::string& name) {
-    return op == platform::DiskOp::Write && name == "00000001.INV" ? platform::kIoDiskFull : 0;
-  });
+  // Room for the drive check, not for the document.
+  p->disk().SetFreeSpace(4000);
   Keys({"B", "Enter", "Enter", "Enter"});  // ..., message 9
   ASSERT_TRUE(Log());
+  p->disk().SetFreeSpace(std::nullopt);
   EXPECT_TRUE(Showed(msg::kDiskFull));
-  auto after = Files();
-  after.erase("00000001.INV");
-  EXPECT_EQ(after, before);
+  EXPECT_EQ(Files(), before);
   EXPECT_EQ(g_state.documentCounters[0], 0u);
 }
 

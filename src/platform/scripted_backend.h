@@ -5,12 +5,15 @@
 
 #include <array>
 #include <deque>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "platform/clock.h"
 #include "platform/platform.h"
+#include "platform/printer_ports.h"
+#include "platform/serial_port.h"
 
 namespace vma::platform {
 
@@ -22,7 +25,8 @@ struct ScriptEnded : std::runtime_error {
 // A key by name: "F1".."F10", "Shift-F1", "Ctrl-F1", "Alt-F1", "Alt-S",
 // "Ctrl-A", "Esc", "Enter", "Tab", "Shift-Tab", "Backspace", "Up", "Down",
 // "Left", "Right", "Home", "End", "PgUp", "PgDn", "Ins", "Del", or a single
-// character. The script also takes "ScrollLock" (the F12 toggle). Throws std::invalid_argument for an unknown name.
+// character. The script also takes "ScrollLock" (the F12 toggle) and
+// "Hangup" (from then on the program is asked to end, as by SIGHUP). Throws std::invalid_argument for an unknown name.
 Key KeyByName(const std::string& name);
 
 enum class PortMode { Capture, NotConnected, TimeOut, OutOfPaper, IoError };
@@ -35,8 +39,21 @@ struct ScriptedPort {
   // Failing answers the port gives before it works again, as when paper is
   // loaded (-1: it stays failed).
   int recoverAfter = -1;
+  // Sends answered kPrinterBusy before the port takes bytes again, and job
+  // ends answered Waiting; each PrinterWait on the port uses one up.
+  int busyWaits = 0;
+  int endWaits = 0;
+  // Job ends that fail before one goes through (-1: every one), and what
+  // PrinterProblem then says.
+  int jobFailures = 0;
+  std::string problem;
+  // Every byte sent, and each job that was handed over whole.
   std::string printed;
+  std::vector<std::string> jobs;
   int jobsEnded = 0;
+  int jobsDropped = 0;
+  int waits = 0;
+  size_t jobStart = 0;  // where the job under way begins in printed
 };
 
 class ScriptedPlatform : public Platform {
@@ -71,6 +88,11 @@ class ScriptedPlatform : public Platform {
   int presents() const { return presents_; }
   std::array<ScriptedPort, 4>& ports() { return ports_; }
   std::vector<uint8_t>& serial() { return serial_; }
+  // The machine's own printer and serial ports, as the terminal backend has
+  // them: all of them from the company directory's LPT.CFG, or one port set
+  // to a target. Waits on them take real time (and the clock moves too).
+  void UseHostPorts();
+  void UseHostPort(int port, const std::string& target);
 
   // Platform.
   uint8_t* VideoMemory() override { return screen_.data(); }
@@ -86,6 +108,7 @@ class ScriptedPlatform : public Platform {
   bool KeyWaiting() override;
   platform::Key ReadKey() override;
   void WaitForKeyOrTick() override;
+  bool EndRequested() override;
   uint8_t ShiftFlags() override { return shift_; }
   void Beep() override { ++beeps_; }
   DateTime Now() override { return clock_.At(micros_); }
@@ -96,9 +119,12 @@ class ScriptedPlatform : public Platform {
   void Sleep(int milliseconds) override;
   int PrinterStatus(int port) override;
   int PrinterSend(int port, uint8_t ch) override;
-  void PrinterEndJob(int port) override;
-  void SerialInit() override {}
-  void SerialSend(uint8_t ch) override { serial_.push_back(ch); }
+  void PrinterWait(int port, int milliseconds) override;
+  JobState PrinterEndJob(int port) override;
+  void PrinterDropJob(int port) override;
+  std::string PrinterProblem(int port) override;
+  void SerialInit() override;
+  void SerialSend(uint8_t ch) override;
   Disk& disk() override { return disk_; }
   void Shutdown() override {}
 
@@ -108,6 +134,7 @@ class ScriptedPlatform : public Platform {
     int64_t waitMicros = 0;  // a pause instead of a key
     bool scrollLock = false;  // F12: toggles Scroll Lock, never delivered
     bool typeAhead = false;
+    bool hangup = false;
   };
   // Moves keys from the script into the keyboard buffer: type-ahead keys
   // always, and one key when the program is idle and the buffer is empty.
@@ -123,11 +150,19 @@ class ScriptedPlatform : public Platform {
   uint8_t shift_ = 0;
   int beeps_ = 0;
   int presents_ = 0;
+  bool endRequested_ = false;
+  bool endReported_ = false;
   int64_t micros_ = 0;
   OffsetClock clock_;
+  bool Hosted(int port) const { return host_ && port >= 0 && port <= 3 && hosted_[size_t(port)]; }
+
   std::array<ScriptedPort, 4> ports_{};
   std::vector<uint8_t> serial_;
   Disk disk_;
+  std::unique_ptr<PrinterPorts> host_;
+  std::array<bool, 4> hosted_{};
+  std::array<std::string, 4> hostTargets_{};
+  std::unique_ptr<SerialPort> hostSerial_;
 };
 
 }  // namespace vma::platform

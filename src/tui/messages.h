@@ -32,8 +32,19 @@ void SetMessageTemplateName(const std::string& name);
 
 // Shows message n; for 0-8 the Y/N answer is left in the result code.
 void ShowMessage(int n);
-// The same with a second line under the message (what became of a posting).
+// With a detail of up to two lines ("first\nsecond", 48 characters each)
+// shown above and below the text: what a printer port says went wrong.
 void ShowMessage(int n, const std::string& detail);
+// Puts such a detail into the message box drawn at rows 11-15, columns 15-66.
+void PutMessageDetail(const std::string& detail);
+// A notice of the program's own (46 characters at most) in the same box,
+// closed by any key; it sets the error flag as the messages do.
+void ShowNotice(const std::string& text);
+
+// The notices of amounts that no field could hold (a damaged file).
+inline constexpr const char* kDamagedAmountNotice = "Amount in the File is Damaged - Press any key";
+inline constexpr const char* kInterestRateNotice = "Interest Rate Out of Range - Press any key";
+inline constexpr const char* kTaxRateNotice = "Sales Tax Rate Out of Range - Press any key";
 // Reads the waiting key; Esc asks question n. Callers go on while the
 // result code is 'Y'.
 void CheckPause(int n);

@@ -1,0 +1,19 @@
+// Days of the demo's calendar: weekdays, the next day, days between.
+#pragma once
+
+#include "demo/session.h"
+
+namespace vma::demo {
+
+int DaysInMonth(int year, int month);
+// Days since 1 January 1970.
+long DayNumber(const Day& day);
+Day FromDayNumber(long number);
+inline Day AddDays(const Day& day, long days) { return FromDayNumber(DayNumber(day) + days); }
+// 0 Sunday to 6 Saturday.
+inline int Weekday(const Day& day) { return int((DayNumber(day) % 7 + 11) % 7); }
+inline bool IsBusinessDay(const Day& day) { return Weekday(day) >= 1 && Weekday(day) <= 5; }
+// "2026-03-05"; false for anything else.
+bool ParseDay(const std::string& text, Day* day);
+
+}  // namespace vma::demo

@@ -1,0 +1,179 @@
+// demogen: builds the demo company, a year of a store's work typed into
+// VMA, in a directory that holds the company's VMA and the templates; and
+// prints the reports that the export is checked against.
+//
+//   demogen build [--if-new] DIR [--end YYYY-MM-DD]
+//   demogen reports DIR --date YYYY-MM-DD --quarter Q OUTDIR
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <ctime>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "block_offset.h"
+#include "core/config_block.h"
+#include "demo/calendar.h"
+#include "demo/catalog.h"
+#include "demo/demo_company.h"
+#include "demo/session.h"
+#include "platform/disk.h"
+
+namespace {
+
+using vma::demo::Day;
+
+int Usage() {
+  std::cerr << "usage: demogen build [--if-new] DIR [--end YYYY-MM-DD]\n"
+               "       demogen reports DIR --date YYYY-MM-DD --quarter Q OUTDIR\n";
+  return 2;
+}
+
+Day Today() {
+  const std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  return Day{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday};
+}
+
+// The demo's owner, rates and archive directory, typed into setup, unless
+// the company's settings were changed already (carried over from an
+// earlier demo VMA, say).
+void SetUpOwner() {
+  std::string problem;
+  if (!vma::demo::UseCompanySettings(&problem)) throw std::runtime_error(problem);
+  const vma::ConfigBlock block = vma::ConfigBlock::Unpack(vma::g_vmaBlock.data());
+  if (block.ownerName1.Str() != "Your Company Name") return;
+  const vma::demo::Owner& o = vma::demo::DemoOwner();
+  std::vector<std::string> keys = {"O"};
+  for (const std::string* line : {&o.name1, &o.name2, &o.street, &o.city, &o.phone}) {
+    keys.insert(keys.end(), {"Ctrl-Y", "=" + *line, line == &o.phone ? "F3" : "Enter"});
+  }
+  keys.push_back("I");
+  for (const std::string* rate : {&o.interest30, &o.interest60, &o.interest90, &o.salesTax}) {
+    keys.insert(keys.end(), {"Ctrl-Y", "=" + *rate, rate == &o.salesTax ? "F3" : "Enter"});
+  }
+  keys.insert(keys.end(), {"A", "Ctrl-Y", "=" + o.archivePath, "Enter", "Q"});
+  vma::demo::RunSetupKeys(keys);
+  if (!vma::demo::UseCompanySettings(&problem)) throw std::runtime_error(problem);
+}
+
+namespace fs = std::filesystem;
+
+// The program syncs every file it writes, which a year of work turns into
+// many thousands of waits for the disk. The year is typed in a directory
+// in memory when the machine has one, and copied to the company's
+// directory afterwards.
+// A small one (the 64 MB of a container, say) is not used: the company
+// with its archive copies takes some tens of megabytes.
+std::string ScratchDirectory() {
+  struct statvfs fs {};
+  if (access("/dev/shm", W_OK) != 0 || statvfs("/dev/shm", &fs) != 0) return "";
+  if (uint64_t(fs.f_bavail) * fs.f_frsize < (uint64_t(512) << 20)) return "";
+  char name[] = "/dev/shm/velmor-demo.XXXXXX";
+  return mkdtemp(name) != nullptr ? name : "";
+}
+
+// Everything but the lock and temporaries (dot files); setup and manual,
+// which the build does not run, stay where they are.
+void CopyTree(const fs::path& from, const fs::path& to, bool programs) {
+  for (const auto& entry : fs::directory_iterator(from)) {
+    const std::string name = entry.path().filename().string();
+    if (name.empty() || name[0] == '.') continue;
+    if (!programs && (name == "setup" || name == "manual")) continue;
+    fs::copy(entry.path(), to / name,
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  }
+}
+
+// --if-new: a directory that holds a company already is left as it is.
+int Build(std::vector<std::string> args) {
+  const bool ifNew = !args.empty() && args[0] == "--if-new";
+  if (ifNew) args.erase(args.begin());
+  if (args.empty()) return Usage();
+  Day end = Today();
+  for (size_t i = 1; i < args.size(); ++i) {
+    if (args[i] == "--end" && i + 1 < args.size() && vma::demo::ParseDay(args[i + 1], &end)) {
+      ++i;
+    } else {
+      return Usage();
+    }
+  }
+  if (chdir(args[0].c_str()) != 0) {
+    std::cerr << "demogen: no directory " << args[0] << "\n";
+    return 1;
+  }
+  vma::platform::Disk disk;
+  if (!disk.Exists("VMA") || !disk.Exists("INVOICE.TEM")) {
+    std::cerr << "demogen: " << args[0] << " needs the company's VMA and the templates\n";
+    return 1;
+  }
+  std::string found;
+  if (!vma::demo::HoldsNoCompany(&found)) {
+    if (ifNew) return 0;
+    std::cerr << "demogen: " << args[0] << " holds a company already (" << found << ")\n";
+    return 1;
+  }
+  std::cout << "demogen: making the demo company in " << args[0] << ", a year of work up to " << end.Text()
+            << "\n";
+  const fs::path company = fs::current_path();
+  const std::string scratch = ScratchDirectory();
+  if (!scratch.empty()) {
+    CopyTree(company, scratch, false);
+    fs::current_path(scratch);
+  }
+  try {
+    SetUpOwner();
+    vma::demo::BuildDemoCompany(end, std::cout);
+  } catch (...) {
+    fs::current_path(company);
+    if (!scratch.empty()) fs::remove_all(scratch);
+    throw;
+  }
+  if (!scratch.empty()) {
+    fs::current_path(company);
+    CopyTree(scratch, company, true);
+    fs::remove_all(scratch);
+  }
+  std::cout << "demogen: the demo company is ready, " << end.Text() << "\n";
+  return 0;
+}
+
+int Reports(const std::vector<std::string>& args) {
+  if (args.size() != 6 || args[1] != "--date" || args[3] != "--quarter") return Usage();
+  Day day;
+  if (!vma::demo::ParseDay(args[2], &day) || args[4].size() != 1 || args[4][0] < '0' || args[4][0] > '4') {
+    return Usage();
+  }
+  const std::string out = std::filesystem::absolute(args[5]).string();
+  if (chdir(args[0].c_str()) != 0) {
+    std::cerr << "demogen: no directory " << args[0] << "\n";
+    return 1;
+  }
+  std::string problem;
+  if (!vma::demo::UseCompanySettings(&problem)) {
+    std::cerr << "demogen: " << problem << "\n";
+    return 1;
+  }
+  vma::demo::PrintCheckReports(day, args[4][0] - '0', out);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.empty()) return Usage();
+  const std::string command = args[0];
+  args.erase(args.begin());
+  try {
+    if (command == "build") return Build(args);
+    if (command == "reports") return Reports(args);
+  } catch (const std::exception& e) {
+    std::cerr << "demogen: " << e.what() << "\n";
+    return 1;
+  }
+  return Usage();
+}

@@ -1,0 +1,59 @@
+// One working session of the demo company: VMA started on the scripted
+// backend in the company directory at a given date and time, the keys a
+// user would type, and the quit. Every record the demo holds is made this
+// way, through the program's own screens and postings.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/scripted_backend.h"
+
+namespace vma::demo {
+
+struct Day {
+  int year = 0, month = 0, day = 0;
+  auto operator<=>(const Day&) const = default;
+  std::string Text() const;  // "2026-03-05"
+};
+
+class Session {
+ public:
+  // The program's clock at that day and hour; the first key passes the
+  // banner.
+  Session(const Day& day, int hour);
+
+  void Key(const std::string& name);
+  void Type(const std::string& text);
+  // A field typed afresh: its old text cleared, the new typed, then the key
+  // that leaves it (Enter unless given).
+  void Field(const std::string& text, const std::string& leave = "Enter");
+
+  // The main screen's panels: the keys that make one the active panel.
+  void GoTo(int panel);
+  // Receivables (0) or payables (1), with F2 when it must change.
+  void Side(int side);
+  int side() const { return side_; }
+
+  // Runs VMA through every key typed, then back to the invoice panel on the
+  // receivables side and out with Esc and Y (the program saves its state).
+  // Throws std::runtime_error with the screen when the program did not end
+  // there, or ended with keys left over.
+  void Run(const std::string& what);
+
+ private:
+  platform::ScriptedPlatform platform_;
+  int panel_;
+  int side_ = 0;
+};
+
+// The 310-byte settings block used by the sessions: that of the company's
+// own VMA, so that the program in the generator runs with the company's
+// rates and owner. False when the company's VMA holds no block of this
+// release.
+bool UseCompanySettings(std::string* problem);
+
+// Runs setup on the company's VMA with the keys given (a setup session).
+void RunSetupKeys(const std::vector<std::string>& keys);
+
+}  // namespace vma::demo

@@ -1,0 +1,187 @@
+"""The exported journal of a generated company against the program's own
+reports: hledger's balances equal the general ledger of the year and of a
+quarter (entry by entry and in its closing balance), the profit/loss
+statement of the month and the year, and the totals of the aging report and
+the supplier summary, cent for cent; ledger reads the same journal without a
+warning and agrees with hledger.
+
+Use: python3 test_ledger_figures.py DEMOGEN VELMOR VMA DATA_DIR"""
+
+import csv
+import glob
+import io
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+from decimal import Decimal
+
+DEMOGEN, VELMOR, VMA, DATA = (os.path.abspath(a) for a in sys.argv[1:5])
+DAY = "2026-06-15"  # the company's last day, and the day the reports are printed
+YEAR, MONTH, QUARTER = "2026", "2026-06", 2
+INCOME = "acct:^income:receivables:"
+PAYABLES = {"Assets": "acct:^assets:payables:[0-9]", "Liabilities": "acct:^liabilities:payables:[0-9]",
+            "Expenses": "acct:^expenses:payables:[0-9]"}
+failures = []
+
+
+def check(condition, text):
+    if not condition:
+        failures.append(text)
+        print("FAIL:", text, file=sys.stderr)
+
+
+def run(args, cwd=None):
+    r = subprocess.run(args, cwd=cwd, capture_output=True, text=True)
+    if r.returncode != 0:
+        print(f"FAIL: {' '.join(args)}: {r.stderr}", file=sys.stderr)
+        sys.exit(1)
+    return r
+
+
+def money(text):
+    return Decimal(text.replace("$", "").replace(",", ""))
+
+
+def hledger_total(journal, period, *queries):
+    """hledger's total of the accounts matching any of the queries."""
+    args = ["hledger", "-f", journal, "balance", "-O", "csv"] + (["-p", period] if period else []) + list(queries)
+    rows = list(csv.reader(io.StringIO(run(args).stdout)))
+    return money(rows[-1][1]) if rows[-1][1] not in ("", "0") else Decimal(0)
+
+
+def ledger_total(journal, begin, end, pattern):
+    args = ["ledger", "-f", journal, "--strict", "balance", "--flat", "--balance-format", "%(display_total)\n",
+            "-b", begin, "-e", end, pattern]
+    r = run(args)
+    check(r.stderr == "", f"ledger warns: {r.stderr}")
+    lines = [l.strip() for l in r.stdout.splitlines() if l.strip()]
+    return money(lines[-1]) if lines else Decimal(0)
+
+
+def report(path):
+    with open(path, "rb") as f:
+        return f.read().decode("cp437")
+
+
+def ledger_entries(text):
+    """The general ledger's lines: (date, document, signed amount), and its
+    closing balance."""
+    entries, balance = [], Decimal(0)
+    for line in text.splitlines():
+        line = line.replace("\x0f", "").replace("\x12", "")
+        if re.match(r"^\d\d-\d\d-\d\d ", line):
+            plus, minus, bal = line[88:102].strip(), line[102:116].strip(), line[116:131].strip()
+            document = line[14:22].strip() if line[14:22].strip() else line[49:57].strip()
+            amount = Decimal(plus) if plus else -Decimal(minus)
+            date = "20" + line[6:8] + "-" + line[0:2] + "-" + line[3:5]
+            entries.append((date, document, amount))
+            balance = Decimal(bal)
+        elif line.strip() and re.fullmatch(r"\s{100,}-?\d+\.\d\d", line):
+            balance = Decimal(line.strip())  # the opening balance
+    return entries, balance
+
+
+def hledger_entries(journal, period):
+    """The same from hledger: the register of the income and payables accounts."""
+    args = ["hledger", "-f", journal, "register", "-O", "csv", "-p", period, INCOME] + list(PAYABLES.values())
+    rows = list(csv.DictReader(io.StringIO(run(args).stdout)))
+    # The interest entry has no number: the ledger shows its word.
+    return [(r["date"], r["code"] or r["description"], -money(r["amount"])) for r in rows]
+
+
+def profit_loss(text):
+    """{"Total Income": (month, year), ...} and the lines of the groups."""
+    totals, groups = {}, {}
+    for line in text.splitlines():
+        m = re.match(r"^(Total [A-Za-z/]+)\s+(-?\d+\.\d\d)\s+(-?\d+\.\d\d)\s*$", line)
+        if m:
+            totals[m.group(1)] = (Decimal(m.group(2)), Decimal(m.group(3)))
+        elif re.match(r"^ {22}\S", line):
+            name = line[22:37].strip()
+            groups[name] = (Decimal(line[37:54]), Decimal(line[54:78]))
+    return totals, groups
+
+
+def main():
+    for tool in ("hledger", "ledger"):
+        if shutil.which(tool) is None:
+            print(f"FAIL: {tool} is not installed (scripts/install-deps.sh installs it)", file=sys.stderr)
+            sys.exit(1)
+    with tempfile.TemporaryDirectory(prefix="velmor-figures.") as top:
+        company = os.path.join(top, "company")
+        os.mkdir(company)
+        for f in glob.glob(os.path.join(DATA, "*")):
+            shutil.copy(f, company)
+        shutil.copy(VMA, company)
+        run([DEMOGEN, "build", company, "--end", DAY])
+        out = os.path.join(top, "reports")
+        run([DEMOGEN, "reports", company, "--date", DAY, "--quarter", str(QUARTER), out])
+        journal = os.path.join(top, "company.journal")
+        r = run([VELMOR, "export", "journal", journal], company)
+        check(r.stderr == "", f"export warns: {r.stderr}")
+        r = run(["hledger", "-f", journal, "--strict", "check", "ordereddates"])
+        check(r.stderr == "", f"hledger warns: {r.stderr}")
+
+        # The general ledger, entry by entry and in its balance.
+        for name, period in (("LEDGER-Y.TXT", YEAR), ("LEDGER-Q.TXT", f"{YEAR}q{QUARTER}")):
+            entries, balance = ledger_entries(report(os.path.join(out, name)))
+            check(len(entries) > 100, f"{name}: only {len(entries)} entries")
+            theirs = hledger_entries(journal, period)
+            check(entries == theirs, f"{name}: {len(entries)} entries, hledger {len(theirs)}; first difference "
+                  f"{next(((a, b) for a, b in zip(entries, theirs) if a != b), None)}")
+            total = -hledger_total(journal, period, INCOME, *PAYABLES.values())
+            check(balance == total, f"{name}: balance {balance}, hledger {total}")
+            print(f"{name}: {len(entries)} entries, balance {balance}; hledger {total}")
+
+        # The profit/loss statement of the month and the year.
+        totals, groups = profit_loss(report(os.path.join(out, "PROFLOSS.TXT")))
+        income = (-hledger_total(journal, MONTH, INCOME), -hledger_total(journal, YEAR, INCOME))
+        check(totals.get("Total Income") == income, f"income {totals.get('Total Income')}, hledger {income}")
+        payables = (Decimal(0), Decimal(0))
+        for section, query in PAYABLES.items():
+            theirs = (hledger_total(journal, MONTH, query), hledger_total(journal, YEAR, query))
+            check(totals.get("Total " + section) == theirs,
+                  f"{section}: {totals.get('Total ' + section)}, hledger {theirs}")
+            payables = (payables[0] + theirs[0], payables[1] + theirs[1])
+        check(totals.get("Total Payables") == payables, f"payables {totals.get('Total Payables')}, {payables}")
+        profit = (income[0] - payables[0], income[1] - payables[1])
+        check(totals.get("Total Profit/Loss") == profit, f"profit {totals.get('Total Profit/Loss')}, {profit}")
+        print("profit/loss, month and year: income {} {}, payables {} {}, profit {} {}".format(*income, *payables, *profit))
+        # Groups of the payables side one by one (the income groups hold the
+        # interest of their customers, which the journal keeps on its own).
+        for name in ("Merchandise", "Rent", "Truck Loan", "Equipment"):
+            account = next(a for a in run(["hledger", "-f", journal, "accounts"]).stdout.split("\n")
+                           if a.endswith(" " + name))
+            theirs = (hledger_total(journal, MONTH, "acct:^" + account + "$"),
+                      hledger_total(journal, YEAR, "acct:^" + account + "$"))
+            check(groups.get(name) == theirs, f"{name}: {groups.get(name)}, hledger {theirs}")
+
+        # What the customers owe and what is owed to the suppliers, to date.
+        aging = report(os.path.join(out, "AGING.TXT"))
+        m = re.search(r"Customer Information Totals\s+(-?\d+\.\d\d)\s+(-?\d+\.\d\d)\s+(-?\d+\.\d\d)\s+"
+                      r"(-?\d+\.\d\d)\s+(-?\d+\.\d\d)\s+(-?\d+\.\d\d)\s+(-?\d+\.\d\d)", aging)
+        check(m is not None, "no totals line in the aging report")
+        owed = hledger_total(journal, None, "acct:^assets:receivables:(charge|credit)$")
+        check(Decimal(m.group(5)) == owed, f"aging balance {m.group(5)}, hledger {owed}")
+        check((Decimal(m.group(6)), Decimal(m.group(7))) == income, "aging month and year against the income")
+        summary = report(os.path.join(out, "SUMMARY.TXT"))
+        m = re.search(r"Supplier Account Summary Totals\s+(-?\d+\.\d\d)\s+(-?\d+\.\d\d)\s+(-?\d+\.\d\d)", summary)
+        check(m is not None, "no totals line in the supplier summary")
+        owing = -hledger_total(journal, None, "acct:^liabilities:payables:(charge|credit)$")
+        check(Decimal(m.group(1)) == owing, f"supplier summary {m.group(1)}, hledger {owing}")
+        print(f"aging: customers owe {owed}, suppliers are owed {owing}")
+
+        # ledger reads the journal too, and gets the same.
+        for begin, end, pattern, theirs in (("2026-01-01", "2027-01-01", "^income:receivables:", -income[1]),
+                                            ("2026-06-01", "2026-07-01", "^income:receivables:", -income[0])):
+            got = ledger_total(journal, begin, end, pattern)
+            check(got == theirs, f"ledger {begin}..{end}: {got}, hledger {theirs}")
+    if failures:
+        sys.exit(1)
+    print("ledger figures: ok")
+
+
+main()
