@@ -4,6 +4,7 @@
 //
 //   demogen build [--if-new] DIR [--end YYYY-MM-DD]
 //   demogen reports DIR --date YYYY-MM-DD --quarter Q OUTDIR
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <ctime>
@@ -65,16 +66,23 @@ namespace fs = std::filesystem;
 // many thousands of waits for the disk. The year is typed in a directory
 // in memory when the machine has one, and copied to the company's
 // directory afterwards.
+// A small one (the 64 MB of a container, say) is not used: the company
+// with its archive copies takes some tens of megabytes.
 std::string ScratchDirectory() {
-  if (access("/dev/shm", W_OK) != 0) return "";
+  struct statvfs fs {};
+  if (access("/dev/shm", W_OK) != 0 || statvfs("/dev/shm", &fs) != 0) return "";
+  if (uint64_t(fs.f_bavail) * fs.f_frsize < (uint64_t(512) << 20)) return "";
   char name[] = "/dev/shm/velmor-demo.XXXXXX";
   return mkdtemp(name) != nullptr ? name : "";
 }
 
-void CopyTree(const fs::path& from, const fs::path& to) {
+// Everything but the lock and temporaries (dot files); setup and manual,
+// which the build does not run, stay where they are.
+void CopyTree(const fs::path& from, const fs::path& to, bool programs) {
   for (const auto& entry : fs::directory_iterator(from)) {
     const std::string name = entry.path().filename().string();
-    if (name.empty() || name[0] == '.') continue;  // the lock and temporaries stay behind
+    if (name.empty() || name[0] == '.') continue;
+    if (!programs && (name == "setup" || name == "manual")) continue;
     fs::copy(entry.path(), to / name,
              fs::copy_options::recursive | fs::copy_options::overwrite_existing);
   }
@@ -113,7 +121,7 @@ int Build(std::vector<std::string> args) {
   const fs::path company = fs::current_path();
   const std::string scratch = ScratchDirectory();
   if (!scratch.empty()) {
-    CopyTree(company, scratch);
+    CopyTree(company, scratch, false);
     fs::current_path(scratch);
   }
   try {
@@ -126,7 +134,7 @@ int Build(std::vector<std::string> args) {
   }
   if (!scratch.empty()) {
     fs::current_path(company);
-    CopyTree(scratch, company);
+    CopyTree(scratch, company, true);
     fs::remove_all(scratch);
   }
   std::cout << "demogen: the demo company is ready, " << end.Text() << "\n";

@@ -107,6 +107,10 @@ send_keys Escape
 wait_for_text "Quit to DOS" 10 || fail "no quit question"
 send_keys Y
 wait_for_no_text "F9=VelLink" 10 || fail "VMA did not end"
+# The installed velmor exports the demo.
+(cd "$clone/demo" && "$prefix/bin/velmor" export journal "$E2E_DIR/demo.journal") || fail "export of the demo"
+transactions=$(grep -c '^20[0-9][0-9]-' "$E2E_DIR/demo.journal")
+[ "$transactions" -gt 1000 ] || fail "the demo's journal holds $transactions transactions"
 
 archive="$clone/demo/ARCHIVE"
 for file in "LEDGER$year" AGING INVENTRY ORDER SALES PRICES; do
@@ -119,4 +123,5 @@ accounts=$(grep -aE '^[0-9]{5} ' "$archive/AGING.TXT" | grep -vc '^00000')
 items=$(grep -acE '^ +[0-9]+\. ' "$archive/INVENTRY.TXT")
 [ "$items" -ge 30 ] || fail "the inventory list has $items items"
 echo "fresh clone: installed, new company started, demo with $customers customers;" \
-  "ledger $entries entries, aging $accounts accounts, inventory $items items"
+  "ledger $entries entries, aging $accounts accounts, inventory $items items;" \
+  "$transactions transactions exported"
