@@ -83,6 +83,16 @@ struct Line {
   std::string price;  // typed for free text; the item's price otherwise
 };
 
+// A free-text line of the labor type, without tax.
+Line Delivery(const std::string& text) {
+  Line l;
+  l.id = "DELIVERY";
+  l.description = text;
+  l.type = 'L';
+  l.price = "35.00";
+  return l;
+}
+
 enum class Kind { kSale, kPayable, kOrder };
 
 // A purchase order waiting for its goods.
@@ -131,8 +141,7 @@ class Year {
   void Complete(Session& s, const std::string& method, bool askedForAmount);
   void Sale(Session& s, int customer, const std::string& method, const std::vector<Line>& lines);
   void Payable(Session& s, int supplier, Kind kind, bool credit, const std::vector<Line>& lines);
-  void CustomerPayment(Session& s, int customer, int64_t cents);
-  void SupplierPayment(Session& s, int supplier, int64_t cents);
+  void Payment(Session& s, int side, int number, int64_t cents, const Day& day);
   void RegisterEntry(Session& s, const char* key, int64_t cents, const std::string& text);
   void Reconcile(Session& s, const Day& day);
   void BillRun(Session& s, const Day& day);
@@ -375,24 +384,23 @@ void Year::Payable(Session& s, int supplier, Kind kind, bool credit, const std::
   ++expected_.payables;
 }
 
-void Year::CustomerPayment(Session& s, int customer, int64_t cents) {
-  s.Side(0);
+// P on the account panel: the account by its number and the amount; a
+// customer's check number is typed, a supplier gets the register's next one.
+void Year::Payment(Session& s, int side, int number, int64_t cents, const Day& day) {
+  s.Side(side);
   s.GoTo(kAccountPanel);
   s.Key("P");
-  s.Field(std::to_string(customer));
-  s.Field(Money(cents));
-  s.Field(std::to_string(random_.Between(1001, 9899)), "F3");
-  owed_[size_t(customer)] -= cents;
-  ++expected_.receivables;
-}
-
-void Year::SupplierPayment(Session& s, int supplier, int64_t cents) {
-  s.Side(1);
-  s.GoTo(kAccountPanel);
-  s.Key("P");
-  s.Field(std::to_string(supplier));
-  s.Field(Money(cents), "F3");  // the register's next check number
-  ++expected_.payables;
+  s.Field(std::to_string(number));
+  if (side == 0) {
+    s.Field(Money(cents));
+    s.Field(std::to_string(random_.Between(1001, 9899)), "F3");
+    owed_[size_t(number)] -= cents;
+    ++expected_.receivables;
+  } else {
+    s.Field(Money(cents), "F3");
+    register_.push_back({day});
+    ++expected_.payables;
+  }
 }
 
 // F3 deposit or F4 debit in the check register, with its description.
@@ -489,12 +497,7 @@ std::vector<Line> Year::AccountBasket(const Day& day, int customer) {
   }
   for (const Line& l : lines) stock_[size_t(l.item)] += l.quantity;
   if (!lines.empty() && random_.Chance(25)) {
-    Line delivery;
-    delivery.id = "DELIVERY";
-    delivery.description = day.month >= 4 && day.month <= 10 ? "Delivery to job site" : "Delivery, winter route";
-    delivery.type = 'L';
-    delivery.price = "35.00";
-    lines.push_back(delivery);
+    lines.push_back(Delivery(day.month >= 4 && day.month <= 10 ? "Delivery to job site" : "Delivery, winter route"));
   }
   return lines;
 }
@@ -658,7 +661,7 @@ void Year::WorkDay(const Day& day) {
       }
     }
     pay = std::min(pay, balance);
-    if (pay > 0) CustomerPayment(s, it->customer, pay);
+    if (pay > 0) Payment(s, 0, it->customer, pay, day);
     it = payments_.erase(it);
   }
 
@@ -673,8 +676,7 @@ void Year::WorkDay(const Day& day) {
       const bool dated = billed.size() == 8 && billed[2] == '-' && billed[5] == '-' &&
                          ParseDay("20" + billed.substr(6, 2) + "-" + billed.substr(0, 2) + "-" + billed.substr(3, 2), &last);
       if (owed <= 0 || !dated || DayNumber(day) - DayNumber(last) < 7) continue;
-      SupplierPayment(s, int(p), owed);
-      register_.push_back({day});
+      Payment(s, 1, int(p), owed, day);
     }
   }
   PlaceOrders(s, day);
@@ -766,12 +768,7 @@ void Year::Closing(const Day& day) {
       lines.push_back(ItemLine(int(i), std::min(quantity, stock_[i]), 'W'));
     }
   }
-  Line delivery;
-  delivery.id = "DELIVERY";
-  delivery.description = "Delivery to job site";
-  delivery.type = 'L';
-  delivery.price = "35.00";
-  lines.push_back(delivery);
+  lines.push_back(Delivery("Delivery to job site"));
   SelectAccount(s, 0, customer);
   EnterLines(s, lines);
   s.Key("F9");
