@@ -211,7 +211,7 @@ void Year::Check(const Day& day, const std::string& what) {
   const bool rcOk = rc == rcWanted || (expected_.interestPossible && rc == rcWanted + 1);
   if (!rcOk || py != before_.payables + expected_.payables || po != before_.orders + expected_.orders ||
       checks != int(register_.size())) {
-    throw std::runtime_error(what + " " + day.Text() + ": the journals hold " + std::to_string(rc) + " + " +
+    throw std::runtime_error(what + " " + day.Iso() + ": the journals hold " + std::to_string(rc) + " + " +
                              std::to_string(py) + " + " + std::to_string(po) + " records and the register " +
                              std::to_string(checks) + ", not " + std::to_string(rcWanted) + " + " +
                              std::to_string(before_.payables + expected_.payables) + " + " +
@@ -674,13 +674,15 @@ void Year::WorkDay(const Day& day) {
       const std::string billed = a->lastBillDate.Str();
       Day last;
       const bool dated = billed.size() == 8 && billed[2] == '-' && billed[5] == '-' &&
-                         ParseDay("20" + billed.substr(6, 2) + "-" + billed.substr(0, 2) + "-" + billed.substr(3, 2), &last);
+                         exporting::ParseIsoDate("20" + billed.substr(6, 2) + "-" + billed.substr(0, 2) + "-" +
+                                                     billed.substr(3, 2),
+                                                 &last);
       if (owed <= 0 || !dated || DayNumber(day) - DayNumber(last) < 7) continue;
       Payment(s, 1, int(p), owed, day);
     }
   }
   PlaceOrders(s, day);
-  s.Run("the work of " + day.Text());
+  s.Run("the work of " + day.Iso());
   Check(day, "the work of");
 }
 
@@ -721,7 +723,7 @@ void Year::Evening(const Day& day) {
   before_.receivables = RecordsIn(DailyJournal("RC", day), kJournalRecordBytes);
   before_.payables = RecordsIn(DailyJournal("PY", day), kJournalRecordBytes);
   before_.orders = RecordsIn("PO" + TwoDigits(day.year % 100) + ".VMA", kJournalRecordBytes);
-  s.Run("the evening of " + day.Text());
+  s.Run("the evening of " + day.Iso());
   Check(day, "the evening of");
 }
 
@@ -745,7 +747,7 @@ void Year::YearEnd(const Day& day) {
   s.Key("Enter");
   s.Key("Y");
   s.Key("Esc");
-  s.Run("the year end of " + day.Text());
+  s.Run("the year end of " + day.Iso());
   Read();
   for (const auto& a : files_.accounts[0]) {
     if (!a.year.IsZero()) throw std::runtime_error("the year end left a customer's spending in place");
@@ -878,7 +880,7 @@ void BuildDemoCompany(const Day& end, std::ostream& log) {
                            "INVENTRY.KEY", "GROUPS.VMA", "DISBURSE.VMA", "CHECKS.VMA", "VMA.ENV"}) {
     if (disk.Exists(name)) disk.Remove(name);
   }
-  Day start{end.year - 1, end.month, std::min(end.day, DaysInMonth(end.year - 1, end.month))};
+  Day start{end.year - 1, end.month, std::min(end.day, exporting::DaysInMonth(end.year - 1, end.month))};
   start = AddDays(start, 1);
   Year year(start, end);
   year.Build(log);

@@ -31,6 +31,12 @@ int Usage() {
   return 2;
 }
 
+// A day of the years the program's two-digit file names tell apart (and
+// one before it, where the demo begins).
+bool ParseDay(const std::string& text, Day* day) {
+  return vma::exporting::ParseIsoDate(text, day) && day->year >= 1981 && day->year <= 2069;
+}
+
 Day Today() {
   const std::time_t now = std::time(nullptr);
   std::tm tm{};
@@ -95,7 +101,7 @@ int Build(std::vector<std::string> args) {
   if (args.empty()) return Usage();
   Day end = Today();
   for (size_t i = 1; i < args.size(); ++i) {
-    if (args[i] == "--end" && i + 1 < args.size() && vma::demo::ParseDay(args[i + 1], &end)) {
+    if (args[i] == "--end" && i + 1 < args.size() && ParseDay(args[i + 1], &end)) {
       ++i;
     } else {
       return Usage();
@@ -116,7 +122,7 @@ int Build(std::vector<std::string> args) {
     std::cerr << "demogen: " << args[0] << " holds a company already (" << found << ")\n";
     return 1;
   }
-  std::cout << "demogen: making the demo company in " << args[0] << ", a year of work up to " << end.Text()
+  std::cout << "demogen: making the demo company in " << args[0] << ", a year of work up to " << end.Iso()
             << "\n";
   const fs::path company = fs::current_path();
   const std::string scratch = ScratchDirectory();
@@ -137,14 +143,14 @@ int Build(std::vector<std::string> args) {
     CopyTree(scratch, company, true);
     fs::remove_all(scratch);
   }
-  std::cout << "demogen: the demo company is ready, " << end.Text() << "\n";
+  std::cout << "demogen: the demo company is ready, " << end.Iso() << "\n";
   return 0;
 }
 
 int Reports(const std::vector<std::string>& args) {
   if (args.size() != 6 || args[1] != "--date" || args[3] != "--quarter") return Usage();
   Day day;
-  if (!vma::demo::ParseDay(args[2], &day) || args[4].size() != 1 || args[4][0] < '0' || args[4][0] > '4') {
+  if (!ParseDay(args[2], &day) || args[4].size() != 1 || args[4][0] < '0' || args[4][0] > '4') {
     return Usage();
   }
   const std::string out = std::filesystem::absolute(args[5]).string();

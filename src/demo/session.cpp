@@ -26,12 +26,6 @@ std::string Screen(const platform::ScriptedPlatform& p) {
 
 }  // namespace
 
-std::string Day::Text() const {
-  char text[16];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d", year, month, day);
-  return text;
-}
-
 Session::Session(const Day& day, int hour) : panel_(kInvoicePanel) {
   platform_.SetClock(day.year, day.month, day.day, hour, 0, 0);
   platform_.Press("Enter");

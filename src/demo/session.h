@@ -7,15 +7,12 @@
 #include <cstdint>
 #include <string>
 
+#include "export/company_data.h"
 #include "platform/scripted_backend.h"
 
 namespace vma::demo {
 
-struct Day {
-  int year = 0, month = 0, day = 0;
-  auto operator<=>(const Day&) const = default;
-  std::string Text() const;  // "2026-03-05"
-};
+using Day = exporting::Date;
 
 class Session {
  public:
