@@ -176,6 +176,7 @@ class Year {
   Day lastDeposit_{};
   long lastBillRunMonth_ = -1;
   bool equipmentBought_ = false;
+  bool checkbookStarted_ = false;
 };
 
 constexpr const char* Year::kClerks[3];
@@ -217,6 +218,17 @@ void Year::Check(const Day& day, const std::string& what) {
                              std::to_string(before_.payables + expected_.payables) + " + " +
                              std::to_string(before_.orders + expected_.orders) + " and " +
                              std::to_string(register_.size()));
+  }
+  // The marks of the register as F7 left them.
+  std::vector<uint8_t> bytes;
+  platform::Disk().ReadWholeFile(kCheckFileName, &bytes);
+  for (size_t i = 0; i < register_.size() && (i + 1) * kCheckRecordBytes <= bytes.size(); ++i) {
+    CheckEntry c;
+    c.Unpack(bytes.data() + i * kCheckRecordBytes);
+    if (c.Reconciled() != register_[i].reconciled) {
+      throw std::runtime_error(what + " " + day.Iso() + ": check register line " + std::to_string(i) + " is " +
+                               (c.Reconciled() ? "" : "not ") + "reconciled");
+    }
   }
 }
 
@@ -396,6 +408,13 @@ void Year::Payment(Session& s, int side, int number, int64_t cents, const Day& d
     s.Field(std::to_string(random_.Between(1001, 9899)), "F3");
     owed_[size_t(number)] -= cents;
     ++expected_.receivables;
+  } else if (!checkbookStarted_) {
+    // The first check of the checkbook: the register counts on from it.
+    checkbookStarted_ = true;
+    s.Field(Money(cents));
+    s.Field("1001", "F3");
+    register_.push_back({day});
+    ++expected_.payables;
   } else {
     s.Field(Money(cents), "F3");
     register_.push_back({day});
