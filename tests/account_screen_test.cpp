@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "account_test_fixture.h"
+#include "reports/template_merge.h"
 #include "tui/posting.h"
 
 namespace vma::test {
@@ -285,6 +286,8 @@ TEST_F(AccountScreenTest, TheBalanceShowsItsWordAndColourBySign) {
     EXPECT_EQ(p->Text(row, 9, 18), std::string("   Balance ") + c.word + "$") << c.side << c.due;
     EXPECT_EQ(p->Text(row, 27, 10), c.value);
     EXPECT_EQ(p->Attr(row, 27), c.colour);
+    // The window leaves the balance it shows for the templates' marker.
+    EXPECT_EQ(MarkerValue("INV/CREDIT"), c.due < 0 ? "Account Credit" : "Invoices Due  ");
     if (c.side == 0) {
       // Currently due shows 0 while the balance is 0 or a credit.
       EXPECT_EQ(p->Text(14, 27, 10), c.due > 0 ? "     25.00" : "      0.00");
@@ -428,7 +431,7 @@ TEST_F(AccountScreenTest, ASaveThatFailsIsWholeOrNotAtAll) {
     p->disk().SetFault(nullptr);
     p->disk().SetFreeSpace(std::nullopt);
     EXPECT_TRUE(p->Showed(13, 18, c.message));
-    const std::string detail = c.detail;
+    const std::string detail = std::string(c.detail).substr(1);  // the line below the message
     EXPECT_TRUE(p->Showed(14, 18 + (46 - int(detail.size())) / 2, detail));
     if (!c.saved) {
       EXPECT_EQ(dir.Read("CUSTOMER.VMA"), file);

@@ -4,7 +4,10 @@
 // limit question, the refusals, the cash-drawer character, Esc at each
 // question, failed printing and a full disk part-way; and the reprint of an
 // archived document. Files are checked at their byte offsets.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <algorithm>
@@ -168,6 +171,10 @@ class CompleteTest : public ::testing::Test {
     return files;
   }
   bool Showed(int message) const { return p->Showed(13, 18, MessageText(message)); }
+  // A line of a message's detail, centred in the box.
+  bool ShowedDetail(int row, const std::string& text) const {
+    return p->Showed(row, 16 + (50 - int(text.size())) / 2, text);
+  }
   const std::string& Printed() { return p->ports()[0].printed; }
   std::vector<uint8_t> Record(const std::string& file, int record, int size) {
     auto bytes = dir.Read(file);
@@ -499,6 +506,65 @@ TEST_F(CompleteTest, TheCashDrawerOpensForCashTypeSalesAndAFailedPrintPostsNothi
   Keys({"A", "Enter", "Enter", "N"});
   ASSERT_TRUE(Log());
   EXPECT_TRUE(p->serial().empty());
+}
+
+TEST_F(CompleteTest, AChargePrintedToASpoolerThatFailsIsPostedOnlyWhenItsJobWentThrough) {
+  // The command fails at its first run; Y hands it the whole invoice again.
+  for (const char* answer : {"N", "Y"}) {
+    SCOPED_TRACE(answer);
+    Fresh();
+    SaleLines();
+    MainScreen(0, 1);
+    p->UseHostPort(0, "|if [ -e tried ]; then cat > JOB.TXT; else touch tried; echo tray open >&2; exit 1; fi");
+    const auto before = Files();
+    Keys({"B", "Enter", "Enter"});  // charge, sales code, number
+    // Each answer comes once its question is up, not while the command runs.
+    p->Wait(600000);
+    Keys({answer});  // the printer error
+    p->Wait(600000);
+    Keys({"Y"});     // a new invoice
+    ASSERT_TRUE(Log());
+    EXPECT_TRUE(Showed(msg::kPrinterError));
+    EXPECT_TRUE(ShowedDetail(12, "LPT1: exit status 1"));
+    EXPECT_TRUE(ShowedDetail(14, "PRINTER.LOG: tray open"));
+    auto after = Files();
+    after.erase("TRIED");
+    after.erase("PRINTER.LOG");
+    if (answer[0] == 'N') {
+      // Account, stock, journal and counter as they were; no archive copy.
+      EXPECT_EQ(after, before);
+      EXPECT_EQ(g_state.documentCounters[0], 0u);
+      EXPECT_EQ(LineCount(0), 2);
+      EXPECT_FALSE(dir.Exists("JOB.TXT"));
+    } else {
+      EXPECT_NEAR(RealAt(Record("CUSTOMER.VMA", 1, 450), kDueAt), 110.60, 1e-9);
+      EXPECT_EQ(g_state.documentCounters[0], 1u);
+      EXPECT_EQ(dir.ReadText("JOB.TXT"), dir.ReadText("00000001.INV"));
+      EXPECT_EQ(dir.ReadText("JOB.TXT").substr(0, 4), "INV ");
+    }
+  }
+}
+
+TEST_F(CompleteTest, PortsOfLptCfgNeverWriteACompanyFileAndTheDrawerGoesToCom1) {
+  // A FIFO with its reader stands in for the drawer.
+  ASSERT_EQ(mkfifo(dir.File("drawer").c_str(), 0600), 0);
+  const int drawer = open(dir.File("drawer").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(drawer, 0);
+  SaleLines();
+  MainScreen(0, 1);
+  dir.WriteText("LPT.CFG", "LPT1=CUSTOMER.VMA\nCOM1=" + dir.File("drawer") + "\n");
+  p->UseHostPorts();
+  const auto before = Files();
+  Keys({"A", "Enter", "Enter", "Enter", "Enter"});  // cash, amount, sales code, number, message 21
+  ASSERT_TRUE(Log());
+  EXPECT_TRUE(Showed(msg::kPortNotConnected));
+  EXPECT_TRUE(ShowedDetail(12, "LPT1=CUSTOMER.VMA: a file of this company"));
+  EXPECT_EQ(Files(), before);
+  EXPECT_EQ(g_state.documentCounters[0], 0u);
+  char got = 0;
+  EXPECT_EQ(read(drawer, &got, 1), 1);
+  EXPECT_EQ(got, '0');
+  close(drawer);
 }
 
 TEST_F(CompleteTest, AnEmptyTemplatePostsNothing) {

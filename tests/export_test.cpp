@@ -1,5 +1,6 @@
 // The export of a company's files: the plain-text accounting journal of a
-// small company, the periods, and CSV quoting.
+// small company, the periods, CSV quoting, and the check register's dates
+// as typed.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -241,6 +242,27 @@ TEST(ExportTest, CsvFieldsAreQuotedOnlyWhereTheyMustBe) {
   EXPECT_EQ(exporting::Utf8FromCp437("Caf\x82 \x9c"), "Café £");
   EXPECT_EQ(exporting::Decimal(-5), "-0.05");
   EXPECT_EQ(exporting::Decimal(123456), "1234.56");
+}
+
+// The register's date is any text of five characters: an empty one and
+// "12/25" come out as they were typed.
+TEST(ExportTest, ChecksKeepTheDateAsTyped) {
+  CompanyData company;
+  for (const char* date : {"12-01", "     ", "12/25"}) {
+    CheckEntry c = CheckEntry::Blank();
+    c.SetText(std::string("1040 ") + date + "       Harbour Freight");
+    c.amount = Real48::Of(-12.5);
+    company.checks.push_back(c);
+  }
+  std::ostringstream out;
+  exporting::WriteChecksCsv(company, out);
+  std::istringstream in(out.str());
+  std::vector<std::string> dates;
+  for (std::string line; std::getline(in, line);) {
+    const size_t first = line.find(','), second = line.find(',', first + 1);
+    dates.push_back(line.substr(second + 1, line.find(',', second + 1) - second - 1));
+  }
+  EXPECT_EQ(dates, (std::vector<std::string>{"date_mm_dd", "12-01", "", "12/25"}));
 }
 
 }  // namespace

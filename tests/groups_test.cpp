@@ -330,7 +330,9 @@ TEST_F(GroupsTest, AbandonedListingStopsAndLeavesWhatWasPrinted) {
   Show(0);
   EXPECT_EQ(p.ports()[0].printed.size(), 200u);
   EXPECT_EQ(g_print.abortFlag, 1);
-  EXPECT_EQ(p.ports()[0].jobsEnded, 1);
+  // The job ends at the port as an abandoned one.
+  EXPECT_EQ(p.ports()[0].jobsDropped, 1);
+  EXPECT_EQ(p.ports()[0].jobsEnded, 0);
 }
 
 }  // namespace

@@ -508,7 +508,7 @@ TEST_F(LedgerReportsTest, ProfitLossStopsAtOnceWhenTheRunIsAbandoned) {
   EXPECT_EQ(p->PendingKeys(), 0u);
   EXPECT_EQ(port.printed.size(), 600u);
   EXPECT_EQ(port.printed.find("Total Profit/Loss"), std::string::npos);
-  EXPECT_EQ(port.jobsEnded, 1);
+  EXPECT_EQ(port.jobsDropped, 1);
 }
 
 }  // namespace

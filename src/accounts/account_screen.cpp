@@ -140,6 +140,9 @@ void ShowCreditValues() {
   if (!IsManager()) return;
   const AccountRecord& a = g_accounts.record;
   const double balance = AccountBalance();
+  // The window leaves the balance it shows in the amount field's value,
+  // which the <INV/CREDIT> marker of the templates reads.
+  g_editor.lastAmount = Real48::Of(balance);
   if (g_state.side == 1) {
     ShowField(CreditRow(3), kCreditValueCol, 4, FourDigits(a.checkNumber));
     ShowField(CreditRow(4), kCreditValueCol, 10, a.assignedNumber.Str());

@@ -7,7 +7,9 @@
 
 #include "manual/manual_viewer.h"
 #include "platform/platform.h"
+#include "print/port_output.h"
 #include "tui/keyboard.h"
+#include "tui/messages.h"
 #include "tui/screen.h"
 
 namespace vma {
@@ -15,11 +17,6 @@ namespace vma {
 namespace {
 
 constexpr int kPort = 0;  // the manual always prints on LPT1
-constexpr int kErrorBits =
-    platform::kPrinterTimeOut | platform::kPrinterIoError | platform::kPrinterOutOfPaper;
-
-// A missing port answers with no status at all, which counts as an error.
-bool PortAnswers(int status) { return status >= 0 && (status & kErrorBits) == 0; }
 
 // The user stopped the printout, or a key other than Esc was dropped.
 bool UserLetsPrintingGoOn() {
@@ -33,25 +30,41 @@ bool UserLetsPrintingGoOn() {
   return true;
 }
 
+// The manual's answers to a port that waits or fails: its own pause and
+// printer messages; a missing port is a printer error too.
+class ManualDialog : public PortDialog {
+ public:
+  bool WhileWaiting() override {
+    platform::P().Present();
+    return UserLetsPrintingGoOn();
+  }
+  bool TryAgain(const std::string& why) override {
+    ManualMessage(1, why);
+    return g_manual.answer == 'Y';
+  }
+  bool NoPort(const std::string& why) override { return TryAgain(why); }
+};
+
 }  // namespace
 
 void ManualPrintText(const std::string& text) {
   if (g_manual.abortFlag) return;
-  auto& p = platform::P();
+  ManualDialog dialog;
   for (unsigned char ch : text) {
-    if (!UserLetsPrintingGoOn()) {
+    if (!UserLetsPrintingGoOn() || !SendToPort(kPort, ch, dialog)) {
       g_manual.abortFlag = 1;
       return;
     }
-    // Y tries the same character again, status first.
-    while (!(PortAnswers(p.PrinterStatus(kPort)) && PortAnswers(p.PrinterSend(kPort, ch)))) {
-      ManualMessage(1);
-      if (g_manual.answer != 'Y') {
-        g_manual.abortFlag = 1;
-        return;
-      }
-    }
   }
+}
+
+void ManualEndPrintJob() {
+  if (g_manual.abortFlag) {
+    platform::P().PrinterDropJob(kPort);
+    return;
+  }
+  ManualDialog dialog;
+  if (!EndJobAtPort(kPort, dialog)) g_manual.abortFlag = 1;
 }
 
 void ManualPrintLine(const std::string& text) {
@@ -86,12 +99,13 @@ void ManualAskYesNo() {
   }
 }
 
-void ManualMessage(int n) {
+void ManualMessage(int n, const std::string& detail) {
   uint8_t* screen = platform::P().VideoMemory() + CellOffset(11, 15);
   std::array<uint8_t, 800> saved;
   std::memcpy(saved.data(), screen, saved.size());
   DrawWindow(11, 15, 15, 66, g_manual.messageAttr, g_manual.messageAttr);
   PutText(13, 18, n == 1 ? kManualPrinterError : kManualPrintingPaused);
+  PutMessageDetail(detail);
   ManualAskYesNo();
   std::memcpy(screen, saved.data(), saved.size());
   FlushKeys();

@@ -275,7 +275,7 @@ void ShowManual() {
     ShowLines(file);
     if (g_manual.toPrinter) {
       ManualPageFooter();
-      p.PrinterEndJob(0);
+      ManualEndPrintJob();
     } else {
       ClearScreen();
     }

@@ -57,9 +57,12 @@ void ManualPrintLine(const std::string& text);
 void ManualEmptyLines(int count);
 void ManualBlanks(int count);
 void ManualPageFooter();
-// Message 1 (printer error) or 2 (printing paused); the answer is left in
-// g_manual.answer.
-void ManualMessage(int n);
+// Ends the printout's job at LPT1, waiting for its hand-over; an abandoned
+// printout is dropped there.
+void ManualEndPrintJob();
+// Message 1 (printer error) or 2 (printing paused), with the port's detail;
+// the answer is left in g_manual.answer.
+void ManualMessage(int n, const std::string& detail = "");
 void ManualAskYesNo();
 
 // The arrow bytes 193-196 (up, down, right, left) as screen characters, and

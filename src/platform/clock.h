@@ -36,5 +36,7 @@ class OffsetClock {
 
 // Microseconds since the epoch from the machine's clock.
 int64_t SystemMicros();
+// Milliseconds of a clock that only moves forward, for waits and time-outs.
+int64_t SteadyMillis();
 
 }  // namespace vma::platform

@@ -38,6 +38,17 @@ inline constexpr uint8_t kPrinterSelected = 0x10;
 inline constexpr uint8_t kPrinterNotBusy = 0x80;
 // Returned by PrinterStatus for a port that does not exist.
 inline constexpr int kPrinterNoPort = -1;
+// Returned by PrinterSend when the port cannot take the character yet: send
+// it again after PrinterWait. A port that stays busy answers with its
+// time-out bit in the end, as the BIOS gave up on a busy printer.
+inline constexpr int kPrinterBusy = -2;
+
+// Where the hand-over of a print job stands at its end.
+enum class JobState {
+  Done,     // the port or its spooler has taken the whole job
+  Waiting,  // under way: PrinterWait, then PrinterEndJob again
+  Failed,   // PrinterProblem says why; PrinterEndJob again tries again
+};
 
 inline constexpr int kScreenBytes = 4000;
 
@@ -81,14 +92,26 @@ class Platform {
   // An idle pause (used while the banner waits, and by animations).
   virtual void Sleep(int milliseconds) = 0;
 
-  // Printer ports 0-3 (LPT1-LPT4).
+  // Printer ports 0-3 (LPT1-LPT4). None of these calls waits for the
+  // printer: the caller waits in PrinterWait, so that the clock and the
+  // keyboard stay alive meanwhile.
   virtual int PrinterStatus(int port) = 0;
-  // Sends one character, returns the status after it.
+  // Sends one character, returns the status after it, or kPrinterBusy.
   virtual int PrinterSend(int port, uint8_t ch) = 0;
-  // A print job has ended: a spooler port hands the job on now.
-  virtual void PrinterEndJob(int port) = 0;
+  // Sleeps until the port may go on, a key comes, or the time has passed.
+  virtual void PrinterWait(int port, int milliseconds) = 0;
+  // Ends the print job at the port: what a device has not taken yet is
+  // written, a spooler port hands the whole job to its command. Called again
+  // while Waiting, and after Failed to hand the whole job over again.
+  virtual JobState PrinterEndJob(int port) = 0;
+  // Abandons the job: a spooler gets none of it, a running command is
+  // stopped; a device keeps only what it has taken.
+  virtual void PrinterDropJob(int port) = 0;
+  // Why the port was not connected or failed last, for the message box ("" when
+  // it has nothing to add to the status bits).
+  virtual std::string PrinterProblem(int port) = 0;
 
-  // First serial port.
+  // First serial port (COM1), where the cash drawer hangs.
   virtual void SerialInit() = 0;
   virtual void SerialSend(uint8_t ch) = 0;
 

@@ -1,43 +1,33 @@
 // Printer ports on Linux: parallel-port devices with their real status bits,
-// other devices and files written as they are, and spooler commands that get
-// each job whole. Also the serial port for the cash drawer.
+// other devices and files written in blocks, and spooler commands that get
+// each job whole.
 #include "platform/printer_ports.h"
 
 #include <fcntl.h>
 #include <linux/lp.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/ioctl.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <cctype>
-#include <chrono>
+#include <cstring>
+#include <ctime>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/clock.h"
+#include "platform/port_target.h"
+#include "platform/quiet_write.h"
+#include "platform/spooler_command.h"
 
 namespace vma::platform {
 
 namespace {
 
-// A printer that takes no byte for this long has timed out, as the BIOS
-// gave up on a busy printer.
-constexpr int kTimeOutMs = 2000;
 constexpr int kReady = kPrinterSelected | kPrinterNotBusy;
 constexpr int kErrorBits = kPrinterTimeOut | kPrinterIoError | kPrinterOutOfPaper;
-
-std::string Trim(std::string_view s) {
-  size_t b = 0, e = s.size();
-  while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
-  while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
-  return std::string(s.substr(b, e - b));
-}
-
-bool IsSpooler(const std::string& target) { return !target.empty() && target[0] == '|'; }
+// The log starts afresh when it has grown past this.
+constexpr int64_t kLogLimit = 256 * 1024;
 
 // The parallel port's status register in the BIOS's bits. Error is active
 // low; the busy line comes inverted, so a set bit means not busy.
@@ -50,108 +40,51 @@ int MapLpStatus(int s) {
   return r;
 }
 
-// A reader that has gone away (a spooler command, a FIFO's print daemon) must
-// not end the program with SIGPIPE: the write fails instead.
-class IgnoreBrokenPipe {
- public:
-  IgnoreBrokenPipe() {
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigaction(SIGPIPE, &ignore, &old_);
-  }
-  ~IgnoreBrokenPipe() { sigaction(SIGPIPE, &old_, nullptr); }
-  IgnoreBrokenPipe(const IgnoreBrokenPipe&) = delete;
-  IgnoreBrokenPipe& operator=(const IgnoreBrokenPipe&) = delete;
-
- private:
-  struct sigaction old_ {};
-};
-
-bool WriteAll(int fd, const std::string& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
+std::string FirstLine(const std::string& text) {
+  size_t b = text.find_first_not_of("\r\n");
+  if (b == std::string::npos) return "";
+  return text.substr(b, text.find_first_of("\r\n", b) - b);
 }
 
-// Hands a job to /bin/sh -c command on its standard input. The command's own
-// output goes to /dev/null so that it never writes over the screen.
-void RunSpooler(const std::string& command, const std::string& job) {
-  int pipeFds[2];
-  if (pipe2(pipeFds, O_CLOEXEC) != 0) return;
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(pipeFds[0], 0);
-    const int null = open("/dev/null", O_WRONLY);
-    if (null >= 0) {
-      dup2(null, 1);
-      dup2(null, 2);
-    }
-    execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(pipeFds[0]);
-  if (pid < 0) {
-    close(pipeFds[1]);
-    return;
-  }
-  {
-    IgnoreBrokenPipe guard;
-    WriteAll(pipeFds[1], job);
-  }
-  close(pipeFds[1]);
-  int status;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
+std::string LogTime() {
+  const time_t now = time(nullptr);
+  struct tm tm;
+  localtime_r(&now, &tm);
+  char text[32];
+  strftime(text, sizeof text, "%m-%d-%Y %H:%M:%S", &tm);
+  return text;
 }
 
 }  // namespace
 
-std::array<std::string, 4> ParseLptConfig(std::string_view text) {
-  std::array<std::string, 4> targets = {"/dev/lp0", "/dev/lp1", "/dev/lp2", "/dev/lp3"};
-  // A file saved by some editors opens with a UTF-8 byte order mark, which
-  // would hide the first line's port name.
-  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-  while (!text.empty()) {
-    const size_t end = text.find('\n');
-    const std::string_view line = text.substr(0, end);
-    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-    const size_t eq = line.find('=');
-    if (eq == std::string_view::npos) continue;
-    const std::string name = Trim(line.substr(0, eq));
-    if (name.size() != 4 || std::toupper(static_cast<unsigned char>(name[0])) != 'L' ||
-        std::toupper(static_cast<unsigned char>(name[1])) != 'P' ||
-        std::toupper(static_cast<unsigned char>(name[2])) != 'T' || name[3] < '1' || name[3] > '4') {
-      continue;
-    }
-    targets[name[3] - '1'] = Trim(line.substr(eq + 1));
-  }
-  return targets;
+PrinterPorts::PrinterPorts(Disk* disk) : disk_(disk) {
+  for (int i = 0; i < 4; ++i) ports_[size_t(i)].name = "LPT" + std::to_string(i + 1);
 }
-
-PrinterPorts::PrinterPorts(Disk* disk) : disk_(disk) {}
 
 PrinterPorts::~PrinterPorts() { Finish(); }
 
 void PrinterPorts::Load() {
   if (loaded_) return;
-  loaded_ = true;
-  std::string text;
-  std::vector<uint8_t> bytes;
-  if (disk_ && disk_->ReadWholeFile("LPT.CFG", &bytes) == kIoOk) text.assign(bytes.begin(), bytes.end());
-  SetTargets(ParseLptConfig(text));
+  const PortConfig config = LoadPortConfig(disk_);
+  SetTargets(config.printers);
+  serialDevice_ = config.serial;
 }
 
 void PrinterPorts::SetTargets(const std::array<std::string, 4>& targets) {
   loaded_ = true;
-  for (int i = 0; i < 4; ++i) {
-    Close(ports_[i]);
-    ports_[i] = Port{};
-    ports_[i].target = targets[i];
+  for (size_t i = 0; i < 4; ++i) {
+    Port& p = ports_[i];
+    DropJob(int(i));
+    const std::string name = p.name;
+    p = Port{};
+    p.name = name;
+    p.target = targets[i];
+    const bool command = !p.target.empty() && p.target[0] == '|';
+    if (command) {
+      p.kind = p.target.find_first_not_of(" \t", 1) == std::string::npos ? Kind::None : Kind::Command;
+    } else {
+      p.kind = p.target.empty() ? Kind::None : Kind::Device;
+    }
   }
 }
 
@@ -161,121 +94,261 @@ const std::string& PrinterPorts::Target(int port) {
   return p ? p->target : kNone;
 }
 
+const std::string& PrinterPorts::SerialDevice() {
+  Load();
+  return serialDevice_;
+}
+
 PrinterPorts::Port* PrinterPorts::Get(int port) {
   Load();
-  return port >= 0 && port < 4 ? &ports_[port] : nullptr;
+  return port >= 0 && port < 4 ? &ports_[size_t(port)] : nullptr;
 }
 
 void PrinterPorts::Close(Port& p) {
   if (p.fd >= 0) close(p.fd);
   p.fd = -1;
+  p.recheck = true;
+  p.stalledSinceMs = -1;
+}
+
+int PrinterPorts::OpenDevice(Port& p) {
+  if (access(p.target.c_str(), F_OK) != 0) {
+    p.problem = PortNote(p.name, p.target, "no such device or file");
+    return kPrinterNoPort;
+  }
+  // Checked at each job's start: a port never writes into what it must not.
+  if (const std::string why = RefusedPortTarget(p.target); !why.empty()) {
+    p.problem = PortNote(p.name, p.target, why);
+    return kPrinterNoPort;
+  }
+  // Non-blocking, so that neither opening nor a write waits on a printer
+  // that is off line.
+  p.fd = open(p.target.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (p.fd < 0) {
+    const int error = errno;
+    p.problem = PortNote(p.name, p.target, std::strerror(error));
+    // A device node without the hardware behind it (or a FIFO without its
+    // reader) is no port; one that refuses for another reason is in error.
+    return error == ENXIO || error == ENODEV || error == ENOENT ? kPrinterNoPort : kPrinterIoError;
+  }
+  p.problem.clear();
+  return 0;
 }
 
 int PrinterPorts::DeviceStatus(Port& p) {
-  struct stat st;
-  if (stat(p.target.c_str(), &st) != 0) {
-    Close(p);
-    return kPrinterNoPort;
-  }
+  if (p.fd >= 0 && !p.recheck) return p.status;
   if (p.fd < 0) {
-    // Non-blocking, so that neither opening nor a write waits for ever on a
-    // printer that is off line.
-    p.fd = open(p.target.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (p.fd < 0) {
-      // A device node without the hardware behind it.
-      if (errno == ENXIO || errno == ENODEV || errno == ENOENT) return kPrinterNoPort;
-      return kPrinterIoError;
+    const int opened = OpenDevice(p);
+    if (opened != 0) {
+      p.status = opened;
+      return p.status;
     }
   }
+  p.recheck = false;
+  p.status = kReady;
   if (p.statusIoctl) {
     int s = 0;
-    if (ioctl(p.fd, LPGETSTATUS, &s) == 0) return MapLpStatus(s);
-    p.statusIoctl = false;  // not a parallel port: it has no status to give
+    if (ioctl(p.fd, LPGETSTATUS, &s) == 0) {
+      p.status = MapLpStatus(s);
+    } else {
+      p.statusIoctl = false;  // not a parallel port: it has no status to give
+    }
   }
-  return kReady;
+  if (p.status & kErrorBits) {
+    p.recheck = true;
+    p.problem = PortNote(p.name, p.target, p.status & kPrinterOutOfPaper ? "out of paper" : "printer error");
+  }
+  return p.status;
+}
+
+// Writes what the device takes now. 0: it took some, or there was nothing
+// to write; kPrinterBusy: it took nothing yet; otherwise the status that
+// tells why it failed (the bytes stay for another try).
+int PrinterPorts::Flush(Port& p) {
+  if (p.pending.empty()) return 0;
+  if (p.fd < 0) {
+    const int status = DeviceStatus(p);
+    if (status < 0 || (status & kErrorBits)) return status;
+  }
+  size_t done = 0;
+  int error = 0;
+  while (done < p.pending.size()) {
+    const ssize_t n = QuietWrite(p.fd, p.pending.data() + done, p.pending.size() - done);
+    if (n > 0) {
+      done += size_t(n);
+    } else {
+      if (n < 0 && errno != EAGAIN) error = errno;
+      break;
+    }
+  }
+  p.pending.erase(0, done);
+  if (error != 0) {
+    p.problem = PortNote(p.name, p.target, std::strerror(error));
+    Close(p);
+    p.status = kPrinterIoError;
+    return p.status;
+  }
+  if (done > 0 || p.pending.empty()) {
+    p.stalledSinceMs = -1;
+    return 0;
+  }
+  // Nothing taken: a parallel port says why.
+  p.recheck = true;
+  const int status = DeviceStatus(p);
+  if (status & kErrorBits) return status;
+  const int64_t now = SteadyMillis();
+  if (p.stalledSinceMs < 0) p.stalledSinceMs = now;
+  if (now - p.stalledSinceMs < kTimeOutMs) return kPrinterBusy;
+  // Trying again gives it the time once more.
+  p.stalledSinceMs = -1;
+  p.problem = PortNote(p.name, p.target, "takes nothing (time-out)");
+  return p.status | kPrinterTimeOut;
 }
 
 int PrinterPorts::Status(int port) {
   Port* p = Get(port);
-  if (!p || p->target.empty() || p->target == "|") return kPrinterNoPort;
-  if (IsSpooler(p->target)) return kReady;
-  return DeviceStatus(*p);
+  if (!p) return kPrinterNoPort;
+  switch (p->kind) {
+    case Kind::None:
+      p->problem = PortNote(p->name, "", "no printer set in LPT.CFG");
+      return kPrinterNoPort;
+    case Kind::Command: return kReady;
+    case Kind::Device: return DeviceStatus(*p);
+  }
+  return kPrinterNoPort;
 }
 
 int PrinterPorts::Send(int port, uint8_t ch) {
   const int status = Status(port);
-  if (status == kPrinterNoPort) return status;
-  Port& p = ports_[port];
-  if (IsSpooler(p.target)) {
-    p.job.push_back(static_cast<char>(ch));
+  if (status < 0) return status;
+  Port& p = ports_[size_t(port)];
+  if (p.kind == Kind::Command) {
+    // A job whose end failed and that was not tried again is given up.
+    if (p.run) DropJob(port);
+    p.job.push_back(char(ch));
     return status;
   }
-  if (p.fd < 0) return status;
-  using Clock = std::chrono::steady_clock;
-  const auto start = Clock::now();
-  IgnoreBrokenPipe guard;
-  for (;;) {
-    const ssize_t n = write(p.fd, &ch, 1);
-    if (n == 1) break;
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && errno != EAGAIN) {
-      Close(p);
-      return status | kPrinterIoError;
-    }
-    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
-    if (waited >= kTimeOutMs) return status | kPrinterTimeOut;
-    // A USB printer wakes poll() as soon as it takes the next byte. The
-    // parallel-port driver has no poll and answers at once, so a short pause
-    // keeps that wait from spinning.
-    pollfd fd = {p.fd, POLLOUT, 0};
-    const auto before = Clock::now();
-    poll(&fd, 1, 10);
-    if (Clock::now() - before < std::chrono::microseconds(250)) usleep(250);
+  if (p.pending.size() >= kBlockBytes) {
+    const int flushed = Flush(p);
+    if (p.pending.size() >= kBlockBytes) return flushed == 0 ? kPrinterBusy : flushed;
   }
+  p.pending.push_back(char(ch));
   // The byte has been taken: an error the printer shows now belongs to the
   // next byte's status check, so that a retry never prints this one twice.
-  const int after = DeviceStatus(p);
-  return after == kPrinterNoPort ? kReady : after & ~kErrorBits;
+  return p.status & ~kErrorBits;
 }
 
-void PrinterPorts::EndJob(int port) {
+void PrinterPorts::Wait(int port, int milliseconds, int alsoFd) {
+  std::vector<pollfd> fds;
+  if (alsoFd >= 0) fds.push_back({alsoFd, POLLIN, 0});
   Port* p = Get(port);
-  if (!p) return;
-  if (IsSpooler(p->target)) {
-    std::string job;
-    job.swap(p->job);
-    if (!job.empty() && p->target.size() > 1) RunSpooler(p->target.substr(1), job);
-    return;
+  bool deviceWait = false;
+  if (p && p->kind == Kind::Device && p->fd >= 0 && !p->pending.empty()) {
+    fds.push_back({p->fd, POLLOUT, 0});
+    deviceWait = true;
   }
-  Close(*p);
+  if (p && p->run) p->run->AddWaits(&fds);
+  const int64_t start = SteadyMillis();
+  const int ready = poll(fds.data(), fds.size(), milliseconds);
+  // The parallel-port driver has no poll and answers at once, so a short
+  // pause keeps a wait on it from spinning.
+  const bool keyReady = alsoFd >= 0 && fds[0].revents != 0;
+  if (deviceWait && ready > 0 && !keyReady && SteadyMillis() - start < 2) {
+    usleep(useconds_t(std::min(milliseconds, 10)) * 1000);
+  }
+}
+
+JobState PrinterPorts::EndCommandJob(Port& p) {
+  if (!p.run) {
+    if (p.job.empty()) return JobState::Done;
+    p.run = std::make_unique<SpoolerCommand>(p.target.substr(1), p.job);
+  }
+  const JobState state = p.run->Advance();
+  if (state == JobState::Done) {
+    p.run.reset();
+    p.job.clear();
+    p.problem.clear();
+    return state;
+  }
+  if (state == JobState::Failed) {
+    p.problem = PortNote(p.name, "", p.run->Problem());
+    LogFailure(p);
+    // One that has ended is started afresh with the whole job next time;
+    // one still running is waited for again.
+    if (!p.run->Running()) p.run.reset();
+  }
+  return state;
+}
+
+JobState PrinterPorts::EndJob(int port) {
+  Port* p = Get(port);
+  if (!p) return JobState::Done;
+  switch (p->kind) {
+    case Kind::None: return JobState::Done;
+    case Kind::Command: return EndCommandJob(*p);
+    case Kind::Device: break;
+  }
+  const int flushed = Flush(*p);
+  if (p->pending.empty()) {
+    // Closing ends the job: the next one opens and checks the device again.
+    Close(*p);
+    return JobState::Done;
+  }
+  if (flushed == 0 || flushed == kPrinterBusy) return JobState::Waiting;
+  return JobState::Failed;
+}
+
+void PrinterPorts::DropJob(int port) {
+  if (port < 0 || port > 3) return;
+  Port& p = ports_[size_t(port)];
+  if (p.run) p.run->Stop();
+  p.run.reset();
+  p.job.clear();
+  // A device keeps what it takes at once; the rest is not printed.
+  if (p.fd >= 0 && !p.pending.empty()) QuietWrite(p.fd, p.pending.data(), p.pending.size());
+  p.pending.clear();
+  Close(p);
+}
+
+const std::string& PrinterPorts::Problem(int port) {
+  static const std::string kNone;
+  Port* p = Get(port);
+  return p ? p->problem : kNone;
+}
+
+void PrinterPorts::LogFailure(Port& p) {
+  if (!p.run) return;
+  const std::string& output = p.run->Output();
+  std::string entry = LogTime() + " " + p.name + "=" + p.target + ": " + p.run->Problem() + "\n";
+  if (!output.empty()) entry += output + (output.back() == '\n' ? "" : "\n");
+  entry += "\n";
+  bool logged = false;
+  if (disk_) {
+    DosFile log;
+    int rc = disk_->Open(kPrinterLogName, &log);
+    if (rc == kIoOk && log.Size() > kLogLimit) {
+      log.Close();
+      rc = kIoFileNotFound;
+    }
+    if (rc != kIoOk) rc = disk_->Create(kPrinterLogName, &log);
+    if (rc == kIoOk) rc = log.Seek(log.Size());
+    if (rc == kIoOk) rc = log.Write(entry.data(), entry.size());
+    logged = rc == kIoOk && log.Close() == kIoOk;
+  }
+  const std::string said = FirstLine(output);
+  if (logged) {
+    p.problem += "\n" + std::string(kPrinterLogName) + (said.empty() ? "" : ": " + said);
+  } else if (!said.empty()) {
+    p.problem += "\n" + said;
+  }
 }
 
 void PrinterPorts::Finish() {
   if (!loaded_) return;
-  for (int i = 0; i < 4; ++i) EndJob(i);
-}
-
-SerialPort::~SerialPort() {
-  if (fd_ >= 0) close(fd_);
-}
-
-void SerialPort::Init() {
-  if (fd_ < 0) fd_ = open(path_.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd_ < 0) return;
-  termios t{};
-  if (tcgetattr(fd_, &t) != 0) return;  // not a serial line: bytes go as they are
-  cfmakeraw(&t);
-  cfsetispeed(&t, B300);
-  cfsetospeed(&t, B300);
-  t.c_cflag &= ~(PARENB | CSTOPB | CSIZE | CRTSCTS);
-  t.c_cflag |= CS8 | CLOCAL;
-  tcsetattr(fd_, TCSANOW, &t);
-}
-
-void SerialPort::Send(uint8_t ch) {
-  if (fd_ < 0) Init();
-  if (fd_ < 0) return;
-  while (write(fd_, &ch, 1) < 0 && errno == EINTR) {
+  for (size_t i = 0; i < 4; ++i) {
+    Port& p = ports_[i];
+    if (p.run && p.run->TookWholeJob()) p.run->Detach();
+    DropJob(int(i));
   }
 }
 

@@ -1,79 +1,103 @@
-// The machine's printer ports LPT1-LPT4 and first serial port. Each printer
-// port is a device path (/dev/lp0../dev/lp3 unless the owner's LPT.CFG names
-// another) or a spooler command ("|lp -d office") that gets each whole job on
-// its standard input when the job ends. Status answers as the BIOS printer
-// service did: time-out, I/O error and out of paper, or no port at all.
+// The machine's printer ports LPT1-LPT4, as LPT.CFG names them (see
+// port_config.h). Status answers as the BIOS printer service did: time-out,
+// I/O error and out of paper, or no port at all.
+//
+// A device port (or plain file) gets the job's bytes as they come, written
+// in blocks without waiting: a byte the device cannot take yet is refused as
+// busy, and a device that takes nothing for two seconds has timed out. A
+// spooler port gathers the whole job and hands it to its command at the
+// job's end; the job is kept until the command has taken it and ended well,
+// so that trying again hands over the whole job once more.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
-#include <string_view>
 
 #include "platform/disk.h"
+#include "platform/platform.h"
+#include "platform/port_config.h"
 
 namespace vma::platform {
 
-// The four port targets after the lines of LPT.CFG ("LPT2=|lp -d office",
-// "LPT1=/dev/usb/lp0"; names in any case, blanks around them and lines of
-// other forms ignored). An empty value leaves the port unconnected.
-std::array<std::string, 4> ParseLptConfig(std::string_view text);
+class SpoolerCommand;
+
+// The log of failed spooler jobs in the company directory: the time, the
+// port, what went wrong and what the command wrote.
+inline constexpr const char* kPrinterLogName = "PRINTER.LOG";
 
 class PrinterPorts {
  public:
-  // LPT.CFG is read through the disk, found case-insensitively, at the first
-  // use of a port. Without a disk the defaults hold.
+  // LPT.CFG is read through the disk, at the first use of a port; the same
+  // disk keeps the log. Without a disk the defaults hold and nothing is logged.
   explicit PrinterPorts(Disk* disk = nullptr);
   ~PrinterPorts();
   PrinterPorts(const PrinterPorts&) = delete;
   PrinterPorts& operator=(const PrinterPorts&) = delete;
 
-  // Replaces the targets (tests, or a backend with its own settings).
+  // Replaces the printer targets (tests, or a backend with its own settings).
   void SetTargets(const std::array<std::string, 4>& targets);
   const std::string& Target(int port);
+  // The device LPT.CFG names for the serial port COM1.
+  const std::string& SerialDevice();
 
-  // BIOS status bits, or kPrinterNoPort.
+  // BIOS status bits, or kPrinterNoPort. Answered from what the port last
+  // said, so a call per character costs nothing; the device is asked again
+  // at the start of a job and after an error.
   int Status(int port);
-  // Error bits in the answer mean the byte was not taken (time-out after two
-  // seconds busy, or a failed write), so sending it again prints it once.
+  // The byte is taken (status without error bits), refused as kPrinterBusy,
+  // or refused with error bits; a refused byte is sent again and printed once.
   int Send(int port, uint8_t ch);
-  // Closes the device; a spooler port hands the job to its command now.
-  void EndJob(int port);
-  // At the end of the run: jobs not yet ended are handed on too.
+  // Sleeps until the port may go on, the descriptor alsoFd is readable, or
+  // the time has passed.
+  void Wait(int port, int milliseconds, int alsoFd = -1);
+  JobState EndJob(int port);
+  void DropJob(int port);
+  // Up to two lines for the message box: "LPT1=/dev/usb/lp0: out of paper",
+  // "LPT2: exit status 1" and, for a failed spooler job, the log's name with
+  // the first line the command wrote.
+  const std::string& Problem(int port);
+  // At the end of the run: what devices took is closed; a job never ended is
+  // dropped; a command that has its whole job is left to finish.
   void Finish();
 
+  // Bytes gathered for a device before they are written.
+  static constexpr size_t kBlockBytes = 4096;
+  // A device that takes nothing for this long has timed out.
+  static constexpr int kTimeOutMs = 2000;
+
  private:
+  enum class Kind { None, Device, Command };
   struct Port {
+    std::string name;  // "LPT1"
     std::string target;
+    Kind kind = Kind::None;
+    std::string problem;
+    // A device.
     int fd = -1;
     bool statusIoctl = true;  // LPGETSTATUS not yet refused
-    std::string job;          // bytes for the spooler
+    bool recheck = true;      // ask the device before the next answer
+    int status = 0;
+    std::string pending;      // taken, not yet written
+    int64_t stalledSinceMs = -1;
+    // A spooler command.
+    std::string job;
+    std::unique_ptr<SpoolerCommand> run;
   };
   void Load();
   Port* Get(int port);
   int DeviceStatus(Port& p);
+  int OpenDevice(Port& p);
+  int Flush(Port& p);
   void Close(Port& p);
+  JobState EndCommandJob(Port& p);
+  void LogFailure(Port& p);
 
   Disk* disk_;
   bool loaded_ = false;
   std::array<Port, 4> ports_;
-};
-
-// The first serial port at 300 baud, 8 data bits, no parity, 1 stop bit.
-// Where the device cannot be opened, characters are dropped silently.
-class SerialPort {
- public:
-  explicit SerialPort(std::string path = "/dev/ttyS0") : path_(std::move(path)) {}
-  ~SerialPort();
-  SerialPort(const SerialPort&) = delete;
-  SerialPort& operator=(const SerialPort&) = delete;
-
-  void Init();
-  void Send(uint8_t ch);
-
- private:
-  std::string path_;
-  int fd_ = -1;
+  std::string serialDevice_ = kDefaultSerialDevice;
 };
 
 }  // namespace vma::platform

@@ -1,6 +1,7 @@
 // The scripted backend used by the tests.
 #include "platform/scripted_backend.h"
 
+#include <algorithm>
 #include <ctime>
 #include <map>
 
@@ -204,7 +205,21 @@ void CountFailure(ScriptedPort& p) {
 
 }  // namespace
 
+void ScriptedPlatform::UseHostPorts() {
+  host_ = std::make_unique<PrinterPorts>(&disk_);
+  hosted_.fill(true);
+  hostSerial_ = std::make_unique<SerialPort>();
+}
+
+void ScriptedPlatform::UseHostPort(int port, const std::string& target) {
+  if (!host_) host_ = std::make_unique<PrinterPorts>(&disk_);
+  hostTargets_[size_t(port)] = target;
+  hosted_[size_t(port)] = true;
+  host_->SetTargets(hostTargets_);
+}
+
 int ScriptedPlatform::PrinterStatus(int port) {
+  if (Hosted(port)) return host_->Status(port);
   if (port < 0 || port > 3) return kPrinterNoPort;
   auto& p = ports_[port];
   Recover(p);
@@ -213,8 +228,10 @@ int ScriptedPlatform::PrinterStatus(int port) {
 }
 
 int ScriptedPlatform::PrinterSend(int port, uint8_t ch) {
+  if (Hosted(port)) return host_->Send(port, ch);
   if (port < 0 || port > 3) return kPrinterNoPort;
   auto& p = ports_[port];
+  if (p.busyWaits > 0) return kPrinterBusy;
   Recover(p);
   if (p.mode != PortMode::Capture) {
     CountFailure(p);
@@ -231,8 +248,61 @@ int ScriptedPlatform::PrinterSend(int port, uint8_t ch) {
   return StatusOf(p.mode);
 }
 
-void ScriptedPlatform::PrinterEndJob(int port) {
-  if (port >= 0 && port <= 3) ++ports_[port].jobsEnded;
+void ScriptedPlatform::PrinterWait(int port, int milliseconds) {
+  if (Hosted(port)) {
+    host_->Wait(port, milliseconds);
+  } else if (port >= 0 && port <= 3) {
+    auto& p = ports_[port];
+    ++p.waits;
+    if (p.busyWaits > 0) {
+      --p.busyWaits;
+    } else if (p.endWaits > 0) {
+      --p.endWaits;
+    }
+  }
+  Sleep(milliseconds);
+}
+
+JobState ScriptedPlatform::PrinterEndJob(int port) {
+  if (Hosted(port)) return host_->EndJob(port);
+  if (port < 0 || port > 3) return JobState::Done;
+  auto& p = ports_[port];
+  if (p.endWaits > 0) return JobState::Waiting;
+  if (p.jobFailures != 0) {
+    if (p.jobFailures > 0) --p.jobFailures;
+    return JobState::Failed;
+  }
+  ++p.jobsEnded;
+  // A test may have cleared what was printed before.
+  p.jobs.push_back(p.printed.substr(std::min(p.jobStart, p.printed.size())));
+  p.jobStart = p.printed.size();
+  return JobState::Done;
+}
+
+void ScriptedPlatform::PrinterDropJob(int port) {
+  if (Hosted(port)) return host_->DropJob(port);
+  if (port < 0 || port > 3) return;
+  ++ports_[port].jobsDropped;
+  ports_[port].jobStart = ports_[port].printed.size();
+}
+
+std::string ScriptedPlatform::PrinterProblem(int port) {
+  if (Hosted(port)) return host_->Problem(port);
+  return port >= 0 && port <= 3 ? ports_[port].problem : "";
+}
+
+void ScriptedPlatform::SerialInit() {
+  if (!hostSerial_) return;
+  hostSerial_->SetDevice(host_->SerialDevice());
+  hostSerial_->Init();
+}
+
+void ScriptedPlatform::SerialSend(uint8_t ch) {
+  serial_.push_back(ch);
+  if (hostSerial_) {
+    hostSerial_->SetDevice(host_->SerialDevice());
+    hostSerial_->Send(ch);
+  }
 }
 
 std::string ScriptedPlatform::Row(int row) const { return Text(row, 1, 80); }

@@ -5,12 +5,15 @@
 
 #include <array>
 #include <deque>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "platform/clock.h"
 #include "platform/platform.h"
+#include "platform/printer_ports.h"
+#include "platform/serial_port.h"
 
 namespace vma::platform {
 
@@ -35,8 +38,21 @@ struct ScriptedPort {
   // Failing answers the port gives before it works again, as when paper is
   // loaded (-1: it stays failed).
   int recoverAfter = -1;
+  // Sends answered kPrinterBusy before the port takes bytes again, and job
+  // ends answered Waiting; each PrinterWait on the port uses one up.
+  int busyWaits = 0;
+  int endWaits = 0;
+  // Job ends that fail before one goes through (-1: every one), and what
+  // PrinterProblem then says.
+  int jobFailures = 0;
+  std::string problem;
+  // Every byte sent, and each job that was handed over whole.
   std::string printed;
+  std::vector<std::string> jobs;
   int jobsEnded = 0;
+  int jobsDropped = 0;
+  int waits = 0;
+  size_t jobStart = 0;  // where the job under way begins in printed
 };
 
 class ScriptedPlatform : public Platform {
@@ -71,6 +87,11 @@ class ScriptedPlatform : public Platform {
   int presents() const { return presents_; }
   std::array<ScriptedPort, 4>& ports() { return ports_; }
   std::vector<uint8_t>& serial() { return serial_; }
+  // The machine's own printer and serial ports, as the terminal backend has
+  // them: all of them from the company directory's LPT.CFG, or one port set
+  // to a target. Waits on them take real time (and the clock moves too).
+  void UseHostPorts();
+  void UseHostPort(int port, const std::string& target);
 
   // Platform.
   uint8_t* VideoMemory() override { return screen_.data(); }
@@ -96,9 +117,12 @@ class ScriptedPlatform : public Platform {
   void Sleep(int milliseconds) override;
   int PrinterStatus(int port) override;
   int PrinterSend(int port, uint8_t ch) override;
-  void PrinterEndJob(int port) override;
-  void SerialInit() override {}
-  void SerialSend(uint8_t ch) override { serial_.push_back(ch); }
+  void PrinterWait(int port, int milliseconds) override;
+  JobState PrinterEndJob(int port) override;
+  void PrinterDropJob(int port) override;
+  std::string PrinterProblem(int port) override;
+  void SerialInit() override;
+  void SerialSend(uint8_t ch) override;
   Disk& disk() override { return disk_; }
   void Shutdown() override {}
 
@@ -125,9 +149,15 @@ class ScriptedPlatform : public Platform {
   int presents_ = 0;
   int64_t micros_ = 0;
   OffsetClock clock_;
+  bool Hosted(int port) const { return host_ && port >= 0 && port <= 3 && hosted_[size_t(port)]; }
+
   std::array<ScriptedPort, 4> ports_{};
   std::vector<uint8_t> serial_;
   Disk disk_;
+  std::unique_ptr<PrinterPorts> host_;
+  std::array<bool, 4> hosted_{};
+  std::array<std::string, 4> hostTargets_{};
+  std::unique_ptr<SerialPort> hostSerial_;
 };
 
 }  // namespace vma::platform

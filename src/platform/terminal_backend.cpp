@@ -24,12 +24,14 @@
 #include <cerrno>
 #include <chrono>
 #include <clocale>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "platform/cp437.h"
+#include "platform/terminal_type.h"
 
 // The macros of curses.h (clear, erase, move...) would clash with C++ names.
 #define NCURSES_NOMACROS 1
@@ -154,6 +156,15 @@ std::vector<std::string> Wrap(const std::string& text, int width) {
   return lines;
 }
 
+// The terminal type curses is to use; without one no terminal is known.
+std::string TerminalType() {
+  const char* term = std::getenv("TERM");
+  if (term == nullptr || *term == 0) {
+    throw std::runtime_error("This program needs a terminal that the terminfo database knows (TERM is not set)");
+  }
+  return term;
+}
+
 }  // namespace
 
 TerminalPlatform::TerminalPlatform() : printers_(&disk_) {
@@ -179,8 +190,11 @@ TerminalPlatform::TerminalPlatform() : printers_(&disk_) {
   sigemptyset(&sa.sa_mask);
   sigaction(SIGWINCH, &sa, nullptr);
 
-  if (!newterm(nullptr, stdout, stdin)) {
-    throw std::runtime_error("This program needs a terminal that the terminfo database knows (TERM)");
+  const std::string term = TerminalType();
+  CheckTerminalCanShowTheScreen(term);
+  if (newterm(term.c_str(), stdout, stdin) == nullptr) {
+    throw std::runtime_error("This program needs a terminal that the terminfo database knows (TERM=" + term +
+                             " is not known)");
   }
   active_ = true;
   raw();
@@ -420,7 +434,11 @@ void TerminalPlatform::Pump(int waitMs) {
         if (e.key.ch == 0 && e.key.scan == 0x52) insert_ = !insert_;
         keys_.push_back(e.key);
         break;
-      case KeyAction::ToggleScrollLock: scrollLock_ = !scrollLock_; break;
+      case KeyAction::ToggleScrollLock:
+        scrollLock_ = !scrollLock_;
+        // Shown at once, as the Insert key's state is.
+        shiftChanged_ = true;
+        break;
       case KeyAction::Repaint: Repaint(); break;
       case KeyAction::Ignore: break;
     }
@@ -459,6 +477,10 @@ void TerminalPlatform::WaitForKeyOrTick() {
     const int pending = decoder_.PendingMs(MonotonicMs());
     if (pending >= 0 && pending < waitMs) waitMs = pending;
     Pump(waitMs);
+    if (shiftChanged_) {
+      shiftChanged_ = false;
+      return;
+    }
   }
 }
 
@@ -476,6 +498,11 @@ uint8_t TerminalPlatform::ShiftFlags() {
 
 void TerminalPlatform::Beep() {
   if (active_) beep();
+}
+
+void TerminalPlatform::PrinterWait(int port, int milliseconds) {
+  // A key ends the wait at once: the caller looks at it.
+  printers_.Wait(port, milliseconds, active_ && !inputClosed_ ? 0 : -1);
 }
 
 void TerminalPlatform::Sleep(int milliseconds) {

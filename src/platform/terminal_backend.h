@@ -11,6 +11,7 @@
 #include "platform/keydecode.h"
 #include "platform/platform.h"
 #include "platform/printer_ports.h"
+#include "platform/serial_port.h"
 
 namespace vma::platform {
 
@@ -52,9 +53,15 @@ class TerminalPlatform : public Platform {
 
   int PrinterStatus(int port) override { return printers_.Status(port); }
   int PrinterSend(int port, uint8_t ch) override { return printers_.Send(port, ch); }
-  void PrinterEndJob(int port) override { printers_.EndJob(port); }
+  void PrinterWait(int port, int milliseconds) override;
+  JobState PrinterEndJob(int port) override { return printers_.EndJob(port); }
+  void PrinterDropJob(int port) override { printers_.DropJob(port); }
+  std::string PrinterProblem(int port) override { return printers_.Problem(port); }
 
-  void SerialInit() override { serial_.Init(); }
+  void SerialInit() override {
+    serial_.SetDevice(printers_.SerialDevice());
+    serial_.Init();
+  }
   void SerialSend(uint8_t ch) override { serial_.Send(ch); }
 
   Disk& disk() override { return disk_; }
@@ -96,6 +103,7 @@ class TerminalPlatform : public Platform {
   KeyDecoder decoder_;
   std::deque<Key> keys_;
   bool insert_ = false, scrollLock_ = false;
+  bool shiftChanged_ = false;  // a lock state changed that no key tells of
   bool console_ = false;  // a Linux virtual console: its LEDs can be read
 
   OffsetClock clock_;

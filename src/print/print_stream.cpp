@@ -1,6 +1,7 @@
 // The print stream. Printer ports are driven one character at a time with a
 // status check before each, so an error or a key press is noticed at once;
-// the disk file gathers 8,192 bytes before each write.
+// the platform gathers what a port takes into blocks. The disk file gathers
+// 8,192 bytes before each write.
 #include "print/print_stream.h"
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include "core/state_record.h"
 #include "core/status_line.h"
 #include "platform/platform.h"
+#include "print/port_output.h"
 #include "print/print_state.h"
 #include "tui/keyboard.h"
 #include "tui/messages.h"
@@ -51,36 +53,41 @@ bool UserLetsJobGoOn() {
   return g_tk.resultCode == 'Y';
 }
 
+// The stream's answers to a port that waits or fails: the clock and the
+// pause key while it waits, the printer messages when it fails.
+class StreamDialog : public PortDialog {
+ public:
+  bool WhileWaiting() override {
+    RefreshStatus();
+    platform::P().Present();
+    return UserLetsJobGoOn();
+  }
+  bool TryAgain(const std::string& why) override {
+    ShowMessage(msg::kPrinterError, why);
+    return g_tk.resultCode == 'Y';
+  }
+  bool NoPort(const std::string& why) override {
+    ShowMessage(msg::kPortNotConnected, why);
+    return false;
+  }
+};
+
 // Notes the port a job prints to; moving to another port ends the job on
 // the old one first, so each port gets its own whole job.
-void NoteJobPort(int port) {
-  if (g_print.jobPort >= 0 && g_print.jobPort != port) platform::P().PrinterEndJob(g_print.jobPort);
+bool NoteJobPort(int port) {
+  if (g_print.jobPort == port) return true;
+  const bool ended = EndPrintJob();
   g_print.jobPort = port;
+  return ended;
 }
 
 // One character to printer port p, asking to retry on printer errors.
 // False when the job was abandoned.
 bool SendToPort(int port, uint8_t ch) {
-  auto& p = platform::P();
-  for (;;) {
-    int status = p.PrinterStatus(port);
-    if (status == platform::kPrinterNoPort) {
-      ShowMessage(msg::kPortNotConnected);
-      AbandonJob();
-      return false;
-    }
-    if ((status & kPrinterErrorBits) == 0) {
-      NoteJobPort(port);
-      status = p.PrinterSend(port, ch);
-      if (status >= 0 && (status & kPrinterErrorBits) == 0) return true;
-    }
-    // Y checks the status again and sends the same character.
-    ShowMessage(msg::kPrinterError);
-    if (g_tk.resultCode != 'Y') {
-      AbandonJob();
-      return false;
-    }
-  }
+  StreamDialog dialog;
+  if (NoteJobPort(port) && vma::SendToPort(port, ch, dialog)) return true;
+  if (g_print.abortFlag == 0) AbandonJob();
+  return false;
 }
 
 // (Re)creates the disk file under its name; the buffer is left alone so a
@@ -294,10 +301,24 @@ void CloseDiskFile() {
   EndPrintJob();
 }
 
-void EndPrintJob() {
-  if (g_print.jobPort < 0) return;
-  platform::P().PrinterEndJob(g_print.jobPort);
+bool EndPrintJob() {
+  if (g_print.jobPort < 0) return true;
+  const int port = g_print.jobPort;
   g_print.jobPort = -1;
+  // An abandoned job is not handed on: a spooler gets none of it.
+  if (g_print.abortFlag != 0) {
+    platform::P().PrinterDropJob(port);
+    return false;
+  }
+  // A retry that went through leaves the caller's result as it was.
+  const int result = g_tk.resultCode;
+  StreamDialog dialog;
+  if (!EndJobAtPort(port, dialog)) {
+    AbandonJob();
+    return false;
+  }
+  g_tk.resultCode = result;
+  return true;
 }
 
 char CurrentDriveLetter() { return char('A' - 1 + platform::Disk::kCurrentDrive); }

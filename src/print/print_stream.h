@@ -9,7 +9,9 @@
 // print, stop when the abort flag is set, EndPrintout or FormFeed, then
 // CloseDiskFile. CloseDiskFile also ends the job at the printer port
 // (EndPrintJob), so a spooler port hands the whole job on once; a form feed
-// is only a page break. ReprintTextFile ends its own job.
+// is only a page break. ReprintTextFile ends its own job. A job whose end
+// fails (the spooler did not take it, and the user gave up) is abandoned as
+// a printer error mid-job is: the abort flag tells the caller.
 #pragma once
 
 #include <string>
@@ -51,8 +53,10 @@ void OpenDiskFile(const std::string& fileName);
 void StartFiling(const std::string& baseName);
 // Writes what is left in the buffer, closes the file and ends the job.
 void CloseDiskFile();
-// Ends the job at the printer port that was printed to since the last end.
-void EndPrintJob();
+// Ends the job at the printer port that was printed to since the last end,
+// waiting for its hand-over with the clock running and the pause key alive;
+// an abandoned job is dropped instead. False when the job did not go through.
+bool EndPrintJob();
 
 // The drive check; true when it passed (the error flag tells the same).
 bool CheckDrive(char driveLetter);

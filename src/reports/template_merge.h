@@ -18,7 +18,8 @@
 // The caller prepares what the markers read: the account record buffer
 // (g_accounts.record), the document values below, the invoice totals
 // (g_invoice.totals), the bill-run interest, and the amount received, which
-// is the amount field's last value (g_editor.lastAmount); it clears the
+// is the amount field's last value (g_editor.lastAmount: the last amount
+// typed, or the balance the account window showed last); it clears the
 // abort flag and opens the print stream or its archive copy. After
 // PrintTemplate a run stops when g_tk.resultCode is not 0 or the abort flag
 // (g_print.abortFlag) is set.

@@ -20,6 +20,9 @@ MessageState g_messages;
 
 namespace {
 
+// A detail line's room inside the box's frame, a blank kept at each side.
+constexpr size_t kDetailWidth = 48;
+
 // Every text is 46 characters so that the box never changes size.
 constexpr std::array<const char*, kMessageCount> kMessages = {
     "     Searching Paused - Continue (Y/N)?       ",
@@ -110,10 +113,7 @@ void ShowMessage(int n, const std::string& detail) {
   if (g_tk.exitCode == kExitNoEscMarker || g_tk.exitCode == kExitFormMode) g_tk.exitCode = 0;
   DrawWindow(11, 15, 15, 66, Reverse(3), Reverse(3));
   PutText(13, 18, MessageText(n));
-  if (!detail.empty()) {
-    const std::string line = detail.substr(0, kMessageWidth);
-    PutText(14, 18 + (kMessageWidth - int(line.size())) / 2, line);
-  }
+  PutMessageDetail(detail);
   Beep(g_config.errorBeeper == 1);
   if (n >= 0 && n < kFirstNotice) {
     AskYesNo();
@@ -125,6 +125,17 @@ void ShowMessage(int n, const std::string& detail) {
   if (!wasDialog) {
     if (g_hooks.drawStatusLine) g_hooks.drawStatusLine();
     g_tk.dialogMode = false;
+  }
+}
+
+void PutMessageDetail(const std::string& detail) {
+  // The lines go above and below the text, centred in the box.
+  const size_t newline = detail.find('\n');
+  const std::string lines[2] = {detail.substr(0, newline),
+                                newline == std::string::npos ? "" : detail.substr(newline + 1)};
+  for (int i = 0; i < 2; ++i) {
+    const std::string line = lines[i].substr(0, kDetailWidth);
+    PutText(12 + 2 * i, 16 + int(kDetailWidth + 2 - line.size()) / 2, line);
   }
 }
 

@@ -32,8 +32,11 @@ void SetMessageTemplateName(const std::string& name);
 
 // Shows message n; for 0-8 the Y/N answer is left in the result code.
 void ShowMessage(int n);
-// The same with a second line under the message (what became of a posting).
+// With a detail of up to two lines ("first\nsecond", 48 characters each)
+// shown above and below the text: what a printer port says went wrong.
 void ShowMessage(int n, const std::string& detail);
+// Puts such a detail into the message box drawn at rows 11-15, columns 15-66.
+void PutMessageDetail(const std::string& detail);
 // Reads the waiting key; Esc asks question n. Callers go on while the
 // result code is 'Y'.
 void CheckPause(int n);

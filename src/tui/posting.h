@@ -34,9 +34,9 @@ class Posting {
   uint64_t number_ = 0;
 };
 
-// What the second line of the disk messages says of a posting.
-inline constexpr const char* kNothingSaved = "Not Saved - Every File Left As It Was";
-inline constexpr const char* kNoMeansNothingSaved = "N: Not Saved - Every File Left As It Was";
-inline constexpr const char* kNoMeansFinishedLater = "N: Saved - the Log Finishes It Later";
+// What the disk messages say of a posting, on the line below the message.
+inline constexpr const char* kNothingSaved = "\nNot Saved - Every File Left As It Was";
+inline constexpr const char* kNoMeansNothingSaved = "\nN: Not Saved - Every File Left As It Was";
+inline constexpr const char* kNoMeansFinishedLater = "\nN: Saved - the Log Finishes It Later";
 
 }  // namespace vma

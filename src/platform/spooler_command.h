@@ -1,0 +1,72 @@
+// One print job handed to a spooler command ("|lp -d office" in LPT.CFG):
+// /bin/sh -c command runs in a process group of its own with the job on its
+// standard input and its output (standard output and error together)
+// captured. Nothing here waits: the job is written as the pipe takes it and
+// the command's end is looked for at each Advance, so the program's clock
+// and keyboard stay alive meanwhile.
+#pragma once
+
+#include <poll.h>
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace vma::platform {
+
+class SpoolerCommand {
+ public:
+  // Starts the command; a command that cannot start fails at the first Advance.
+  SpoolerCommand(const std::string& command, std::string job);
+  ~SpoolerCommand();
+  SpoolerCommand(const SpoolerCommand&) = delete;
+  SpoolerCommand& operator=(const SpoolerCommand&) = delete;
+
+  // Writes what the pipe takes, reads the output, looks for the end. Done:
+  // the command took the whole job and ended with exit status 0. Failed: it
+  // could not start, ended otherwise, or (still running) has taken nothing
+  // and not ended for the time-out.
+  JobState Advance();
+  // The descriptors whose readiness would let Advance go on.
+  void AddWaits(std::vector<pollfd>* fds) const;
+  // Still running after its time-out: Advance waits for it again.
+  bool Running() const { return pid_ > 0; }
+  // Stops the command and its children.
+  void Stop();
+  // Leaves a command that has its whole job to end on its own.
+  void Detach();
+  bool TookWholeJob() const { return input_ < 0 && !brokenPipe_ && written_ == job_.size(); }
+
+  // "exit status 1", "killed by signal 9", "cannot start: ...", "no answer
+  // for 30 seconds".
+  const std::string& Problem() const { return problem_; }
+  // What the command wrote, at most kOutputLimit bytes of it.
+  const std::string& Output() const { return output_; }
+
+  static constexpr size_t kOutputLimit = 16384;
+  // A command that takes no byte and does not end for this long has timed out.
+  static constexpr int kTimeOutMs = 30000;
+
+ private:
+  void Start(const std::string& command);
+  void WriteJob();
+  void ReadOutput();
+  void Reap(int status);
+  void CloseInput();
+
+  std::string job_;
+  size_t written_ = 0;
+  bool brokenPipe_ = false;
+  pid_t pid_ = -1;
+  int input_ = -1, outputFd_ = -1;
+  std::string output_;
+  std::string problem_;
+  bool ended_ = false;
+  JobState result_ = JobState::Waiting;
+  int64_t lastProgressMs_ = 0;
+};
+
+}  // namespace vma::platform

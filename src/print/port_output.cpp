@@ -1,0 +1,62 @@
+// The waits and retries of printer output.
+#include "print/port_output.h"
+
+#include "platform/platform.h"
+
+namespace vma {
+
+namespace {
+
+constexpr int kErrorBits = platform::kPrinterTimeOut | platform::kPrinterIoError | platform::kPrinterOutOfPaper;
+
+bool Failed(int status) { return status < 0 || (status & kErrorBits) != 0; }
+
+}  // namespace
+
+bool SendToPort(int port, uint8_t ch, PortDialog& dialog) {
+  auto& p = platform::P();
+  for (;;) {
+    int status = p.PrinterStatus(port);
+    if (status == platform::kPrinterNoPort) {
+      if (dialog.NoPort(p.PrinterProblem(port))) continue;
+      return false;
+    }
+    if (!Failed(status)) {
+      status = p.PrinterSend(port, ch);
+      if (status == platform::kPrinterBusy) {
+        p.PrinterWait(port, kPortWaitMs);
+        if (!dialog.WhileWaiting()) return false;
+        continue;
+      }
+      if (!Failed(status)) return true;
+    }
+    // Trying again checks the status and sends the same character.
+    if (!dialog.TryAgain(p.PrinterProblem(port))) return false;
+  }
+}
+
+bool EndJobAtPort(int port, PortDialog& dialog) {
+  auto& p = platform::P();
+  platform::JobState state = p.PrinterEndJob(port);
+  for (;;) {
+    switch (state) {
+      case platform::JobState::Done: return true;
+      case platform::JobState::Waiting:
+        p.PrinterWait(port, kPortWaitMs);
+        if (!dialog.WhileWaiting()) {
+          p.PrinterDropJob(port);
+          return false;
+        }
+        break;
+      case platform::JobState::Failed:
+        if (!dialog.TryAgain(p.PrinterProblem(port))) {
+          p.PrinterDropJob(port);
+          return false;
+        }
+        break;
+    }
+    state = p.PrinterEndJob(port);
+  }
+}
+
+}  // namespace vma

@@ -1,0 +1,202 @@
+// Print jobs through the print stream at ports that make it wait or that
+// fail at the job's end: the clock runs and the pause key works while a
+// port waits, a failed hand-over asks to try again with the port's own
+// account of it, and real spooler commands that fail are told and handed the
+// whole job again on Y.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/config_block.h"
+#include "core/main_screen.h"
+#include "core/program.h"
+#include "core/state_record.h"
+#include "core/status_line.h"
+#include "harness.h"
+#include "platform/scripted_backend.h"
+#include "print/print_state.h"
+#include "print/print_stream.h"
+#include "tui/messages.h"
+#include "tui/screen.h"
+#include "tui/toolkit_state.h"
+
+namespace vma {
+namespace {
+
+using Screen = std::array<uint8_t, platform::kScreenBytes>;
+
+std::string TextOf(const Screen& s, int row, int col, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out.push_back(char(s[size_t((row - 1) * 160 + (col - 1 + i) * 2)]));
+  return out;
+}
+
+// Keeps the screen at every key read and the clock at every presentation.
+class RecordingPlatform : public platform::ScriptedPlatform {
+ public:
+  platform::Key ReadKey() override {
+    screens.push_back(screen());
+    return ScriptedPlatform::ReadKey();
+  }
+  void Present() override {
+    clocks.insert(Text(1, 73, 8));
+    ScriptedPlatform::Present();
+  }
+  // The screens at which message n was answered.
+  std::vector<Screen> Answering(int n) const {
+    std::vector<Screen> out;
+    for (const Screen& s : screens) {
+      if (TextOf(s, 13, 18, kMessageWidth) == MessageText(n)) out.push_back(s);
+    }
+    return out;
+  }
+  std::vector<Screen> screens;
+  std::set<std::string> clocks;
+};
+
+class PrinterJobsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::SetPlatform(&p);
+    ResetProgramState();
+    SetUpScreen();
+    ChooseColours(true);
+    g_print.lineWidth = 80;
+    g_main.screenUp = true;  // the clock is drawn on the status line
+    g_state.printDestination = 1;
+  }
+  void TearDown() override {
+    ResetProgramState();
+    platform::SetPlatform(nullptr);
+  }
+  // One job as a report prints it.
+  void PrintJob() {
+    g_print.abortFlag = 0;
+    PrintLine("Aging Report");
+    EndPrintout();
+    CloseDiskFile();
+  }
+  static std::string Job() { return "Aging Report\r\n\f" + std::string("\x12\x00", 2); }
+
+  test::TempDir dir;
+  RecordingPlatform p;
+};
+
+TEST_F(PrinterJobsTest, APortThatWaitsKeepsTheClockAndThePauseKeyAlive) {
+  struct Case {
+    const char* what;
+    bool busySend;  // else the job's end waits
+    std::vector<std::string> keys;
+    bool printed;
+  } cases[] = {
+      {"busy printer, left to go on", true, {}, true},
+      {"busy printer, Esc then Y", true, {"Esc", "Y"}, true},
+      {"busy printer, Esc then N", true, {"Esc", "N"}, false},
+      {"slow spooler, left to go on", false, {}, true},
+      {"slow spooler, Esc then Y", false, {"Esc", "Y"}, true},
+      {"slow spooler, Esc then N", false, {"Esc", "N"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto& port = p.ports()[1];
+    port = platform::ScriptedPort{};
+    // Three seconds of waits at most.
+    (c.busySend ? port.busyWaits : port.endWaits) = 60;
+    p.screens.clear();
+    p.clocks.clear();
+    for (const auto& key : c.keys) p.Press(key);
+    PrintJob();
+    EXPECT_EQ(p.PendingKeys(), 0u);
+    EXPECT_EQ(p.Answering(msg::kPrintingPaused).size(), c.keys.empty() ? 0u : 1u);
+    EXPECT_EQ(port.jobs, c.printed ? std::vector<std::string>{Job()} : std::vector<std::string>{});
+    EXPECT_EQ(port.jobsDropped, c.printed ? 0 : 1);
+    EXPECT_EQ(g_print.abortFlag != 0, !c.printed);
+    if (c.keys.empty()) {
+      EXPECT_EQ(port.waits, 60);
+      EXPECT_GE(p.clocks.size(), 3u) << "the clock stood still";
+    }
+  }
+}
+
+TEST_F(PrinterJobsTest, AJobThatFailsAtItsEndAsksAndIsHandedOverAgainOrDropped) {
+  for (const char* answer : {"Y", "N", "Esc"}) {
+    SCOPED_TRACE(answer);
+    auto& port = p.ports()[1];
+    port = platform::ScriptedPort{};
+    port.jobFailures = 1;
+    port.problem = "LPT2: exit status 1\nPRINTER.LOG: lp: no such queue";
+    p.screens.clear();
+    p.Press(answer);
+    g_tk.resultCode = 0;
+    PrintJob();
+    const auto asked = p.Answering(msg::kPrinterError);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(TextOf(asked[0], 12, 16, 50), "               LPT2: exit status 1                ");
+    EXPECT_EQ(TextOf(asked[0], 14, 16, 50), "          PRINTER.LOG: lp: no such queue          ");
+    const bool yes = std::string(answer) == "Y";
+    EXPECT_EQ(port.jobs, yes ? std::vector<std::string>{Job()} : std::vector<std::string>{});
+    EXPECT_EQ(port.jobsDropped, yes ? 0 : 1);
+    EXPECT_EQ(g_print.abortFlag, yes ? 0 : 1);
+    // A job that went through leaves the caller's result code alone.
+    EXPECT_EQ(g_tk.resultCode, yes ? 0 : 1);
+  }
+}
+
+TEST_F(PrinterJobsTest, AJobAbandonedPartWayIsNeverHandedOn) {
+  auto& port = p.ports()[1];
+  port.failAfter = 5;
+  p.Press("N");  // to the printer error mid-line
+  PrintJob();
+  EXPECT_EQ(port.printed, "Aging");
+  EXPECT_TRUE(port.jobs.empty());
+  EXPECT_EQ(port.jobsDropped, 1);
+}
+
+// Each command fails on its first run and takes the job on the next, as a
+// spooler does once the owner has mended it.
+TEST_F(PrinterJobsTest, RealSpoolerCommandsThatFailGiveThePrinterError) {
+  struct Case {
+    const char* failure;
+    const char* told;  // the detail line above the message
+  } cases[] = {
+      {"false", "LPT2: exit status 1"},
+      {"no-such-print-command", "LPT2: exit status 127 (command not found)"},
+      {"head -c 5 >/dev/null; kill -KILL $$", "LPT2: killed by signal 9 (SIGKILL)"},
+  };
+  for (const Case& c : cases) {
+    for (const char* answer : {"Y", "N"}) {
+      SCOPED_TRACE(std::string(c.failure) + ", " + answer);
+      std::remove("tried");
+      std::remove("JOB.TXT");
+      p.UseHostPort(1, std::string("|if [ -e tried ]; then cat > JOB.TXT; else touch tried; ") + c.failure + "; fi");
+      p.screens.clear();
+      // The answer is typed once the message waits for it, not while the
+      // command runs.
+      p.Wait(600000);
+      p.Press(answer);
+      g_print.abortFlag = 0;
+      PrintLine("Aging Report");
+      PrintText(std::string(100, '-'));
+      PrintLine(std::string(100, '-'));
+      EndPrintout();
+      CloseDiskFile();
+      const auto asked = p.Answering(msg::kPrinterError);
+      ASSERT_EQ(asked.size(), 1u);
+      EXPECT_NE(TextOf(asked[0], 12, 16, 50).find(c.told), std::string::npos) << TextOf(asked[0], 12, 16, 50);
+      EXPECT_NE(TextOf(asked[0], 14, 16, 50).find("PRINTER.LOG"), std::string::npos);
+      const bool yes = std::string(answer) == "Y";
+      EXPECT_EQ(dir.Exists("JOB.TXT"), yes);
+      if (yes) {
+        EXPECT_EQ(dir.ReadText("JOB.TXT"),
+                  "Aging Report\r\n" + std::string(200, '-') + "\r\n\f" + std::string("\x12\x00", 2));
+      }
+      EXPECT_EQ(g_print.abortFlag, yes ? 0 : 1);
+    }
+  }
+  EXPECT_NE(dir.ReadText("PRINTER.LOG").find("no-such-print-command: not found"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vma
