@@ -177,6 +177,7 @@ class Year {
   long lastBillRunMonth_ = -1;
   bool equipmentBought_ = false;
   bool checkbookStarted_ = false;
+  std::string lastSession_;  // what ran last, for the messages
 };
 
 constexpr const char* Year::kClerks[3];
@@ -186,10 +187,18 @@ constexpr const char* Year::kClerks[3];
 void Year::Read() {
   std::string problem;
   if (!exporting::LoadCompany(&files_, &problem)) throw std::runtime_error(problem);
-  stock_.assign(Items().size(), 0);
+  // The items in the file are in the order they were added; the stock the
+  // last session was to leave must be the stock the file holds.
+  const bool known = stock_.size() == Items().size();
+  stock_.resize(Items().size(), 0);
   onOrder_.resize(Items().size(), false);
-  // The items in the file are in the order they were added.
-  for (size_t i = 0; i < files_.items.size() && i < Items().size(); ++i) stock_[i] = files_.items[i].stockLevel;
+  for (size_t i = 0; i < files_.items.size() && i < Items().size(); ++i) {
+    if (known && stock_[i] != files_.items[i].stockLevel) {
+      throw std::runtime_error("the stock of " + Items()[i].id + " is " + std::to_string(files_.items[i].stockLevel) +
+                               ", not " + std::to_string(stock_[i]) + ", after " + lastSession_);
+    }
+    stock_[i] = files_.items[i].stockLevel;
+  }
   owed_.assign(Customers().size() + 1, 0);
   for (size_t c = 1; c <= Customers().size(); ++c) owed_[c] = Balance(0, int(c));
 }
@@ -595,7 +604,7 @@ void Year::Opening(const Day& day) {
   // The bank account's opening balance.
   RegisterEntry(s, "F3", 2500000, "Opening balance");
   register_.push_back({day});
-  s.Run("the opening session");
+  s.Run(lastSession_ = "the opening session");
   Read();
   if (files_.accounts[0].size() != Customers().size() + 1 || files_.accounts[1].size() != Suppliers().size() + 1 ||
       files_.items.size() != Items().size()) {
@@ -647,15 +656,20 @@ void Year::WorkDay(const Day& day) {
     Sale(s, c, "B", lines);
   }
   // Now and then goods come back: a credit to an account, a refund at the counter.
+  // (A line is entered as for a sale, so the stock warning asks about an
+  // item that is out of stock: such items are not taken back here.)
   if (random_.Chance(6)) {
     const int c = random_.Between(1, int(Customers().size()));
-    if (owed_[size_t(c)] > 5000) {
-      const int item = random_.Below(int(Items().size()));
+    const int item = random_.Below(int(Items().size()));
+    if (owed_[size_t(c)] > 5000 && stock_[size_t(item)] > 0) {
       const Customer& who = Customers()[size_t(c - 1)];
       Sale(s, c, "D", {ItemLine(item, 1, who.group == 1 || who.group == 2 || who.group == 6 ? 'W' : 'R')});
     }
   }
-  if (random_.Chance(4)) Sale(s, 0, "C", {ItemLine(random_.Below(int(Items().size())), 1, 'R')});
+  if (random_.Chance(4)) {
+    const int item = random_.Below(int(Items().size()));
+    if (stock_[size_t(item)] > 0) Sale(s, 0, "C", {ItemLine(item, 1, 'R')});
+  }
   // A damaged shipment goes back to the hardware distributor.
   if (day.day == 17 && (day.month == 3 || day.month == 9) && stock_[3] >= 2) {
     Payable(s, 1, Kind::kPayable, true, {ItemLine(3, 2, 'C')});
@@ -701,7 +715,7 @@ void Year::WorkDay(const Day& day) {
     }
   }
   PlaceOrders(s, day);
-  s.Run("the work of " + day.Iso());
+  s.Run(lastSession_ = "the work of " + day.Iso());
   Check(day, "the work of");
 }
 
@@ -742,7 +756,7 @@ void Year::Evening(const Day& day) {
   before_.receivables = RecordsIn(DailyJournal("RC", day), kJournalRecordBytes);
   before_.payables = RecordsIn(DailyJournal("PY", day), kJournalRecordBytes);
   before_.orders = RecordsIn("PO" + TwoDigits(day.year % 100) + ".VMA", kJournalRecordBytes);
-  s.Run("the evening of " + day.Iso());
+  s.Run(lastSession_ = "the evening of " + day.Iso());
   Check(day, "the evening of");
 }
 
@@ -766,7 +780,7 @@ void Year::YearEnd(const Day& day) {
   s.Key("Enter");
   s.Key("Y");
   s.Key("Esc");
-  s.Run("the year end of " + day.Iso());
+  s.Run(lastSession_ = "the year end of " + day.Iso());
   Read();
   for (const auto& a : files_.accounts[0]) {
     if (!a.year.IsZero()) throw std::runtime_error("the year end left a customer's spending in place");

@@ -133,10 +133,11 @@ int Build(std::vector<std::string> args) {
   try {
     SetUpOwner();
     vma::demo::BuildDemoCompany(end, std::cout);
-  } catch (...) {
+  } catch (const std::exception& e) {
     fs::current_path(company);
-    if (!scratch.empty()) fs::remove_all(scratch);
-    throw;
+    if (scratch.empty()) throw;
+    // The company as the failing session left it, to be looked at.
+    throw std::runtime_error(std::string(e.what()) + "\n(the company as it stands is in " + scratch + ")");
   }
   if (!scratch.empty()) {
     fs::current_path(company);

@@ -14,6 +14,14 @@ namespace vma::demo {
 
 using Day = exporting::Date;
 
+// The scripted backend; with DEMOGEN_TRACE set to a file name, every screen
+// the program waits on in a session is written there with the key that
+// answered it (the file keeps the last session).
+class TracedPlatform : public platform::ScriptedPlatform {
+ public:
+  platform::Key ReadKey() override;
+};
+
 class Session {
  public:
   // The program's clock at that day and hour; the first key passes the
@@ -39,7 +47,7 @@ class Session {
   void Run(const std::string& what);
 
  private:
-  platform::ScriptedPlatform platform_;
+  TracedPlatform platform_;
   int panel_;
   int side_ = 0;
 };
