@@ -73,7 +73,9 @@ make_company "$work/company3000" 3
 files750=$(find "$work/company" -maxdepth 1 -type f | wc -l)
 files3000=$(find "$work/company3000" -maxdepth 1 -type f | wc -l)
 
+# From the reports menu, and from the main screen.
 quit='keys:\e sleep:100 idle keys:\e sleep:100 idle keys:y exit'
+quit_main='keys:\e sleep:100 idle keys:y exit'
 to_disk='keys:\x10\x10\x10\x10 idle'
 menu='keys:\eOR idle'
 # name | company | steps after the banner (the lap is the report)
@@ -86,6 +88,9 @@ scenarios=(
   "profit_loss|company|$to_disk $menu mark keys:l idle lap:x $quit"
   "receipts_year|company|$to_disk $menu keys:q idle keys:${yy}\\r idle mark keys:0\\r idle lap:x $quit"
   "bill_run|company|$to_disk $menu keys:m idle keys:n idle mark keys:\\r idle lap:x keys:\\r idle $quit"
+  # Esc in the middle of the yearly ledger to the port, to the pause question
+  # (a lone Esc is told from a key sequence after a short wait).
+  "esc_pause_port|company|$menu keys:k idle keys:${yy}\\r idle keys:0\\r idle keys:\\r sleep:200 mark keys:\\e idle lap:x keys:n idle $quit"
 )
 
 results=$work/results
@@ -118,7 +123,7 @@ measure_vma() {
   done
   for start in keys nokeys; do
     for _ in $(seq "$runs"); do
-      echo "$label startup_$start $(run_once "$binary" company "$start" idle lap:x 'keys:\r' idle $quit)" >>"$results"
+      echo "$label startup_$start $(run_once "$binary" company "$start" idle lap:x 'keys:\r' idle $quit_main)" >>"$results"
     done
   done
 }

@@ -166,6 +166,12 @@ Clock::time_point WaitIdle() {
   }
 }
 
+// Stopped from outside: the program goes with the driver.
+void OnStop(int) {
+  if (g_child > 0) kill(g_child, SIGKILL);
+  _exit(1);
+}
+
 void Spawn(const std::string& program, const std::string& dir) {
   winsize ws{};
   ws.ws_row = 25;
@@ -215,6 +221,8 @@ int main(int argc, char** argv) {
   const std::string program = full;
   std::free(full);
   signal(SIGPIPE, SIG_IGN);
+  signal(SIGTERM, OnStop);
+  signal(SIGINT, OnStop);
   auto mark = Clock::now();
   auto lastIdle = mark;
   Spawn(program, dir);

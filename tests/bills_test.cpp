@@ -344,12 +344,13 @@ TEST_F(BillsTest, MissingTemplateChangesNothingNotEvenACopy) {
 }
 
 TEST_F(BillsTest, FullDiskAtAnAccountStopsThereAndARerunFinishesWithoutChargingTwice) {
-  // Name order Adams, Diaz, Evans; the second account write fails.
+  // Name order Adams, Diaz, Evans; the disk is full when the second
+  // account's change is logged.
   Start({kAdams, kDiaz, kEvans});
   const auto diaz = Record(2), evans = Record(3);
   int writes = 0;
   p->disk().SetFault([&](DiskOp op, const std::string& name) {
-    return op == DiskOp::Write && name == "CUSTOMER.VMA" && ++writes == 2 ? platform::kIoDiskFull : 0;
+    return op == DiskOp::Write && name == ".vma.intent" && ++writes == 2 ? platform::kIoDiskFull : 0;
   });
   Bills({"N", "Enter", "Enter", "Enter"});
   EXPECT_TRUE(ShowedMessage(msg::kDiskFull));
@@ -376,37 +377,38 @@ TEST_F(BillsTest, FullDiskAtAnAccountStopsThereAndARerunFinishesWithoutChargingT
   ExpectPosted({15, 1.03 + 5});
 }
 
-TEST_F(BillsTest, FullDiskAtTheJournalOffersATryAgainAndSaysWhenTheInterestIsNotPosted) {
+TEST_F(BillsTest, ADiskErrorAtAnAccountOffersATryAgainAndNChangesNothingOfIt) {
   for (const char* answer : {"Y", "N"}) {
     SCOPED_TRACE(answer);
     const bool retry = std::string(answer) == "Y";
     std::filesystem::remove(dir.File("RC031426.VMA"));
+    std::filesystem::remove(dir.File("00001.STM"));
     Start({kAdams});
-    // Room is made before Y is answered; with N the disk stays full.
+    const auto before = dir.Read("CUSTOMER.VMA");
     int failures = 0;
-    p->disk().SetFault([&](DiskOp, const std::string& name) {
-      if (name != "RC031426.VMA" || (retry && failures > 0)) return 0;
+    p->disk().SetFault([&](DiskOp op, const std::string& name) {
+      if (op != DiskOp::Write || name != ".vma.intent" || failures > 0) return 0;
       ++failures;
-      return platform::kIoDiskFull;
+      return platform::kIoReadError;
     });
-    if (retry) {
-      Bills({"N", "Enter", "Enter", "Y"});
-      ExpectPosted({15});
-      EXPECT_FALSE(ShowedAnywhere("Interest NOT Posted"));
-    } else {
-      Bills({"N", "Enter", "Enter", "N", "Enter"});
-      p->disk().SetFault(nullptr);
-      ExpectPosted({});
-      EXPECT_TRUE(ShowedAnywhere("Interest NOT Posted      15.00"));
-    }
-    EXPECT_TRUE(ShowedMessage(msg::kDiskFull));
+    Bills({"N", "Enter", answer});
     EXPECT_TRUE(ShowedMessage(msg::kDiskError));
-    EXPECT_EQ(Stored(1).lastBillDate.Str(), "03-14-26");
+    if (retry) {
+      ExpectPosted({15});
+      EXPECT_EQ(Stored(1).lastBillDate.Str(), "03-14-26");
+      EXPECT_EQ(dir.ReadText("00001.STM"), kAdamsBill);
+      EXPECT_EQ(g_bills.end, BillRunEnd::kCompleted);
+    } else {
+      ExpectPosted({});
+      EXPECT_EQ(dir.Read("CUSTOMER.VMA"), before);
+      EXPECT_TRUE(Statements().empty());
+      EXPECT_EQ(g_bills.end, BillRunEnd::kWriteFailed);
+    }
     p->disk().SetFault(nullptr);
   }
 }
 
-TEST_F(BillsTest, PrinterGivenUpMidBillLeavesTheAccountAsItWas) {
+TEST_F(BillsTest, PrinterGivenUpMidBillLeavesTheAccountAndItsLastCopyAsTheyWere) {
   dir.WriteText("00001.STM", "LAST MONTH\r\n");
   Start({kAdams, kDiaz});
   const auto before = dir.Read("CUSTOMER.VMA");
@@ -416,39 +418,38 @@ TEST_F(BillsTest, PrinterGivenUpMidBillLeavesTheAccountAsItWas) {
   EXPECT_TRUE(ShowedMessage(msg::kPrinterError));
   EXPECT_EQ(p->ports()[0].printed, kAdamsBill.substr(0, 40));
   EXPECT_EQ(dir.Read("CUSTOMER.VMA"), before);
-  // Half a bill is no copy to reprint.
-  EXPECT_TRUE(Statements().empty());
+  // Not billed, so last month's bill is still the one to reprint.
+  EXPECT_EQ(Statements(), std::set<std::string>{"00001.STM"});
+  EXPECT_EQ(dir.ReadText("00001.STM"), "LAST MONTH\r\n");
   EXPECT_FALSE(dir.Exists("RC031426.VMA"));
   EXPECT_EQ(g_bills.end, BillRunEnd::kPrintFailed);
 }
 
-TEST_F(BillsTest, FullDiskAtACopyStopsTheCopiesButNotTheBills) {
-  dir.WriteText("00004.STM", "LAST MONTH\r\n");
+TEST_F(BillsTest, ACopyThatCannotBeMadeStopsTheCopiesButNotTheBills) {
   Start({kAdams, kDiaz});
-  p->disk().SetFault([](DiskOp op, const std::string& name) {
-    return op == DiskOp::Write && name == "00001.STM" ? platform::kIoDiskFull : 0;
-  });
-  Bills({"N", "Enter", "Enter"});
-  EXPECT_TRUE(ShowedMessage(msg::kDiskFull));
+  // The archive directory went away after the start.
+  g_config.archivePath.Set("GONE\\");
+  Bills({"N", "Enter", "N"});
+  EXPECT_TRUE(ShowedMessage(msg::kDiskError));
   EXPECT_EQ(p->ports()[0].printed, kAdamsBill + kDiazBill);
   EXPECT_EQ(Stored(1).lastBillDate.Str(), "03-14-26");
   EXPECT_EQ(Stored(2).lastBillDate.Str(), "03-14-26");
-  // Neither the broken copy nor last month's bill is left to reprint.
   EXPECT_TRUE(Statements().empty());
   ExpectPosted({16.03});
 }
 
-TEST_F(BillsTest, FullDiskAtACopyOnTheDiskDestinationEndsTheRunUncharged) {
+TEST_F(BillsTest, AFullDiskOnTheDiskDestinationEndsTheRunUncharged) {
   g_state.printDestination = kPrintToDisk;
+  dir.WriteText("00001.STM", "LAST MONTH\r\n");
   Start({kAdams});
   const auto before = dir.Read("CUSTOMER.VMA");
-  p->disk().SetFault([](DiskOp op, const std::string& name) {
-    return op == DiskOp::Write && name == "00001.STM" ? platform::kIoDiskFull : 0;
-  });
+  // Room for the drive check, not for the bill.
+  p->disk().SetFreeSpace(3000);
   Bills({"N", "Enter", "Enter"});
+  p->disk().SetFreeSpace(std::nullopt);
   EXPECT_TRUE(ShowedMessage(msg::kDiskFull));
   EXPECT_EQ(dir.Read("CUSTOMER.VMA"), before);
-  EXPECT_TRUE(Statements().empty());
+  EXPECT_EQ(dir.ReadText("00001.STM"), "LAST MONTH\r\n");
   EXPECT_FALSE(dir.Exists("RC031426.VMA"));
 }
 

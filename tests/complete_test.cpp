@@ -582,14 +582,14 @@ TEST_F(CompleteTest, AnEmptyTemplatePostsNothing) {
 }
 
 TEST_F(CompleteTest, AFullDiskAtAnyCallOfThePostingLeavesItWholeOrUnposted) {
-  // The kth call on the files a charge reads and writes fails with a full
-  // disk, for every k until a run no longer reaches k calls. The document is
-  // then either not posted at all, with the user told (and a second try
-  // posts it once), or posted whole: the failure was harmless (a close or
-  // reopen), or only the year's totals failed after the journal record was
-  // stored, which the user is told too.
-  const std::vector<std::string> postingFiles = {"INVENTRY.VMA", "CUSTOMER.VMA", "RC031426.VMA", "TOTR26.VMA"};
-  for (int k = 1; k < 100; ++k) {
+  // The kth call on the files a charge reads and writes (and on the log)
+  // fails with a full disk, for every k until a run no longer reaches k
+  // calls. The document is then either not posted at all, with the user told
+  // (and a second try posts it once), or posted whole: the log had it, and
+  // what a file refused is finished from the log.
+  const std::vector<std::string> postingFiles = {".vma.intent",  "INVENTRY.VMA", "CUSTOMER.VMA", "RC031426.VMA",
+                                                 "TOTR26.VMA",   "VMA.ENV",      "00000001.INV"};
+  for (int k = 1; k < 200; ++k) {
     Fresh();
     SaleLines();
     MainScreen(0, 1);
@@ -605,28 +605,29 @@ TEST_F(CompleteTest, AFullDiskAtAnyCallOfThePostingLeavesItWholeOrUnposted) {
       hit->what = name + " call " + std::to_string(int(op));
       return platform::kIoDiskFull;
     });
-    // The last Enter closes message 9 or is refused by the new-invoice question.
-    Keys({"B", "Enter", "Enter", "Enter", "N"});
-    ASSERT_TRUE(Log());
+    // The fourth key closes message 9, or answers message 2 or the
+    // new-invoice question.
+    Keys({"B", "Enter", "Enter", "N", "N"});
+    ASSERT_TRUE(Log()) << hit->what;
     p->disk().SetFault(nullptr);
     if (hit->what.empty()) break;  // no call failed: every point is covered
     SCOPED_TRACE(hit->what);
-    const bool logged = dir.Exists("RC031426.VMA");
-    if (!logged) {
+    const bool posted = g_state.documentCounters[0] == 1;
+    if (!posted) {
       EXPECT_TRUE(Showed(msg::kDiskFull));
-      auto after = Files();
-      after.erase("00000001.INV");
-      EXPECT_EQ(after, before);
+      EXPECT_EQ(Files(), before);
       EXPECT_NEAR(GroupTotalsOf(0, 3)[2].ToDouble(), 0, 1e-9);
-      EXPECT_EQ(g_state.documentCounters[0], 0u);
       EXPECT_FALSE(p->Showed(8, 24, "New Invoice (Y/N)?"));
       // Logged again with the disk mended, under the same number.
       Keys({"B", "Enter", "Enter", "N"});
       ASSERT_TRUE(Log());
-    } else if (!dir.Exists("TOTR26.VMA")) {
-      EXPECT_TRUE(Showed(msg::kDiskFull));
+    } else {
+      // What a file refused, the next start writes from the log.
+      ASSERT_EQ(p->disk().Recover().io, platform::kIoOk);
     }
     EXPECT_EQ(dir.Read("RC031426.VMA").size(), 71u);
+    EXPECT_TRUE(dir.Exists("TOTR26.VMA"));
+    EXPECT_TRUE(dir.Exists("00000001.INV"));
     EXPECT_EQ(GetU16(&Record("INVENTRY.VMA", 1, 200)[kStockAt]), 3);
     EXPECT_EQ(GetU16(&Record("INVENTRY.VMA", 2, 200)[kStockAt]), 0);
     EXPECT_NEAR(RealAt(Record("CUSTOMER.VMA", 1, 450), kDueAt), 110.60, 1e-9);
@@ -641,15 +642,13 @@ TEST_F(CompleteTest, PrintingToAFullDiskPostsNothing) {
   MainScreen(0, 1);
   g_state.printDestination = 4;  // Disk: the archive copy is the printout
   const auto before = Files();
-  p->disk().SetFault([](platform::DiskOp op, const std::string& name) {
-    return op == platform::DiskOp::Write && name == "00000001.INV" ? platform::kIoDiskFull : 0;
-  });
+  // Room for the drive check, not for the document.
+  p->disk().SetFreeSpace(4000);
   Keys({"B", "Enter", "Enter", "Enter"});  // ..., message 9
   ASSERT_TRUE(Log());
+  p->disk().SetFreeSpace(std::nullopt);
   EXPECT_TRUE(Showed(msg::kDiskFull));
-  auto after = Files();
-  after.erase("00000001.INV");
-  EXPECT_EQ(after, before);
+  EXPECT_EQ(Files(), before);
   EXPECT_EQ(g_state.documentCounters[0], 0u);
 }
 

@@ -1,14 +1,19 @@
 // Tests of the disk services: DOS names found case-insensitively in the
 // company directory, drive and path handling, DOS results, injected faults,
-// whole-file replacement and pattern search.
+// whole-file replacement, pattern search, and the directory listing that
+// look-ups use: what another program does to the directory is seen at the
+// next look-up, and the program's own changes keep it current.
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -239,6 +244,147 @@ TEST_F(DiskTest, SearchMatchesCaseInsensitivelyAndSortsUpperCase) {
   EXPECT_TRUE(disk_.Search("..\\*.*").empty());
   EXPECT_TRUE(disk_.Search("NONE\\*.*").empty());
   EXPECT_TRUE(disk_.Search("?").empty());
+}
+
+// A change made by another process, behind the disk services' back.
+void Elsewhere(const std::function<void()>& change) {
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    change();
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+}
+
+// A file holding its own name.
+void Put1(const std::string& path) { std::ofstream(path, std::ios::binary) << path; }
+
+// Each case looks the name up once, so that the listing is in memory, lets
+// another process change the directory, and looks it up again at once.
+TEST_F(DiskTest, ChangesBehindTheProgramsBackAreSeenAtTheNextLookUp) {
+  struct Case {
+    const char* what;
+    std::function<void()> before;  // the directory as it was
+    std::function<void()> change;  // what the other process does
+    const char* name;              // the DOS name looked up
+    const char* host;              // what it must resolve to now ("" missing)
+  };
+  const Case cases[] = {
+      {"created in lower case", [] {}, [] { Put1("rc010125.vma"); }, "RC010125.VMA", "rc010125.vma"},
+      {"renamed to another name", [] { Put1("data.vma"); }, [] { std::rename("data.vma", "other.vma"); },
+       "DATA.VMA", ""},
+      {"renamed into the name", [] { Put1("other.vma"); }, [] { std::rename("other.vma", "Data.Vma"); },
+       "DATA.VMA", "Data.Vma"},
+      {"removed", [] { Put1("gone.vma"); }, [] { std::remove("gone.vma"); }, "GONE.VMA", ""},
+      {"an upper-case twin created", [] { Put1("twin.vma"); }, [] { Put1("TWIN.VMA"); }, "twin.vma",
+       "TWIN.VMA"},
+      {"the upper-case twin removed", [] { Put1("Pair.vma"); Put1("pair.vma"); Put1("PAIR.VMA"); },
+       [] { std::remove("PAIR.VMA"); }, "PAIR.VMA", "Pair.vma"},
+  };
+  // Within the clock tick of the last change, and after the directory stood
+  // still past it (a few milliseconds at most).
+  for (const bool settled : {false, true}) {
+   for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.what) + (settled ? ", settled" : ", same tick"));
+    for (const auto& entry : fs::directory_iterator(".")) fs::remove(entry.path());
+    Disk disk;
+    c.before();
+    if (settled) usleep(30 * 1000);
+    // A missing name reads the listing.
+    EXPECT_FALSE(disk.Exists("ABSENT.VMA"));
+    disk.Exists(c.name);
+    Elsewhere(c.change);
+    EXPECT_EQ(disk.Exists(c.name), *c.host != '\0');
+    if (*c.host != '\0') {
+      EXPECT_EQ(disk.HostPath(c.name), c.host);
+      DosFile file;
+      EXPECT_EQ(disk.OpenRead(c.name, &file), kIoOk);
+    }
+   }
+  }
+}
+
+// The program's own creates, renames and removes, each followed at once by
+// another program's change of the same directory.
+TEST_F(DiskTest, OwnChangesKeepTheListingAndForeignOnesStillShow) {
+  EXPECT_FALSE(disk_.Exists("NEW.VMA"));
+  DosFile file;
+  ASSERT_EQ(disk_.Create("new.vma", &file), kIoOk);
+  file.Close();
+  Elsewhere([] { Put1("late.vma"); });
+  EXPECT_EQ(disk_.HostPath("NEW.VMA"), "NEW.VMA");
+  EXPECT_EQ(disk_.HostPath("LATE.VMA"), "late.vma");
+
+  ASSERT_EQ(disk_.WriteWholeFile("WHOLE.VMA", {1, 2, 3}), kIoOk);
+  Elsewhere([] { std::remove("late.vma"); });
+  EXPECT_TRUE(disk_.Exists("whole.vma"));
+  EXPECT_FALSE(disk_.Exists("LATE.VMA"));
+
+  ASSERT_EQ(disk_.Remove("new.vma"), kIoOk);
+  Elsewhere([] { Put1("new.vma"); });
+  EXPECT_EQ(disk_.HostPath("NEW.VMA"), "new.vma");
+
+  ASSERT_EQ(disk_.MakeDir("ARCHIVE"), kIoOk);
+  Elsewhere([] { Put1("ARCHIVE/copy.inv"); });
+  EXPECT_EQ(disk_.HostPath("archive\\COPY.INV"), "ARCHIVE/copy.inv");
+}
+
+// Once the directory has stood still past a clock tick, looking up missing
+// names reads it no more.
+TEST_F(DiskTest, MissingNamesInAStillDirectoryReadItOnce) {
+  for (int i = 0; i < 50; ++i) Put1("file" + std::to_string(i) + ".vma");
+  // Past the file system's clock tick (a few milliseconds at most).
+  usleep(50 * 1000);
+  EXPECT_FALSE(disk_.Exists("MISSING0.VMA"));
+  const int readings = disk_.listing().readings();
+  for (int i = 1; i < 20; ++i) EXPECT_FALSE(disk_.Exists("MISSING" + std::to_string(i) + ".VMA"));
+  EXPECT_TRUE(disk_.Exists("FILE7.VMA"));
+  EXPECT_EQ(disk_.listing().readings(), readings);
+}
+
+TEST_F(DiskTest, DirectoryServicesRenameLinkListAndRemove) {
+  fs::create_directories("BACKUP/NEW.TMP");
+  Put("BACKUP/NEW.TMP/CUSTOMER.VMA", "accounts");
+  Put("BACKUP/.vma-1-1.tmp", "");
+  fs::create_directory("BACKUP/20261221");
+
+  // A rename moves a whole directory but never replaces what is there.
+  EXPECT_EQ(disk_.Rename("BACKUP\\NEW.TMP", "BACKUP\\20261221"), kIoAccessDenied);
+  EXPECT_EQ(disk_.Rename("backup\\new.tmp", "BACKUP\\20261222"), kIoOk);
+  EXPECT_EQ(Get("BACKUP/20261222/CUSTOMER.VMA"), "accounts");
+  EXPECT_EQ(disk_.Rename("BACKUP\\NONE", "BACKUP\\OTHER"), kIoFileNotFound);
+
+  // A second name of a file shares its bytes.
+  ASSERT_EQ(disk_.Link("BACKUP\\20261222\\CUSTOMER.VMA", "BACKUP\\20261221\\CUSTOMER.VMA"), kIoOk);
+  EXPECT_EQ(fs::hard_link_count("BACKUP/20261221/CUSTOMER.VMA"), 2u);
+  EXPECT_EQ(disk_.Link("BACKUP\\20261222\\CUSTOMER.VMA", "BACKUP\\20261221\\CUSTOMER.VMA"), kIoAccessDenied);
+
+  std::vector<DirEntry> entries;
+  ASSERT_EQ(disk_.List("BACKUP", &entries), kIoOk);
+  std::vector<std::string> names;
+  for (const auto& e : entries) names.push_back(e.name + (e.directory ? "/" : ":" + std::to_string(e.size)));
+  EXPECT_EQ(names, (std::vector<std::string>{".vma-1-1.tmp:0", "20261221/", "20261222/"}));
+  EXPECT_EQ(disk_.List("NONE", &entries), kIoPathNotFound);
+  EXPECT_EQ(disk_.List("BACKUP\\20261222\\CUSTOMER.VMA", &entries), kIoPathNotFound);
+
+  // Only an empty directory is removed.
+  EXPECT_NE(disk_.RemoveDir("BACKUP\\20261221"), kIoOk);
+  ASSERT_EQ(disk_.Remove("BACKUP\\20261221\\CUSTOMER.VMA"), kIoOk);
+  EXPECT_EQ(disk_.RemoveDir("BACKUP\\20261221"), kIoOk);
+  EXPECT_FALSE(fs::exists("BACKUP/20261221"));
+  EXPECT_EQ(disk_.SyncDir("BACKUP"), kIoOk);
+
+  // Each asks the fault hook first and does nothing when it fails.
+  disk_.SetFault([](DiskOp, const std::string&) { return kIoDiskFull; });
+  EXPECT_EQ(disk_.Rename("BACKUP\\20261222", "BACKUP\\X"), kIoDiskFull);
+  EXPECT_EQ(disk_.Link("BACKUP\\20261222\\CUSTOMER.VMA", "BACKUP\\C2"), kIoDiskFull);
+  EXPECT_EQ(disk_.RemoveDir("BACKUP\\20261222"), kIoDiskFull);
+  EXPECT_EQ(disk_.List("BACKUP", &entries), kIoDiskFull);
+  EXPECT_EQ(disk_.SyncDir("BACKUP"), kIoDiskFull);
+  EXPECT_EQ(Listing("BACKUP"), (std::vector<std::string>{".vma-1-1.tmp", "20261222"}));
 }
 
 TEST(DiskNames, PlainFileNames) {

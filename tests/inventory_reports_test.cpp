@@ -413,29 +413,29 @@ TEST_F(InventoryReportsTest, SalesHistoryAnsweredNoLeavesTheCounts) {
 // was, and the user is told that the year was not closed. The report only
 // seeks and reads the open item file, so these faults hit the closing alone.
 TEST_F(InventoryReportsTest, ClosingThatFailsChangesNoItemAndSaysSo) {
+  // The whole file is one change: a disk that fails before the change is
+  // logged, or the file that cannot be read, leaves every item as it was.
   struct Case {
+    const char* file;
     platform::DiskOp op;
     int result;
     const char* answer;  // to the message box
     int message;
   };
   const Case cases[] = {
-      {platform::DiskOp::Create, platform::kIoDiskFull, "Enter", msg::kDiskFull},
-      {platform::DiskOp::Write, platform::kIoDiskFull, "Enter", msg::kDiskFull},
-      {platform::DiskOp::Sync, platform::kIoDiskFull, "Enter", msg::kDiskFull},
-      {platform::DiskOp::Close, platform::kIoDiskFull, "Enter", msg::kDiskFull},
-      {platform::DiskOp::Rename, platform::kIoDiskFull, "Enter", msg::kDiskFull},
-      {platform::DiskOp::Write, platform::kIoDriveNotReady, "N", msg::kDiskError},
-      {platform::DiskOp::Open, platform::kIoReadError, "N", msg::kDiskError},
+      {".vma.intent", platform::DiskOp::Write, platform::kIoDiskFull, "Enter", msg::kDiskFull},
+      {".vma.intent", platform::DiskOp::Sync, platform::kIoDiskFull, "Enter", msg::kDiskFull},
+      {".vma.intent", platform::DiskOp::Write, platform::kIoDriveNotReady, "N", msg::kDiskError},
+      {kInventoryFile, platform::DiskOp::Open, platform::kIoReadError, "N", msg::kDiskError},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << "op " << int(c.op) << " result " << c.result);
+    SCOPED_TRACE(testing::Message() << c.file << " op " << int(c.op) << " result " << c.result);
     TearDown();
     SetUp();
     LoadShop();
     const auto before = dir.Read("INVENTRY.VMA");
     p.disk().SetFault([&](platform::DiskOp op, const std::string& name) {
-      return op == c.op && name == kInventoryFile ? c.result : 0;
+      return op == c.op && name == c.file ? c.result : 0;
     });
     Run('I', "0", {"Y", c.answer, "Enter"});
     p.disk().SetFault(nullptr);

@@ -4,6 +4,8 @@
 // adjustment and the deletion.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "core/state_record.h"
 #include "core/status_line.h"
 #include "inventory/inventory_file.h"
@@ -526,7 +528,10 @@ TEST_F(InventoryScreenTest, CommandsThatAreNotAvailableAreLeftToTheCaller) {
 TEST_F(InventoryScreenTest, AltSRebuildsTheIndexAndRedrawsThePanel) {
   WriteFiles({{"CCC"}, {"AAA"}, {"BBB"}}, {0, 1, 2, 3});  // a key file out of order
   Start(1);
-  EXPECT_EQ(p->Text(16, 2, 3), "CCC");
+  // Not trusted: the start rebuilt it already.
+  EXPECT_EQ(p->Text(16, 2, 3), "AAA");
+  EXPECT_EQ(KeySlots(dir.Read("INVENTRY.KEY")), (std::vector<int16_t>{0, 2, 3, 1}));
+  std::filesystem::remove(dir.File("INVENTRY.KEY"));
   Command(0);
   g_tk.scanCode = scan::kAltS;
   ASSERT_TRUE(InventoryPanelCommand());

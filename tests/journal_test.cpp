@@ -224,47 +224,44 @@ TEST_F(JournalTest, TotalsAccumulateByMonthAndStartAgainInANewYear) {
   EXPECT_TRUE(TotalsCell(3, 7, 1).IsZero());
 }
 
-TEST_F(JournalTest, FullDiskIsReportedAndKeepsWhatWasStored) {
+TEST_F(JournalTest, APostingIsWholeOrNotAtAll) {
   Payment(0, 1, 1, 10.00);
   const Bytes journal = dir.Read("RC012389.VMA");
   const Bytes totals = dir.Read("TOTR89.VMA");
 
-  // The append fails: the message, nothing posted, the totals untouched.
-  Fail(DiskOp::Write, "RC012389.VMA", platform::kIoDiskFull);
-  p.Press("Enter");
-  PreparePaymentEntry(2, 2, Real48::Of(60.0));
-  EXPECT_FALSE(PostJournalEntry());
-  EXPECT_NE(p.shown.find("Disk Drive is FULL - Press any key"), std::string::npos);
-  EXPECT_EQ(g_tk.errorFlag, 1);
-  EXPECT_FALSE(g_journal.journalStored);
-  EXPECT_EQ(dir.Read("RC012389.VMA"), journal);
-  EXPECT_EQ(dir.Read("TOTR89.VMA"), totals);
+  // The disk refuses before the record and the totals are logged: the
+  // message, nothing posted, neither file touched.
+  for (DiskOp op : {DiskOp::Write, DiskOp::Sync}) {
+    SCOPED_TRACE(int(op));
+    p.shown.clear();
+    Fail(op, ".vma.intent", platform::kIoDiskFull);
+    p.Press("Enter");
+    PreparePaymentEntry(2, 2, Real48::Of(60.0));
+    EXPECT_FALSE(PostJournalEntry());
+    EXPECT_NE(p.shown.find("Disk Drive is FULL - Press any key"), std::string::npos);
+    EXPECT_NE(p.shown.find("Not Saved - Every File Left As It Was"), std::string::npos);
+    EXPECT_EQ(g_tk.errorFlag, 1);
+    EXPECT_EQ(dir.Read("RC012389.VMA"), journal);
+    EXPECT_EQ(dir.Read("TOTR89.VMA"), totals);
+  }
 
-  // The record is written but cannot be synced: it is taken back.
-  Fail(DiskOp::Sync, "RC012389.VMA", platform::kIoDiskFull);
-  p.Press("Enter");
-  EXPECT_FALSE(PostJournalEntry());
-  EXPECT_EQ(dir.Read("RC012389.VMA"), journal);
-  EXPECT_EQ(dir.Read("TOTR89.VMA"), totals);
-
-  // The totals cannot be rewritten: the posting is taken back whole, so the
-  // caller can undo the rest; the old totals file stays whole.
-  Fail(DiskOp::Write, "TOTR89.VMA", platform::kIoDiskFull);
-  p.Press("Enter");
-  EXPECT_FALSE(PostJournalEntry());
-  EXPECT_FALSE(g_journal.journalStored);
-  EXPECT_FALSE(g_journal.totalsStored);
-  EXPECT_EQ(dir.Read("RC012389.VMA"), journal);
-  EXPECT_EQ(dir.Read("TOTR89.VMA"), totals);
-
-  // A new day's file that cannot be made leaves no file behind.
-  p.disk().SetFault([](DiskOp op, const std::string& name) {
-    return op != DiskOp::Open && name == "RC012489.VMA" ? platform::kIoDiskFull : 0;
-  });
-  p.SetClock(1989, 1, 24, 9, 0, 0);
-  p.Press("Enter");
-  EXPECT_FALSE(PostJournalEntry());
-  EXPECT_FALSE(dir.Exists("RC012489.VMA"));
+  // Logged, then a file refuses: the posting stands, and the next start
+  // finishes what the log holds, so the totals never stay behind.
+  for (const char* failing : {"TOTR89.VMA", "RC012489.VMA"}) {
+    SCOPED_TRACE(failing);
+    if (std::string(failing) == "RC012489.VMA") p.SetClock(1989, 1, 24, 9, 0, 0);
+    Fail(DiskOp::Write, failing, platform::kIoDiskFull);
+    p.Press("N");
+    PreparePaymentEntry(2, 2, Real48::Of(60.0));
+    EXPECT_TRUE(PostJournalEntry());
+    EXPECT_NE(p.shown.find("N: Saved - the Log Finishes It Later"), std::string::npos);
+    p.disk().SetFault(nullptr);
+    ASSERT_EQ(p.disk().Recover().io, platform::kIoOk);
+  }
+  EXPECT_EQ(dir.Read("RC012389.VMA").size(), 142u);
+  EXPECT_EQ(dir.Read("RC012489.VMA").size(), 71u);
+  ASSERT_EQ(LoadTotals("TOTR89"), platform::kIoOk);
+  EXPECT_EQ(TotalsCell(1, 7, 0).ToDouble(), 130.0);
   EXPECT_EQ(p.PendingKeys(), 0u);
 }
 
@@ -292,7 +289,6 @@ TEST_F(JournalTest, FilesThatExistButFailAreNeverReplaced) {
   dir.Write("TOTR89.VMA", Bytes(100, 0xAA));
   p.Keys({"N"});
   EXPECT_FALSE(PostJournalEntry());
-  EXPECT_FALSE(g_journal.journalStored);
   EXPECT_EQ(dir.Read("TOTR89.VMA"), Bytes(100, 0xAA));
   EXPECT_EQ(dir.Read("RC012389.VMA"), twoRecords);
   EXPECT_EQ(LoadTotals("TOTR89"), platform::kIoReadError);

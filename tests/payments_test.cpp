@@ -136,6 +136,8 @@ class PaymentTest : public AccountFixture {
     ResetJournalState();
     p->seen.clear();
     for (const auto& entry : std::filesystem::directory_iterator(dir.path())) std::filesystem::remove(entry.path());
+    // The disk of the run before (its intent log among the files removed).
+    p->disk() = platform::Disk();
   }
 
   bool ShowedFull() { return p->Showed(13, 18, "      Disk Drive is FULL - Press any key      "); }
@@ -338,23 +340,28 @@ TEST_F(PaymentTest, EscAtEachStepChangesNothing) {
   }
 }
 
+// The account, the check and the journal entry with its totals are one
+// change: a disk that refuses before the change is logged leaves all of them
+// as they were; one that refuses a file after it leaves the payment to be
+// finished from the log, and the next start finds all of them written.
 TEST_F(PaymentTest, AFullDiskAtAnyWriteLeavesAccountRegisterAndJournalTogether) {
   using platform::DiskOp;
   struct Case {
     const char* what;
     DiskOp op;
-    const char* file;  // nullptr: every file
+    const char* file;
     bool withRegister;
     bool journalBefore;
+    bool saved;
   } cases[] = {
-      {"full before the payment", DiskOp::Write, nullptr, true, false},
-      {"the account", DiskOp::Write, "SUPPLIER.VMA", true, false},
-      {"the register", DiskOp::Write, "CHECKS.VMA", true, false},
-      {"a new journal", DiskOp::Create, "PY031426.VMA", true, false},
-      {"a new journal and register", DiskOp::Create, "PY031426.VMA", false, false},
-      {"the day's journal", DiskOp::Write, "PY031426.VMA", true, true},
-      {"the totals", DiskOp::Create, "TOTP26.VMA", true, false},
-      {"the totals, with the day's journal", DiskOp::Create, "TOTP26.VMA", true, true},
+      {"the log", DiskOp::Write, ".vma.intent", true, false, false},
+      {"the log, no register yet", DiskOp::Write, ".vma.intent", false, false, false},
+      {"the log's sync, with the day's journal", DiskOp::Sync, ".vma.intent", true, true, false},
+      {"the account", DiskOp::Write, "SUPPLIER.VMA", true, false, true},
+      {"the register", DiskOp::Write, "CHECKS.VMA", true, false, true},
+      {"a new journal and register", DiskOp::Create, "PY031426.VMA", false, false, true},
+      {"the day's journal", DiskOp::Write, "PY031426.VMA", true, true, true},
+      {"the totals", DiskOp::Create, "TOTP26.VMA", true, false, true},
   };
   const auto earlier = PaymentJournalRecord("1000", 15, 1);
   for (const auto& c : cases) {
@@ -366,37 +373,42 @@ TEST_F(PaymentTest, AFullDiskAtAnyWriteLeavesAccountRegisterAndJournalTogether) 
     const auto checks = dir.Read("CHECKS.VMA");
     const CheckRegisterState memory = g_checks;
     const DiskOp op = c.op;
-    const std::string file = c.file ? c.file : "";
+    const std::string file = c.file;
     p->disk().SetFault([op, file](DiskOp o, const std::string& name) {
-      const bool any = file.empty() && (o == DiskOp::Write || o == DiskOp::Create);
-      return any || (o == op && name == file) ? platform::kIoDiskFull : 0;
+      return o == op && name == file ? platform::kIoDiskFull : 0;
     });
-    const bool saved = Pay({"15", "Enter", "125", "F3", "Enter"});
+    // The last key closes the message, or answers its question.
+    const bool saved = Pay({"15", "Enter", "125", "F3", "N"});
     p->disk().SetFault(nullptr);
-    EXPECT_TRUE(ShowedFull());
-    // A posting is whole or not at all: even the year's totals failing
-    // takes the journal record back and the payment with it.
-    EXPECT_FALSE(saved);
-    EXPECT_FALSE(dir.Exists("TOTP26.VMA"));
-    EXPECT_EQ(dir.Read("SUPPLIER.VMA"), accounts);
-    EXPECT_EQ(dir.Exists("CHECKS.VMA"), c.withRegister);
-    EXPECT_EQ(dir.Read("CHECKS.VMA"), checks);
-    EXPECT_EQ(dir.Exists("PY031426.VMA"), c.journalBefore);
-    if (c.journalBefore) {
-      EXPECT_EQ(dir.Read("PY031426.VMA"), earlier);
-    }
-    EXPECT_EQ(g_state.nextCheck, 1041);
-    EXPECT_EQ(g_checks.count, memory.count);
-    EXPECT_EQ(g_checks.firstRecord, memory.firstRecord);
-    EXPECT_EQ(BufferBytes(), Slice(accounts, 450, 450));
-
-    // With room again the same payment goes in once, where it belongs.
-    EXPECT_TRUE(Pay({"15", "Enter", "125", "F3"}));
+    EXPECT_EQ(saved, c.saved);
     const int base = c.withRegister ? 1 : 0;
+    if (c.saved) {
+      EXPECT_TRUE(p->Showed(13, 18, "     Disk Drive ERROR - Try Again (Y/N)?      "));
+      EXPECT_EQ(g_checks.count, base + 1);
+      EXPECT_EQ(g_state.nextCheck, 1042);
+      ASSERT_EQ(p->disk().Recover().io, platform::kIoOk);
+    } else {
+      EXPECT_TRUE(ShowedFull());
+      EXPECT_FALSE(dir.Exists("TOTP26.VMA"));
+      EXPECT_EQ(dir.Read("SUPPLIER.VMA"), accounts);
+      EXPECT_EQ(dir.Exists("CHECKS.VMA"), c.withRegister);
+      EXPECT_EQ(dir.Read("CHECKS.VMA"), checks);
+      EXPECT_EQ(dir.Exists("PY031426.VMA"), c.journalBefore);
+      if (c.journalBefore) {
+        EXPECT_EQ(dir.Read("PY031426.VMA"), earlier);
+      }
+      EXPECT_EQ(g_state.nextCheck, 1041);
+      EXPECT_EQ(g_checks.count, memory.count);
+      EXPECT_EQ(g_checks.firstRecord, memory.firstRecord);
+      EXPECT_EQ(BufferBytes(), Slice(accounts, 450, 450));
+      // With room again the same payment goes in once, where it belongs.
+      EXPECT_TRUE(Pay({"15", "Enter", "125", "F3"}));
+    }
     EXPECT_EQ(dir.Size("CHECKS.VMA"), 64 * (base + 1));
     EXPECT_EQ(g_checks.count, base + 1);
     EXPECT_EQ(g_checks.entries[size_t(base + 1)].balance.bytes(), R(c.withRegister ? 375 : -125));
     EXPECT_EQ(dir.Size("PY031426.VMA"), 71 * (c.journalBefore ? 2 : 1));
+    EXPECT_TRUE(dir.Exists("TOTP26.VMA"));
     EXPECT_EQ(RealAt(dir.Read("SUPPLIER.VMA"), 450 + 336), R(175));
     EXPECT_EQ(g_state.nextCheck, 1042);
   }

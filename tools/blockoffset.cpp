@@ -16,17 +16,12 @@
 #include <string>
 #include <vector>
 
+#include "core/settings_section.h"
+
 namespace {
 
-constexpr char kSectionName[] = ".vmacfg";
 constexpr uint64_t kBlockBytes = 310;
 constexpr size_t kVersionBytes = 5;  // ShortString[4]: length byte and four characters
-
-uint64_t Le(const std::vector<uint8_t>& data, uint64_t at, int bytes) {
-  uint64_t value = 0;
-  for (int i = bytes - 1; i >= 0; --i) value = (value << 8) | data[at + i];
-  return value;
-}
 
 std::optional<std::vector<uint8_t>> ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -37,62 +32,12 @@ std::optional<std::vector<uint8_t>> ReadFile(const std::string& path) {
 // The file offset of the settings section, or an empty result with the reason
 // in *error.
 std::optional<uint64_t> FindBlock(const std::vector<uint8_t>& elf, std::string* error) {
-  if (elf.size() < 64 || std::memcmp(elf.data(), "\x7f" "ELF", 4) != 0) {
-    *error = "not an ELF file";
-    return std::nullopt;
-  }
-  if (elf[4] != 2 || elf[5] != 1) {
-    *error = "not a 64-bit little-endian ELF file";
-    return std::nullopt;
-  }
-  const uint64_t shoff = Le(elf, 0x28, 8);
-  const uint64_t entsize = Le(elf, 0x3A, 2);
-  uint64_t count = Le(elf, 0x3C, 2);
-  uint64_t strndx = Le(elf, 0x3E, 2);
-  if (shoff == 0 || entsize < 64 || shoff > elf.size() || elf.size() - shoff < entsize) {
-    *error = "no section header table";
-    return std::nullopt;
-  }
-  // Large section counts and string table indexes live in section 0.
-  if (count == 0) count = Le(elf, shoff + 32, 8);
-  if (strndx == 0xFFFF) strndx = Le(elf, shoff + 40, 4);
-  if (count > (elf.size() - shoff) / entsize || strndx >= count) {
-    *error = "section header table runs past the end of the file";
-    return std::nullopt;
-  }
-  auto header = [&](uint64_t index) { return shoff + index * entsize; };
-  const uint64_t strOffset = Le(elf, header(strndx) + 24, 8);
-  const uint64_t strSize = Le(elf, header(strndx) + 32, 8);
-  if (strOffset > elf.size() || strSize > elf.size() - strOffset) {
-    *error = "section name table runs past the end of the file";
-    return std::nullopt;
-  }
-  const uint64_t nameBytes = sizeof kSectionName;  // with the terminating zero
-  for (uint64_t i = 0; i < count; ++i) {
-    const uint64_t h = header(i);
-    const uint64_t name = Le(elf, h, 4);
-    if (name >= strSize || strSize - name < nameBytes) continue;
-    if (std::memcmp(elf.data() + strOffset + name, kSectionName, nameBytes) != 0) continue;
-    const uint64_t type = Le(elf, h + 4, 4);
-    const uint64_t offset = Le(elf, h + 24, 8);
-    const uint64_t size = Le(elf, h + 32, 8);
-    if (type == 8) {  // SHT_NOBITS: no bytes in the file
-      *error = std::string("section ") + kSectionName + " holds no file data";
-      return std::nullopt;
-    }
-    if (size < kBlockBytes) {
-      *error = std::string("section ") + kSectionName + " has " + std::to_string(size) + " bytes, fewer than " +
-               std::to_string(kBlockBytes);
-      return std::nullopt;
-    }
-    if (offset > elf.size() || elf.size() - offset < kBlockBytes) {
-      *error = std::string("section ") + kSectionName + " lies past the end of the file";
-      return std::nullopt;
-    }
-    return offset;
-  }
-  *error = std::string("no section ") + kSectionName + " (the settings block)";
-  return std::nullopt;
+  auto read = [&](uint64_t offset, void* out, size_t count) {
+    if (offset > elf.size() || elf.size() - offset < count) return false;
+    std::memcpy(out, elf.data() + offset, count);
+    return true;
+  };
+  return vma::FindSettingsSection(read, elf.size(), error);
 }
 
 int WriteHeader(const std::string& vmaPath, const std::string& headerPath) {

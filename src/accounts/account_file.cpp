@@ -136,8 +136,27 @@ bool KeysArePermutation(const AccountSide& s) {
   return true;
 }
 
+// The name a key position sorts by: upper case, and with the "X" that the
+// rebuild puts before a name that does not begin with a letter.
+std::string IndexName(int side, int position) {
+  std::string name = SortName(side, position);
+  if (name[0] < 'A' || name[0] > 'Z') name = Upper(Padded("X" + name));
+  return name;
+}
+
+// True when positions 1 to count are in the order of their names.
+bool KeysAreInOrder(int side) {
+  const AccountSide& s = g_accounts.sides[side];
+  for (int p = 2; p <= s.count; ++p) {
+    if (IndexName(side, p - 1) > IndexName(side, p)) return false;
+  }
+  return true;
+}
+
 // Reads the key file into the index; false when it is missing or cannot be
-// trusted (too short, a record number outside 1 to count, or one twice).
+// trusted: too short, a record number outside 1 to count or one twice, or
+// out of the order of the names (a key file older than the records, say,
+// after a crash between the two).
 bool ReadKeyFile(int side) {
   AccountSide& s = g_accounts.sides[side];
   std::vector<uint8_t> bytes;
@@ -145,7 +164,7 @@ bool ReadKeyFile(int side) {
   int words = std::min<int>(int(bytes.size() / 2), kKeyIndexSize);
   if (words < s.count + 1) return false;
   for (int p = 0; p <= s.count; ++p) s.keys[p] = GetI16(bytes.data() + 2 * p);
-  if (!KeysArePermutation(s)) {
+  if (!KeysArePermutation(s) || !KeysAreInOrder(side)) {
     s.keys.fill(-1);
     s.keys[0] = 0;
     return false;
@@ -427,8 +446,8 @@ double AccountBalance() {
   const AccountRecord& a = g_accounts.record;
   double sum = a.due.ToDouble() + a.due30.ToDouble() + a.due60.ToDouble() + a.due90.ToDouble();
   // The buckets hold whole cents; the sum is put back on the cent so that a
-  // zero balance compares equal to 0.
-  g_accounts.balance = double(std::llround(sum * 100)) / 100.0;
+  // zero balance compares equal to 0 (a sum no field holds stays as it is).
+  g_accounts.balance = IsMoney(sum) ? double(CentsOf(sum)) / 100.0 : sum;
   return g_accounts.balance;
 }
 

@@ -1,7 +1,6 @@
 // The Payment action: the payment window with its amount and check number
 // fields, the application of the amount to the aging buckets, and the save,
-// which reaches the account, the check register and the journal together or
-// leaves all three as they were.
+// one change of the account, the check register and the journal.
 #include "accounts/payments.h"
 
 #include <cmath>
@@ -22,6 +21,7 @@
 #include "tui/help_bars.h"
 #include "tui/keyboard.h"
 #include "tui/messages.h"
+#include "tui/posting.h"
 #include "tui/screen.h"
 #include "tui/toolkit_state.h"
 
@@ -34,7 +34,7 @@ namespace {
 // Whole cents, by the program's one rounding rule; the buckets the program
 // wrote and the amounts the field editor gives are whole cents already, so
 // for them this changes nothing.
-int64_t Cents(const Real48& amount) { return std::llround(RoundCents(amount.ToDouble() * 100) * 100); }
+int64_t Cents(const Real48& amount) { return CentsOf(RoundCents(amount.ToDouble() * 100)); }
 
 Real48 FromCents(int64_t cents) { return Real48::Of(double(cents) / 100.0); }
 
@@ -64,49 +64,9 @@ int EnterCheckNumber() {
   }
 }
 
-// What the check register held before a supplier's check went in.
-struct RegisterMark {
-  CheckRegisterState checks;
-  Real48 carryOver;
-  bool fileExisted = false;
-};
-
-RegisterMark MarkRegister() {
-  return {g_checks, g_state.checkCarryOver, platform::P().disk().Exists(kCheckFileName)};
-}
-
-// Takes the check just appended out of CHECKS.VMA and out of memory again:
-// the file is cut after the records it held before (a file the append made
-// goes again), so it is as it was before the payment.
-void TakeBackCheck(const RegisterMark& mark) {
-  auto& disk = platform::P().disk();
-  if (!mark.fileExisted) {
-    disk.Remove(kCheckFileName);
-  } else {
-    const int64_t keep = (mark.checks.firstRecord + mark.checks.count) * kCheckRecordBytes;
-    platform::DosFile file;
-    if (disk.Open(kCheckFileName, &file) == platform::kIoOk && file.Seek(keep) == platform::kIoOk &&
-        file.Truncate() == platform::kIoOk)
-      file.Sync();
-  }
-  g_checks = mark.checks;
-  g_state.checkCarryOver = mark.carryOver;
-}
-
-// Writes the record as it was read back over the paid one. It is written
-// in place, so a full disk does not stop it.
-void TakeBackAccount(const AccountRecord& original) {
-  g_accounts.record = original;
-  g_accounts.postPending = false;
-  WriteAccount();
-  AccountBalance();
-}
-
-// The save of a payment. The account goes first: written in place, it is
-// the one write that can surely be taken back. The journal goes last: only
-// PostJournalEntry writes it, whole or not at all. So a write that fails
-// takes back the ones before it and nothing of the payment is left. Only a
-// journal record that could not be taken back makes the payment stand.
+// The save of a payment: the account, the supplier's check and the journal
+// entry are one change of the disk, so they are stored together or not at
+// all; a payment not stored leaves the memory as it was too.
 bool SavePayment(const AccountRecord& original) {
   ShowSaving();
   const bool payables = g_state.side == 1;
@@ -121,22 +81,21 @@ bool SavePayment(const AccountRecord& original) {
   a.checkNumber = int16_t(g_payment.checkNumber);
   // A payment is not money spent: nothing goes to the group totals.
   g_accounts.postPending = false;
-  if (!WriteAccount()) {
+  const CheckRegisterState checks = g_checks;
+  const Real48 carryOver = g_state.checkCarryOver;
+  Posting posting;
+  bool stored = posting.Began() && WriteAccount();
+  if (stored && payables) stored = AppendCheck(g_payment.checkNumber, a.number, a.name1.Str(), g_payment.amount);
+  if (stored) {
+    PreparePaymentEntry(a.number, g_payment.checkNumber, g_payment.amount);
+    stored = PostJournalEntry();
+  }
+  if (stored) stored = posting.Commit();
+  if (!stored) {
     g_accounts.record = original;
-    return false;
-  }
-  RegisterMark mark;
-  if (payables) {
-    mark = MarkRegister();
-    if (!AppendCheck(g_payment.checkNumber, a.number, a.name1.Str(), g_payment.amount)) {
-      TakeBackAccount(original);
-      return false;
-    }
-  }
-  PreparePaymentEntry(a.number, g_payment.checkNumber, g_payment.amount);
-  if (!PostJournalEntry() && !g_journal.journalStored) {
-    if (payables) TakeBackCheck(mark);
-    TakeBackAccount(original);
+    AccountBalance();
+    g_checks = checks;
+    g_state.checkCarryOver = carryOver;
     return false;
   }
   if (payables) g_state.nextCheck = int16_t(CheckNumberAfter(g_payment.checkNumber));
@@ -197,6 +156,13 @@ bool EnterPayment() {
     return false;
   }
   const AccountRecord original = g_accounts.record;
+  // Amounts no field could hold (a damaged file) are never worked with.
+  if (!IsMoney(original.due.ToDouble()) || !IsMoney(original.due30.ToDouble()) ||
+      !IsMoney(original.due60.ToDouble()) || !IsMoney(original.due90.ToDouble())) {
+    ShowNotice(kDamagedAmountNotice);
+    RestoreWholeMainScreen();
+    return false;
+  }
   const bool payables = g_state.side == 1;
   const int recorded = original.checkNumber;
   g_payment.checkNumber =

@@ -1,5 +1,12 @@
-// VMA: the accounting program on the terminal.
+// VMA: the accounting program on the terminal. A run refused before it
+// starts (another VMA here) writes its line once the terminal is given back.
+#include <cstdio>
+
 #include "core/program.h"
 #include "platform/terminal_main.h"
 
-int main() { return vma::platform::RunOnTerminal(vma::RunVma); }
+int main() {
+  const int code = vma::platform::RunOnTerminal(vma::RunVma);
+  if (!vma::g_vmaConsoleLine.empty()) std::fprintf(stderr, "%s\n", vma::g_vmaConsoleLine.c_str());
+  return code;
+}

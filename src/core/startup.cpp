@@ -1,10 +1,12 @@
 // Start-up: screen and colours, the banner, the tables kept in memory, the
 // saved work state, then the main screen and its loop.
 #include <cstring>
+#include <string>
 
 #include "accounts/account_file.h"
 #include "accounts/account_screen.h"
 #include "accounts/payments.h"
+#include "backup/daily_backup.h"
 #include "core/config_block.h"
 #include "core/main_screen.h"
 #include "core/program.h"
@@ -20,6 +22,7 @@
 #include "ledger/check_register.h"
 #include "ledger/groups.h"
 #include "ledger/journal.h"
+#include "platform/company_lock.h"
 #include "platform/platform.h"
 #include "print/print_state.h"
 #include "print/print_stream.h"
@@ -62,15 +65,22 @@ void ShowBanner() {
   PutText(13, 30, g_config.editionLine.Str());
   PutText(15, 23, "Receivables, Payables and Inventory");
   PutText(16, 24, "Press any key to begin the day");
+  const std::string notice = backup::BackupNotice();
+  if (!notice.empty()) PutAttrText(17, 21 + (40 - int(notice.size())) / 2, Reverse(3), notice);
 }
 
 // The banner stays up to 2 seconds, or until a key is pressed; the key is
-// left for the main screen to discard.
-void WaitAtBanner(long startTime) {
+// left for the main screen to discard. A notice about the day's backup keeps
+// it up until the key.
+void WaitAtBanner(long startTime, bool untilKey) {
   auto& p = platform::P();
   p.Present();
   for (;;) {
     if (p.KeyWaiting()) return;
+    if (untilKey) {
+      p.WaitForKeyOrTick();
+      continue;
+    }
     long now = HundredthsOfDay();
     if (now < startTime) startTime -= kHundredthsPerDay;  // midnight passed
     if (now - startTime >= 200) return;
@@ -98,6 +108,7 @@ void InstallHooks() {
     g_print.lineWidth = 80;
   };
   g_hooks.hotKey = StatusHotKey;
+  g_hooks.endRequested = [] { EndProgram(); };
 }
 
 }  // namespace
@@ -137,6 +148,9 @@ void ResetProgramState() {
 }
 
 void StartUp() {
+  // After the company lock and the recovery of the files, before anything
+  // is loaded or changed.
+  backup::TakeDailyBackup();
   InstallHooks();
   SetUpScreen();
   ChooseColours(g_config.monitorType == 1);
@@ -145,6 +159,14 @@ void StartUp() {
   FillCells(VisibleScreen(), 2000, ' ', 0x07);
   UpdateToday();
   ShowBanner();
+  if (backup::CutRestoreStopsStart()) {
+    // Nothing is loaded or written over files that are half one day's and
+    // half another's.
+    WaitAtBanner(startTime, true);
+    RestoreDosScreen();
+    SetCursor(true);
+    throw ProgramExit{kExitCutRestore};
+  }
   LoadCheckRegister();
   LoadInventory();
   RegisterInvoiceList();
@@ -156,21 +178,33 @@ void StartUp() {
   }
   g_state.side = 0;
   if (ReadStateFile()) ResetRebuiltListPositions();
+  ReconcileDocumentCounters();
   // The register recomputes its carry-over from its own file.
   g_state.checkCarryOver = g_checks.carryOver;
   if (g_state.side != 0 && g_state.side != 1) g_state.side = 0;
   LoadLetterTemplateSlot();
   SetFormLetterEntry();
   CheckArchivePath();
-  WaitAtBanner(startTime);
+  WaitAtBanner(startTime, !backup::BackupNotice().empty());
   DrawMainScreen();
   g_main.screenUp = true;
   MainLoop();
 }
 
+bool RecoverCompanyFiles() {
+  const platform::Recovery r = platform::P().disk().Recover(g_config.archivePath.Str());
+  if (r.io == platform::kIoOk) return true;
+  g_vmaConsoleLine = "The last change to the files here could not be finished (disk error " +
+                     std::to_string(r.io) + "); nothing was loaded, and it is tried again at the next start";
+  return false;
+}
+
 void EndProgram() {
   auto& p = platform::P();
   EndPrintJob();
+  // A posting under way when the end came (a signal while a bill printed,
+  // say) is dropped: it changes no file.
+  p.disk().Abandon();
   RestoreDosScreen();
   p.SetCursorPos(g_scr.leaveRow, 1);
   SetCursor(true);
@@ -179,11 +213,22 @@ void EndProgram() {
     g_state.startPanel = int16_t(g_main.currentPanel);
     WriteStateFile();
   }
+  p.disk().Finish();
   throw ProgramExit{0};
 }
 
+std::string g_vmaConsoleLine;
+
 int RunVma() {
+  g_vmaConsoleLine.clear();
   ResetProgramState();
+  // One program at a time in a company directory, before anything changes.
+  platform::CompanyLock lock;
+  if (lock.Acquire(".") == platform::CompanyLock::Result::HeldElsewhere) {
+    g_vmaConsoleLine = kCompanyInUseLine;
+    return kExitCompanyInUse;
+  }
+  if (!RecoverCompanyFiles()) return kExitNotRecovered;
   try {
     StartUp();
   } catch (const ProgramExit& exit) {

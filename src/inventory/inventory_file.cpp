@@ -227,7 +227,8 @@ void LoadListEntries() {
 }
 
 // INVENTRY.KEY as the last run left it, when it fits the file: exactly
-// N + 1 slots, slot 0 holding 0 and slots 1 to N each record 1 to N once.
+// N + 1 slots, slot 0 holding 0 and slots 1 to N each record 1 to N once,
+// in the order of their ID-codes.
 bool LoadKeyFile() {
   std::vector<uint8_t> bytes;
   if (TheDisk().ReadWholeFile(kInventoryKeyFile, &bytes) != platform::kIoOk) return false;
@@ -244,6 +245,12 @@ bool LoadKeyFile() {
     }
     seen[size_t(slot)] = true;
     index[size_t(p)] = slot;
+  }
+  for (int p = 2; p <= n; ++p) {
+    if (IdAt(p - 1) > IdAt(p)) {
+      index.fill(-1);
+      return false;
+    }
   }
   return true;
 }

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "accounts/account_file.h"
@@ -26,6 +28,7 @@
 #include "tui/format.h"
 #include "tui/keyboard.h"
 #include "tui/messages.h"
+#include "tui/posting.h"
 #include "tui/screen.h"
 #include "tui/toolkit_state.h"
 
@@ -50,7 +53,14 @@ bool IsCashClass(int method) { return PaymentClassOf(method) == kClassCash; }
 bool TakesAmountReceived(int method) { return method == pay_method::kCash || method == pay_method::kCheck; }
 bool IsRefundOrCredit(int method) { return method == pay_method::kRefund || method == pay_method::kCredit; }
 
-int64_t Cents(double amount) { return std::llround(amount * 100); }
+int64_t Cents(double amount) { return CentsOf(amount); }
+
+bool AccountAmountsAreMoney(const AccountRecord& a) {
+  for (const Real48* amount : {&a.due, &a.due30, &a.due60, &a.due90, &a.creditLimit}) {
+    if (!IsMoney(amount->ToDouble())) return false;
+  }
+  return true;
+}
 Real48 Money(double amount) { return Real48::Of(RoundCents(amount * 100)); }
 
 // VMA.ENV written now rather than only at the end of the run: it holds the
@@ -84,14 +94,11 @@ class Completion {
   bool AskAmountReceived();
   bool AskSalesCode();
   bool AskDocumentNumber();
+  bool Log();
   bool ChargeOrCredit();
   bool PrepareStock();
   bool Print();
   bool Post();
-  bool WriteItems();
-  bool WriteTheAccount();
-  void PutItemsBack();
-  void PutAccountBack();
   void Finish();
 
   int side_ = Side();
@@ -103,10 +110,7 @@ class Completion {
   int salesRow_ = 13;
   AccountRecord accountAsRead_;
   bool accountRead_ = false;
-  bool accountTouched_ = false;  // a write of the account was tried
-  bool accountPosted_ = false;   // it succeeded: the group totals have the amount
   std::vector<ItemChange> items_;
-  size_t itemsWritten_ = 0;
 };
 
 // The menu of the side, and a key that names a method.
@@ -203,6 +207,10 @@ bool Completion::ChargeOrCredit() {
   if (!ReadAccount()) return false;
   accountAsRead_ = g_accounts.record;
   accountRead_ = true;
+  if (!AccountAmountsAreMoney(accountAsRead_)) {
+    ShowNotice(kDamagedAmountNotice);
+    return false;
+  }
   if (order_) return true;
   AccountRecord& a = g_accounts.record;
   const double amount = g_completion.amountToPost.ToDouble();
@@ -288,97 +296,51 @@ bool Completion::Print() {
   g_print.archiveCopy = true;
   g_print.abortFlag = 0;
   const bool filed = g_config.diskArchiving == 1 || PrintingToDisk();
+  // The archive copy is part of the change: a document not posted leaves
+  // none, and any copy there was under its number stays as it was.
   if (filed) OpenDiskFile(g_completion.fileName);
   bool printed = PrintDocumentCopies(DocumentSlot(side_, order_));
-  // Closing writes the last of the file; printing to Disk fails if it cannot.
   CloseDiskFile();
   g_print.archiveCopy = false;
   if (g_print.abortFlag != 0) printed = false;
-  // A document that is not posted keeps no archive copy: its number is
-  // offered again, and an old copy under it would be a document never logged.
-  if (!printed && filed) platform::P().disk().Remove(g_config.archivePath.Str() + g_completion.fileName);
   return printed;
 }
 
-bool Completion::WriteItems() {
-  for (ItemChange& c : items_) {
-    // Counted before the write: a write whose sync failed may still have
-    // reached the file, so it is put back too.
-    ++itemsWritten_;
-    if (!c.Changed()) continue;
-    g_item = c.after;
-    g_tk.errorFlag = 0;
-    WriteItemAt(c.position);
-    if (g_tk.errorFlag != 0) {
-      ReopenInventory();
-      return false;
-    }
-  }
-  ReopenInventory();
-  return true;
-}
-
-void Completion::PutItemsBack() {
-  for (size_t i = 0; i < itemsWritten_; ++i) {
-    const ItemChange& c = items_[i];
-    if (!c.Changed()) continue;
-    g_item = c.before;
-    g_tk.errorFlag = 0;
-    WriteItemAt(c.position);
-  }
-  if (itemsWritten_ > 0) ReopenInventory();
-  itemsWritten_ = 0;
-}
-
-bool Completion::WriteTheAccount() {
-  // As with the items, a failed write may have reached the file.
-  accountTouched_ = true;
-  SetAmountToPost(g_completion.amountToPost);
-  if (!WriteAccount()) return false;
-  accountPosted_ = true;
-  return true;
-}
-
-void Completion::PutAccountBack() {
-  if (!accountTouched_) return;
-  if (accountPosted_) {
-    // The group totals lose the amount WriteAccount gave them.
-    std::array<double, kSpentValues> spent{};
-    const int month = std::clamp(platform::P().Now().month, 1, 12);
-    spent[size_t(month - 1)] = g_completion.amountToPost.ToDouble();
-    spent[kSpentValues - 1] = g_completion.amountToPost.ToDouble();
-    AddToGroupTotals(side_, g_accounts.record.group, spent, -1);
-  }
-  g_accounts.record = accountAsRead_;
-  WriteAccount();
-  accountTouched_ = accountPosted_ = false;
-}
-
-// Items, account, journal, counter, in that order.
+// Items, account, journal with the year's totals, counter and VMA.ENV:
+// all in the change that Log holds.
 bool Completion::Post() {
   if (!order_) {
-    if (!WriteItems()) {
-      PutItemsBack();
-      return false;
+    for (const ItemChange& c : items_) {
+      if (!c.Changed()) continue;
+      g_item = c.after;
+      g_tk.errorFlag = 0;
+      WriteItemAt(c.position);
+      if (g_tk.errorFlag != 0) return false;
     }
-    if (!WriteTheAccount()) {
-      PutAccountBack();
-      PutItemsBack();
-      return false;
-    }
+    SetAmountToPost(g_completion.amountToPost);
+    if (!WriteAccount()) return false;
   }
   JournalAmounts totals{};
   for (int t = 1; t <= kPriceTypeCount; ++t) totals[size_t(t)] = g_invoice.totals[size_t(t)];
   PrepareDocumentEntry(method_, g_completion.salesCode, g_completion.numberText, g_accounts.record.number,
                        totals, order_);
-  if (!PostJournalEntry() && !g_journal.journalStored) {
-    PutAccountBack();
-    PutItemsBack();
-    return false;
-  }
+  if (!PostJournalEntry()) return false;
   g_state.documentCounters[size_t(kind_)] = g_completion.documentNumber;
   KeepWorkState();
   return true;
+}
+
+// Check, print, post: one change of the disk, so the document is posted
+// whole or not at all. What it changed in memory goes back when it is not.
+bool Completion::Log() {
+  Posting posting;
+  if (!posting.Began()) return false;
+  const GroupTotals groupTotals = g_accounts.sides[size_t(side_)].groupTotals;
+  const uint32_t counter = g_state.documentCounters[size_t(kind_)];
+  if (ChargeOrCredit() && PrepareStock() && Print() && Post() && posting.Commit()) return true;
+  g_accounts.sides[size_t(side_)].groupTotals = groupTotals;
+  g_state.documentCounters[size_t(kind_)] = counter;
+  return false;
 }
 
 // After a document was logged: the change, and the offer of a new one.
@@ -404,9 +366,20 @@ void Completion::Run() {
     ShowMessage(msg::kNoInvoiceEntries);
     return;
   }
+  // Totals that no field could hold come from a damaged rate or item.
+  if (!IsRate(g_config.salesTax.ToDouble())) {
+    ShowNotice(kTaxRateNotice);
+    return;
+  }
+  ComputeInvoiceTotals();
+  for (int t = 1; t <= kPriceTypeCount; ++t) {
+    if (!IsMoney(g_invoice.totals[size_t(t)].ToDouble())) {
+      ShowNotice(kDamagedAmountNotice);
+      return;
+    }
+  }
   // The next drive check (reading the account) also tests for free space.
   RequestDiskFullTest();
-  ComputeInvoiceTotals();
   grandTotal_ = g_invoice.totals[kGrandTotalSlot].ToDouble();
   g_completion.change = Real48();
   g_completion.amountReceived = Real48();
@@ -419,8 +392,7 @@ void Completion::Run() {
       }
       const bool negate = IsRefundOrCredit(method_) && !order_;
       g_completion.amountToPost = Real48::Of(negate ? -grandTotal_ : grandTotal_);
-      bool logged = ChargeOrCredit() && PrepareStock() && Print() && Post();
-      if (logged) {
+      if (Log()) {
         Finish();
       } else if (accountRead_) {
         // The buffer shows the account as it is on the disk.
@@ -524,6 +496,47 @@ void ReprintDocument() {
 void ReprintPurchaseOrder() {
   g_completion.purchaseOrder = true;
   ReprintDocument();
+}
+
+namespace {
+
+// The number of a document's journal record or archive copy: exactly eight
+// digits.
+bool DocumentNumberOf(const std::string& text, uint32_t* number) {
+  if (text.size() != 8) return false;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  *number = uint32_t(std::stoul(text));
+  return true;
+}
+
+}  // namespace
+
+void ReconcileDocumentCounters() {
+  auto& disk = platform::P().disk();
+  const int year = platform::P().Now().year % 100;
+  char yy[8];
+  std::snprintf(yy, sizeof yy, "%02d", year);
+  const std::string journals[3] = {std::string("RC????") + yy + ".VMA", std::string("PY????") + yy + ".VMA",
+                                    std::string("PO") + yy + ".VMA"};
+  for (int kind = 0; kind < 3; ++kind) {
+    uint32_t highest = g_state.documentCounters[size_t(kind)];
+    uint32_t number = 0;
+    for (const std::string& name : disk.Search(journals[kind])) {
+      std::vector<JournalRecord> records;
+      ReadJournal(name.substr(0, name.size() - 4), &records);
+      for (const JournalRecord& record : records) {
+        if (DocumentNumberOf(record.transaction.Str(), &number)) highest = std::max(highest, number);
+      }
+    }
+    const std::string extension = ArchiveExtension(kind);
+    for (const std::string& name : disk.Search(g_config.archivePath.Str() + "*" + extension)) {
+      if (DocumentNumberOf(name.substr(0, name.size() - extension.size()), &number))
+        highest = std::max(highest, number);
+    }
+    g_state.documentCounters[size_t(kind)] = highest;
+  }
 }
 
 void ResetCompletionState() { g_completion = CompletionState{}; }

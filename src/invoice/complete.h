@@ -11,24 +11,19 @@
 // the lines printed for the document (every copy of the template), each
 // ended by CR LF. A later completion with the same number replaces it.
 //
-// Order of the work, so that a failure never leaves a document half-posted
-// unnoticed and a second try never posts it twice:
+// Order of the work: ask, check, print, post.
 //   1. questions (method, amount, sales code, number): Esc changes nothing;
-//   2. reads and checks, nothing written: the account (with the free-space
-//      test), the credit limit, every item the lines name; the account and
-//      the items are changed in memory only;
-//   3. printing, the archive copy closed (flushed) at once: a printout that
-//      failed posts nothing and leaves the counter as it was;
-//   4. the items, then the account, then the journal with the year's
-//      totals; when one of them cannot be written, what was already written
-//      is put back as it was read, so the document stays unposted and may
-//      be logged again;
-//   5. the counter, and VMA.ENV written so that the number is not offered
-//      again after a crash.
-// A posting is whole or not at all: when the year's totals fail, the
-// journal takes its record back and the document stays unposted. Only if
-// that taking back fails too does the document count as logged (the disk
-// message has told the user), since logging it again would post it twice.
+//   2. reads and checks: the account (with the free-space test), the credit
+//      limit, every item the lines name; the account and the items are
+//      changed in memory only;
+//   3. printing, with the archive copy;
+//   4. the items, the account, the journal with the year's totals, the
+//      document counter and VMA.ENV.
+// Steps 2 to 4 are one change of the disk (tui/posting.h): nothing reaches
+// a file before the whole document is ready, so a printout that failed, a
+// disk that refused, or a crash at any instant leaves the document posted
+// whole or not at all, and its number is offered again only when it was
+// not used.
 #pragma once
 
 #include <cstdint>
@@ -89,6 +84,12 @@ void ReprintDocument();
 // "N=Old P-Order" on the payables side: ReprintDocument with the
 // purchase-order flag set.
 void ReprintPurchaseOrder();
+
+// Start-up, after VMA.ENV is read: each document counter is raised to the
+// highest number this year's journals of its kind and its archive copies
+// hold, so the next number offered was never used (VMA.ENV of an older run,
+// or of one that ended without writing it).
+void ReconcileDocumentCounters();
 
 void ResetCompletionState();
 

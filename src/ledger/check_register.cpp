@@ -16,6 +16,7 @@
 #include "tui/format.h"
 #include "tui/lists.h"
 #include "tui/messages.h"
+#include "tui/posting.h"
 #include "tui/toolkit_state.h"
 
 namespace vma {
@@ -79,35 +80,11 @@ int OpenForWriting(platform::DosFile* file) {
   return created;
 }
 
-// Puts back what the records held before a write that failed (a failed sync
-// comes after the bytes reached the file), so that a change the caller
-// gives up does not come back at the next start.
-void PutBack(platform::DosFile& file, int64_t at, const std::vector<uint8_t>& old, int64_t size) {
-  if (file.Seek(at) != platform::kIoOk) return;
-  if (!old.empty() && file.Write(old.data(), old.size()) != platform::kIoOk) return;
-  if (file.Seek(size) == platform::kIoOk && file.Truncate() == platform::kIoOk) file.Sync();
-}
-
 int WriteEntries(const std::vector<uint8_t>& bytes) {
   platform::DosFile file;
   int io = OpenForWriting(&file);
-  const int64_t at = g_checks.firstRecord * kCheckRecordBytes;
-  int64_t size = -1;
-  std::vector<uint8_t> old;
-  if (io == platform::kIoOk) {
-    size = file.Size();
-    io = file.Seek(at);
-  }
-  if (io == platform::kIoOk && size > at) {
-    old.resize(size_t(std::min<int64_t>(size - at, int64_t(bytes.size()))));
-    size_t got = 0;
-    io = file.Read(old.data(), old.size(), &got);
-    old.resize(got);
-    if (io == platform::kIoOk) io = file.Seek(at);
-  }
+  if (io == platform::kIoOk) io = file.Seek(g_checks.firstRecord * kCheckRecordBytes);
   if (io == platform::kIoOk) io = file.Write(bytes.data(), bytes.size());
-  if (io == platform::kIoOk) io = file.Sync();
-  if (io != platform::kIoOk && size >= 0 && file.IsOpen()) PutBack(file, at, old, size);
   const int closed = file.IsOpen() ? file.Close() : platform::kIoOk;
   return io != platform::kIoOk ? io : closed;
 }
@@ -234,11 +211,15 @@ bool SaveCheckRegister() {
   if (!CheckCurrentDrive()) return false;
   std::vector<uint8_t> bytes(size_t(n) * kCheckRecordBytes);
   for (int i = 1; i <= n; ++i) e[size_t(i)].Pack(bytes.data() + size_t(i - 1) * kCheckRecordBytes);
+  // The entries rewritten are one change: none of them or all.
+  Posting posting;
+  if (!posting.Began()) return false;
   for (;;) {
     const int io = WriteEntries(bytes);
     if (io == platform::kIoOk) break;
     if (!RetryAfterIoError(io)) return false;
   }
+  if (!posting.Commit()) return false;
   if (g_checks.count > kCheckEntriesKept) {
     DropOldestEntry();
     ComputeReconciledBalance();

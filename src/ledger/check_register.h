@@ -87,9 +87,11 @@ extern CheckRegisterState g_checks;
 void LoadCheckRegister();
 // After every change: recomputes the balances after the current entry,
 // writes entries 1 to n over their records (creating the file when it is
-// missing) and drops the oldest entry from memory when n is above 199.
-// False when the drive or the write failed (the message was shown); the
-// memory then keeps the change, see AppendCheck for a call that undoes it.
+// missing), as one change of the disk joined to the caller's posting when
+// one is under way, and drops the oldest entry from memory when n is above
+// 199. False when the drive or the write failed (the message was shown);
+// the memory then keeps the change, see AppendCheck for a call that undoes
+// it.
 bool SaveCheckRegister();
 // The supplier payment's check: appended as entry n + 1 (check number's
 // last 4 digits, today's date, the account, the first 30 characters of the

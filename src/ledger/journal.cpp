@@ -1,6 +1,6 @@
 // The journal record, the journal and totals file names, reading journals
-// and totals, and PostJournalEntry with its durable append and whole-file
-// totals rewrite.
+// and totals, and PostJournalEntry: the append and the year's totals as one
+// change of the disk.
 #include "ledger/journal.h"
 
 #include <algorithm>
@@ -9,6 +9,7 @@
 #include "core/state_record.h"
 #include "records/bytes.h"
 #include "tui/messages.h"
+#include "tui/posting.h"
 #include "tui/toolkit_state.h"
 
 namespace vma {
@@ -43,12 +44,10 @@ int CellOffset(int month, int type, int paymentClass) {
   return (month - 1) * kMonthBytes + (type - 1) * kTypeBytes + paymentClass * kCellBytes;
 }
 
-// Appends one record at the end of the last whole record of the file, and
-// syncs it. A file that does not exist yet is made with this record through
-// a temporary file, so its directory entry is as safe as the record.
-// Appends one record; *at is where it went (-1 when it made the file).
+// Appends one record at the end of the last whole record of the file (a
+// new file is made with it); *at is where it went.
 int AppendRecord(const std::string& fileName, const uint8_t* bytes, int64_t* at) {
-  *at = -1;
+  *at = 0;
   platform::DosFile file;
   int rc = TheDisk().Open(fileName, &file);
   if (rc == platform::kIoFileNotFound) {
@@ -57,31 +56,11 @@ int AppendRecord(const std::string& fileName, const uint8_t* bytes, int64_t* at)
   if (rc != platform::kIoOk) return rc;
   const int64_t size = file.Size();
   if (size < 0) return platform::kIoReadError;
-  const int64_t end = size / kJournalRecordBytes * kJournalRecordBytes;
-  *at = end;
-  rc = file.Seek(end);
+  *at = size / kJournalRecordBytes * kJournalRecordBytes;
+  rc = file.Seek(*at);
   if (rc == platform::kIoOk) rc = file.Write(bytes, kJournalRecordBytes);
-  if (rc == platform::kIoOk) rc = file.Sync();
-  if (rc != platform::kIoOk) {
-    // Whatever part of the record reached the file is taken back, so a
-    // failed posting stores nothing and trying again never doubles it.
-    if (file.Seek(end) == platform::kIoOk && file.Truncate() == platform::kIoOk) file.Sync();
-    return rc;
-  }
-  // The record is on the disk; a failing close cannot lose it.
-  file.Close();
-  return platform::kIoOk;
-}
-
-// Takes back the record AppendRecord put at end; true when it is gone.
-bool TakeBackRecord(const std::string& fileName, int64_t end) {
-  if (end < 0) return TheDisk().Remove(fileName) == platform::kIoOk;
-  platform::DosFile file;
-  if (TheDisk().Open(fileName, &file) != platform::kIoOk) return false;
-  const bool gone = file.Seek(end) == platform::kIoOk && file.Truncate() == platform::kIoOk &&
-                    file.Sync() == platform::kIoOk;
-  file.Close();
-  return gone;
+  if (rc == platform::kIoOk) file.Close();
+  return rc;
 }
 
 int SaveTotals(const std::string& baseName) {
@@ -289,58 +268,89 @@ Real48& TotalsCell(int month, int type, int paymentClass) {
 
 // --- Posting ---
 
+namespace {
+
+// Adds the amounts to cell (month, t, class) of the side's totals of the
+// year; false when the totals could not be read (the message was shown).
+bool AddToTotals(int side, int year, int month, const JournalAmounts& amounts, int paymentClass) {
+  const std::string totalsBase = TotalsBaseName(side, year);
+  for (;;) {
+    const int rc = LoadTotals(totalsBase);
+    // A missing file starts the year at zero; any other failure keeps the
+    // file as it is, since a new one would lose the year's sums.
+    if (rc == platform::kIoOk || rc == platform::kIoFileNotFound) break;
+    if (!TryAgainAfter(rc)) return false;
+  }
+  for (int t = 1; t <= kPriceTypeCount; ++t) {
+    Real48& cell = TotalsCell(std::clamp(month, 1, kTotalsMonths), t, paymentClass);
+    cell = Real48::Of(cell.ToDouble() + amounts[t].ToDouble());
+  }
+  for (;;) {
+    const int rc = SaveTotals(totalsBase);
+    if (rc == platform::kIoOk) return true;
+    if (!TryAgainAfter(rc)) return false;
+  }
+}
+
+}  // namespace
+
 bool PostJournalEntry() {
   // One reading of the clock names both files and the month.
   const platform::DateTime now = platform::P().Now();
   const int side = g_state.side == 1 ? 1 : 0;
   const bool order = g_journal.purchaseOrder;
   g_journal.purchaseOrder = false;
-  g_journal.journalStored = false;
-  g_journal.totalsStored = false;
+  g_journal.lastPlace = JournalPlace{};
 
+  // The record and the year's totals are one change, joined to the
+  // caller's posting when there is one.
+  Posting posting;
+  if (!posting.Began()) return false;
   JournalRecord& record = g_journal.record;
   for (int t = 1; t <= kPriceTypeCount; ++t) record.amounts[t] = g_journal.amounts[t];
   uint8_t bytes[kJournalRecordBytes];
   record.Pack(bytes);
 
   const std::string journalName = DataFileName(JournalBaseName(side, order, now));
-  int64_t end = -1;
+  int64_t at = 0;
   for (;;) {
-    const int rc = AppendRecord(journalName, bytes, &end);
+    const int rc = AppendRecord(journalName, bytes, &at);
     if (rc == platform::kIoOk) break;
     if (!TryAgainAfter(rc)) return false;
   }
-  g_journal.journalStored = true;
-  if (order) return true;
-  // A posting is whole or not at all: when the year's totals cannot take it,
-  // its journal record is taken back, so the caller can undo the rest and a
-  // later try posts it once.
-  auto giveUp = [&] {
-    if (TakeBackRecord(journalName, end)) g_journal.journalStored = false;
-    return false;
-  };
+  if (!order) {
+    int paymentClass = g_journal.paymentClass;
+    if (paymentClass < 0 || paymentClass >= kPaymentClassCount) paymentClass = PaymentClassOf(record.method);
+    if (!AddToTotals(side, now.year, now.month, g_journal.amounts, paymentClass)) return false;
+    g_journal.lastPlace = {journalName, at, side, now.year, now.month, paymentClass};
+  }
+  return posting.Commit();
+}
 
-  const std::string totalsBase = TotalsBaseName(side, now.year);
+bool AddToJournalEntry(const JournalPlace& place, const JournalAmounts& amounts) {
+  if (place.fileName.empty()) return false;
+  Posting posting;
+  if (!posting.Began()) return false;
+  platform::DosFile file;
+  uint8_t bytes[kJournalRecordBytes];
   for (;;) {
-    const int rc = LoadTotals(totalsBase);
-    // A missing file starts the year at zero; any other failure keeps the
-    // file as it is, since a new one would lose the year's sums.
-    if (rc == platform::kIoOk || rc == platform::kIoFileNotFound) break;
-    if (!TryAgainAfter(rc)) return giveUp();
-  }
-  int paymentClass = g_journal.paymentClass;
-  if (paymentClass < 0 || paymentClass >= kPaymentClassCount) paymentClass = PaymentClassOf(record.method);
-  for (int t = 1; t <= kPriceTypeCount; ++t) {
-    Real48& cell = TotalsCell(now.month, t, paymentClass);
-    cell = Real48::Of(cell.ToDouble() + g_journal.amounts[t].ToDouble());
-  }
-  for (;;) {
-    const int rc = SaveTotals(totalsBase);
+    size_t got = 0;
+    int rc = TheDisk().Open(place.fileName, &file);
+    if (rc == platform::kIoOk) rc = file.Seek(place.at);
+    if (rc == platform::kIoOk) rc = file.Read(bytes, sizeof bytes, &got);
+    if (rc == platform::kIoOk && got != sizeof bytes) rc = platform::kIoReadError;
     if (rc == platform::kIoOk) break;
-    if (!TryAgainAfter(rc)) return giveUp();
+    if (!TryAgainAfter(rc)) return false;
   }
-  g_journal.totalsStored = true;
-  return true;
+  JournalRecord record;
+  record.Unpack(bytes);
+  for (int t = 1; t <= kPriceTypeCount; ++t)
+    record.amounts[t] = Real48::Of(record.amounts[t].ToDouble() + amounts[t].ToDouble());
+  record.Pack(bytes);
+  if (file.Seek(place.at) != platform::kIoOk || file.Write(bytes, sizeof bytes) != platform::kIoOk) return false;
+  file.Close();
+  if (!AddToTotals(place.side, place.year, place.month, amounts, place.paymentClass)) return false;
+  return posting.Commit();
 }
 
 void PreparePaymentEntry(uint16_t accountNumber, int checkNumber, const Real48& amount) {

@@ -32,8 +32,9 @@
 // payment class c (0-4):
 //   OFFSET                              SIZE DESCRIPTION
 //   (m-1)*210 + (t-1)*30 + c*6             6 Real48 sum of cell (m, t, c)
-// The file is rewritten whole (temporary file renamed over it) at every
-// posting, so a crash leaves the old or the new sums, never a mixture.
+// The file is rewritten whole at every posting, in the same change of the
+// disk as the journal record, so a crash leaves both as they were or both
+// with the posting, never one without the other.
 #pragma once
 
 #include <array>
@@ -97,6 +98,17 @@ struct JournalRecord {
 };
 
 // [month 1-13][price type 1-7][class 0-4]; index 0 of month and type unused.
+// Where a posted record lies, and the totals cell row it went to, so that a
+// later share of the same entry can be added to it.
+struct JournalPlace {
+  std::string fileName;  // "" when nothing was posted
+  int64_t at = 0;
+  int side = 0;
+  int year = 0;
+  int month = 1;
+  int paymentClass = 0;
+};
+
 using TotalsCells =
     std::array<std::array<std::array<Real48, kPaymentClassCount>, kPriceTypeCount + 1>, kTotalsYearRow + 1>;
 
@@ -113,9 +125,8 @@ struct JournalState {
   bool purchaseOrder = false;
   // The totals buffer that LoadTotals fills, for the posting and reports.
   TotalsCells totals{};
-  // What the last posting stored.
-  bool journalStored = false;
-  bool totalsStored = false;
+  // Where the last receivables or payables posting went.
+  JournalPlace lastPlace;
 };
 
 extern JournalState g_journal;
@@ -181,16 +192,17 @@ Real48& TotalsCell(int month, int type, int paymentClass);
 // Appends the record buffer with the amounts to today's journal of the
 // current side (g_state.side) or to the year's purchase-order journal, then,
 // unless it is a purchase order, adds the amounts to cell (this month, t,
-// payment class) of the side's totals file for the year. Each write reaches
-// the disk before it returns. A file that exists but does not open is never
-// replaced. Failures are reported as the disk writes of the print stream
-// are: a full disk gives "Disk Drive is FULL - Press any key", any other
-// error "Disk Drive ERROR - Try Again (Y/N)?", where Y tries that step again.
-// A posting is whole or not at all: a journal record that failed, or whose
-// year's totals could not be stored, is taken back, so a retry never doubles
-// an entry. True when both were stored; g_journal.journalStored stays true
-// only if a record could not be taken back (totalsStored tells the rest).
+// payment class) of the side's totals file for the year: one change of the
+// disk, joined to the caller's posting when one is under way (tui/posting.h),
+// so a posting is whole or not at all. A file that exists but does not open
+// is never replaced. Failures are reported as the disk writes of the print
+// stream are: a full disk gives "Disk Drive is FULL - Press any key", any
+// other error "Disk Drive ERROR - Try Again (Y/N)?", where Y tries that step
+// again. True when it stands (or, joined, when its part is ready).
 bool PostJournalEntry();
+// Adds amounts to the record at a place (g_journal.lastPlace of an earlier
+// posting) and to the same totals cells; one change, as PostJournalEntry.
+bool AddToJournalEntry(const JournalPlace& place, const JournalAmounts& amounts);
 
 // Fill the record buffer, amounts area and class for the three kinds of
 // posting; the caller then calls PostJournalEntry.

@@ -21,6 +21,8 @@ constexpr int kPort = 0;  // the manual always prints on LPT1
 // The user stopped the printout, or a key other than Esc was dropped.
 bool UserLetsPrintingGoOn() {
   auto& p = platform::P();
+  // Asked to end (a hang-up, a shutdown): the printout stops there.
+  if (p.EndRequested()) return false;
   if (!p.KeyWaiting()) return true;
   if (p.ReadKey().ch == kEsc) {
     ManualMessage(2);

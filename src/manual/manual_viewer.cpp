@@ -213,6 +213,8 @@ int ArrowIndex(unsigned char ch) { return ch >= 193 && ch <= 196 ? ch - 193 : -1
 platform::Key ManualReadKey() {
   auto& p = platform::P();
   while (!p.KeyWaiting()) {
+    // Asked to end (a hang-up, a shutdown): as Esc, which ends the viewer.
+    if (p.EndRequested()) return platform::Key{kEsc, 0};
     p.Present();
     p.WaitForKeyOrTick();
   }

@@ -1,6 +1,9 @@
 // Disk services on Linux: DOS names of the company directory (drive C) are
 // turned into host paths found case-insensitively, and every file call gives
 // the DOS I/O result the program tests. A test's fault hook is asked first.
+// A name not on disk in upper case is looked up in the directory's listing
+// kept in memory (dir_listing.h), which the creates, renames and removes
+// here keep current.
 
 #include "platform/disk.h"
 
@@ -31,14 +34,6 @@ std::string UpperCase(const std::string& text) {
   return out;
 }
 
-bool EqualNoCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (UpperAscii(a[i]) != UpperAscii(b[i])) return false;
-  }
-  return true;
-}
-
 bool IsControl(char c) {
   const auto u = static_cast<unsigned char>(c);
   return u < 0x20 || u == 0x7f;
@@ -58,26 +53,18 @@ std::string JoinHost(const std::string& dir, const std::string& name) {
 // The entry of dir whose name matches component case-insensitively. An
 // upper-case entry wins when several match, so the result does not depend on
 // the order of readdir.
-std::string FindEntry(const std::string& dir, const std::string& component) {
+std::string FindEntry(const std::string& dir, const std::string& component, DirListing* listing) {
   const std::string upper = UpperCase(component);
   struct stat st;
   if (lstat(JoinHost(dir, upper).c_str(), &st) == 0) return upper;
-  DIR* d = opendir(dir.c_str());
-  if (d == nullptr) return upper;
-  std::string best;
-  while (dirent* entry = readdir(d)) {
-    const std::string name = entry->d_name;
-    if (name == "." || name == "..") continue;
-    if (EqualNoCase(name, component) && (best.empty() || name < best)) best = name;
-  }
-  closedir(d);
-  return best.empty() ? upper : best;
+  const std::string found = listing->Find(dir, upper);
+  return found.empty() ? upper : found;
 }
 
 // Turns a DOS name into a host path inside the company directory. A name
 // that names another drive, leaves the tree or holds characters a DOS name
 // cannot is refused with the result the caller reports.
-Resolved Resolve(const std::string& dosName) {
+Resolved Resolve(const std::string& dosName, DirListing* listing) {
   Resolved out;
   if (dosName.empty()) {
     out.result = kIoInvalidName;
@@ -115,7 +102,7 @@ Resolved Resolve(const std::string& dosName) {
       out.result = kIoPathNotFound;
       return out;
     }
-    if (component != ".") path = JoinHost(path, FindEntry(path, component));
+    if (component != ".") path = JoinHost(path, FindEntry(path, component, listing));
     if (end == rest.size()) break;
     start = end + 1;
   }
@@ -128,6 +115,12 @@ Resolved Resolve(const std::string& dosName) {
 std::string ParentOf(const std::string& path) {
   const size_t slash = path.rfind('/');
   return slash == std::string::npos ? "." : path.substr(0, slash);
+}
+
+// The last component of a host path.
+std::string BaseOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 bool IsDirectory(const std::string& path) {
@@ -396,12 +389,12 @@ int64_t Disk::FreeSpace(int drive) {
 }
 
 std::string Disk::HostPath(const std::string& dosName) {
-  const Resolved r = Resolve(dosName);
+  const Resolved r = Resolve(dosName, &listing_);
   return r.result == kIoOk ? r.path : std::string();
 }
 
 bool Disk::Exists(const std::string& dosName) {
-  const Resolved r = Resolve(dosName);
+  const Resolved r = Resolve(dosName, &listing_);
   if (r.result != kIoOk) return false;
   if (change_) {
     if (const FileChange* image = change_->Find(r.path)) return !image->removed;
@@ -412,12 +405,18 @@ bool Disk::Exists(const std::string& dosName) {
 
 namespace {
 
-int OpenInto(Disk* disk, DiskOp op, const std::string& dosName, int flags, int* fd, std::string* path) {
+int OpenInto(Disk* disk, DirListing* listing, DiskOp op, const std::string& dosName, int flags, int* fd,
+             std::string* path) {
   if (const int injected = disk->Inject(op, dosName)) return injected;
-  const Resolved r = Resolve(dosName);
+  const Resolved r = Resolve(dosName, listing);
   if (r.result != kIoOk) return r.result;
   *path = r.path;
-  return OpenHost(r.path, flags, fd);
+  if ((flags & O_CREAT) == 0) return OpenHost(r.path, flags, fd);
+  const std::string dir = ParentOf(r.path);
+  const bool current = listing->BeforeChange(dir);
+  const int rc = OpenHost(r.path, flags, fd);
+  listing->AfterChange(dir, current, rc == kIoOk ? BaseOf(r.path) : std::string(), std::string());
+  return rc;
 }
 
 }  // namespace
@@ -436,7 +435,7 @@ void Disk::Attach(DosFile* file, int fd, const std::string& dosName, const std::
 int Disk::OpenFile(DiskOp op, const std::string& dosName, int flags, DosFile* file) {
   int fd = -1;
   std::string path;
-  const int rc = OpenInto(this, op, dosName, flags, &fd, &path);
+  const int rc = OpenInto(this, &listing_, op, dosName, flags, &fd, &path);
   if (change_ && !path.empty()) {
     if (const FileChange* image = change_->Find(path)) {
       if (image->removed) {
@@ -463,9 +462,11 @@ int Disk::OpenRead(const std::string& dosName, DosFile* file) {
 int Disk::Create(const std::string& dosName, DosFile* file) {
   if (change_) {
     // Made anew inside the change: the old file stays until the commit.
-    const Resolved r = Resolve(dosName);
+    const Resolved r = Resolve(dosName, &listing_);
     if (r.result != kIoOk) return r.result;
     if (IsDirectory(r.path)) return kIoAccessDenied;
+    // What the commit could never write is refused now, as the open would be.
+    if (!IsDirectory(ParentOf(r.path))) return kIoPathNotFound;
     if (access(r.path.c_str(), F_OK) == 0 && access(r.path.c_str(), W_OK) != 0) return kIoAccessDenied;
     change_->Replace(change_->Touch(r.path, dosName));
     Attach(file, -1, dosName, r.path);
@@ -474,7 +475,7 @@ int Disk::Create(const std::string& dosName, DosFile* file) {
   BeforeDirectWrite();
   int fd = -1;
   std::string path;
-  const int rc = OpenInto(this, DiskOp::Create, dosName, O_RDWR | O_CREAT | O_TRUNC, &fd, &path);
+  const int rc = OpenInto(this, &listing_, DiskOp::Create, dosName, O_RDWR | O_CREAT | O_TRUNC, &fd, &path);
   if (rc != kIoOk) return rc;
   Attach(file, fd, dosName, path);
   return kIoOk;
@@ -482,9 +483,15 @@ int Disk::Create(const std::string& dosName, DosFile* file) {
 
 int Disk::MakeDir(const std::string& dosName) {
   if (const int injected = Inject(DiskOp::MakeDir, dosName)) return injected;
-  const Resolved r = Resolve(dosName);
+  const Resolved r = Resolve(dosName, &listing_);
   if (r.result != kIoOk) return r.result;
-  if (mkdir(r.path.c_str(), 0755) == 0) return kIoOk;
+  const std::string dir = ParentOf(r.path);
+  const bool current = listing_.BeforeChange(dir);
+  const bool made = mkdir(r.path.c_str(), 0755) == 0;
+  const int err = errno;
+  listing_.AfterChange(dir, current, made ? BaseOf(r.path) : std::string(), std::string());
+  if (made) return kIoOk;
+  errno = err;
   switch (errno) {
     case ENOENT:
     case ENOTDIR:
@@ -499,7 +506,7 @@ int Disk::MakeDir(const std::string& dosName) {
 
 int Disk::Remove(const std::string& dosName) {
   if (change_) {
-    const Resolved r = Resolve(dosName);
+    const Resolved r = Resolve(dosName, &listing_);
     if (r.result != kIoOk) return r.result;
     if (IsDirectory(r.path)) return kIoAccessDenied;
     if (!Exists(dosName)) return IsDirectory(ParentOf(r.path)) ? kIoFileNotFound : kIoPathNotFound;
@@ -507,33 +514,50 @@ int Disk::Remove(const std::string& dosName) {
     return kIoOk;
   }
   if (const int injected = Inject(DiskOp::Remove, dosName)) return injected;
-  const Resolved r = Resolve(dosName);
+  const Resolved r = Resolve(dosName, &listing_);
   if (r.result != kIoOk) return r.result;
   if (IsDirectory(r.path)) return kIoAccessDenied;
   BeforeDirectWrite();
-  if (unlink(r.path.c_str()) == 0) return kIoOk;
-  return OpenResult(errno, r.path);
+  const std::string dir = ParentOf(r.path);
+  const bool current = listing_.BeforeChange(dir);
+  const bool removed = unlink(r.path.c_str()) == 0;
+  const int err = errno;
+  listing_.AfterChange(dir, current, std::string(), removed ? BaseOf(r.path) : std::string());
+  return removed ? kIoOk : OpenResult(err, r.path);
 }
 
 int Disk::WriteWholeFile(const std::string& dosName, const std::vector<uint8_t>& bytes) {
   if (change_) {
     // Inside a change the log is the copy that survives a crash.
-    const Resolved r = Resolve(dosName);
+    const Resolved r = Resolve(dosName, &listing_);
     if (r.result != kIoOk) return r.result;
     if (IsDirectory(r.path)) return kIoAccessDenied;
+    if (!IsDirectory(ParentOf(r.path))) return kIoPathNotFound;
     FileChange& image = change_->Touch(r.path, dosName);
     change_->Replace(image);
     change_->Write(image, 0, bytes.data(), bytes.size());
     return kIoOk;
   }
   if (const int injected = Inject(DiskOp::Create, dosName)) return injected;
-  const Resolved r = Resolve(dosName);
+  const Resolved r = Resolve(dosName, &listing_);
   if (r.result != kIoOk) return r.result;
   if (IsDirectory(r.path)) return kIoAccessDenied;
   BeforeDirectWrite();
 
   // The temporary file starts with a dot, so no DOS search ever lists it.
   const std::string dir = ParentOf(r.path);
+  // The temporary and the rename change the directory; the listing learns
+  // the name, whatever way this ends.
+  const bool current = listing_.BeforeChange(dir);
+  bool renamed = false;
+  struct ListingNote {
+    DirListing& listing;
+    const std::string& dir;
+    bool current;
+    const bool& renamed;
+    std::string name;
+    ~ListingNote() { listing.AfterChange(dir, current, renamed ? name : std::string(), std::string()); }
+  } note{listing_, dir, current, renamed, BaseOf(r.path)};
   static unsigned counter = 0;
   std::string temp;
   int fd = -1;
@@ -554,7 +578,10 @@ int Disk::WriteWholeFile(const std::string& dosName, const std::vector<uint8_t>&
   if (rc == kIoOk) rc = Inject(DiskOp::Close, dosName);
   if (close(fd) < 0 && rc == kIoOk && errno != EINTR) rc = kIoDiskFull;
   if (rc == kIoOk) rc = Inject(DiskOp::Rename, dosName);
-  if (rc == kIoOk && rename(temp.c_str(), r.path.c_str()) != 0) rc = OpenResult(errno, r.path);
+  if (rc == kIoOk) {
+    renamed = rename(temp.c_str(), r.path.c_str()) == 0;
+    if (!renamed) rc = OpenResult(errno, r.path);
+  }
   if (rc != kIoOk) {
     unlink(temp.c_str());
     return rc;
@@ -605,7 +632,7 @@ std::vector<std::string> Disk::Search(const std::string& pattern) {
   std::string dir = ".";
   if (!dirPart.empty() && dirPart.back() == '\\') dirPart.pop_back();
   if (!dirPart.empty()) {
-    const Resolved r = Resolve(dirPart);
+    const Resolved r = Resolve(dirPart, &listing_);
     if (r.result != kIoOk) return found;
     dir = r.path;
   }
@@ -625,6 +652,93 @@ std::vector<std::string> Disk::Search(const std::string& pattern) {
   std::sort(found.begin(), found.end());
   found.erase(std::unique(found.begin(), found.end()), found.end());
   return found;
+}
+
+int Disk::Rename(const std::string& fromDosName, const std::string& toDosName) {
+  if (const int injected = Inject(DiskOp::Rename, fromDosName)) return injected;
+  const Resolved from = Resolve(fromDosName, &listing_);
+  if (from.result != kIoOk) return from.result;
+  const Resolved to = Resolve(toDosName, &listing_);
+  if (to.result != kIoOk) return to.result;
+  struct stat st;
+  if (lstat(from.path.c_str(), &st) != 0) return OpenResult(errno, from.path);
+  if (lstat(to.path.c_str(), &st) == 0) return kIoAccessDenied;
+  const std::string fromDir = ParentOf(from.path), toDir = ParentOf(to.path);
+  const bool fromCurrent = listing_.BeforeChange(fromDir);
+  const bool toCurrent = fromDir == toDir ? fromCurrent : listing_.BeforeChange(toDir);
+  const bool renamed = rename(from.path.c_str(), to.path.c_str()) == 0;
+  const int err = errno;
+  if (fromDir == toDir) {
+    listing_.AfterChange(fromDir, fromCurrent, renamed ? BaseOf(to.path) : std::string(),
+                         renamed ? BaseOf(from.path) : std::string());
+  } else {
+    listing_.AfterChange(fromDir, fromCurrent, std::string(), renamed ? BaseOf(from.path) : std::string());
+    listing_.AfterChange(toDir, toCurrent, renamed ? BaseOf(to.path) : std::string(), std::string());
+  }
+  return renamed ? kIoOk : OpenResult(err, to.path);
+}
+
+int Disk::RemoveDir(const std::string& dosName) {
+  if (const int injected = Inject(DiskOp::Remove, dosName)) return injected;
+  const Resolved r = Resolve(dosName, &listing_);
+  if (r.result != kIoOk) return r.result;
+  const std::string dir = ParentOf(r.path);
+  const bool current = listing_.BeforeChange(dir);
+  const bool removed = rmdir(r.path.c_str()) == 0;
+  const int err = errno;
+  listing_.AfterChange(dir, current, std::string(), removed ? BaseOf(r.path) : std::string());
+  return removed ? kIoOk : OpenResult(err, r.path);
+}
+
+int Disk::Link(const std::string& existingDosName, const std::string& newDosName) {
+  if (const int injected = Inject(DiskOp::Create, newDosName)) return injected;
+  const Resolved from = Resolve(existingDosName, &listing_);
+  if (from.result != kIoOk) return from.result;
+  const Resolved to = Resolve(newDosName, &listing_);
+  if (to.result != kIoOk) return to.result;
+  const std::string dir = ParentOf(to.path);
+  const bool current = listing_.BeforeChange(dir);
+  const bool linked = link(from.path.c_str(), to.path.c_str()) == 0;
+  const int err = errno;
+  listing_.AfterChange(dir, current, linked ? BaseOf(to.path) : std::string(), std::string());
+  return linked ? kIoOk : OpenResult(err, to.path);
+}
+
+int Disk::List(const std::string& dosDir, std::vector<DirEntry>* entries) {
+  entries->clear();
+  const std::string name = dosDir.empty() ? "." : dosDir;
+  if (const int injected = Inject(DiskOp::Open, name)) return injected;
+  const Resolved r = Resolve(name, &listing_);
+  if (r.result != kIoOk) return r.result;
+  DIR* d = opendir(r.path.c_str());
+  // A directory that is missing is a path DOS cannot find.
+  if (d == nullptr) return errno == ENOTDIR || errno == ENOENT ? kIoPathNotFound : OpenResult(errno, r.path);
+  while (dirent* entry = readdir(d)) {
+    DirEntry e;
+    e.name = entry->d_name;
+    if (e.name == "." || e.name == "..") continue;
+    struct stat st;
+    if (lstat(JoinHost(r.path, e.name).c_str(), &st) != 0) continue;
+    e.directory = S_ISDIR(st.st_mode);
+    e.size = e.directory ? 0 : static_cast<int64_t>(st.st_size);
+    entries->push_back(std::move(e));
+  }
+  closedir(d);
+  std::sort(entries->begin(), entries->end(),
+            [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
+  return kIoOk;
+}
+
+int Disk::SyncDir(const std::string& dosDir) {
+  const std::string name = dosDir.empty() ? "." : dosDir;
+  if (const int injected = Inject(DiskOp::Sync, name)) return injected;
+  const Resolved r = Resolve(name, &listing_);
+  if (r.result != kIoOk) return r.result;
+  const int fd = open(r.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return OpenResult(errno, r.path);
+  const int rc = SyncFd(fd);
+  close(fd);
+  return rc;
 }
 
 bool IsPlainFileName(const std::string& name) {

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/dir_listing.h"
+
 namespace vma::platform {
 
 // I/O results as the program tests them.
@@ -32,6 +34,13 @@ class Disk;
 class DiskChange;
 struct FileChange;
 struct IntentLog;
+
+// One entry of a directory listing.
+struct DirEntry {
+  std::string name;  // as the host names it
+  bool directory = false;
+  int64_t size = 0;  // bytes, for a file
+};
 
 // One open file. Closed by its destructor. While the disk holds a change
 // (Disk::Begin), its writes go into the change and its reads see them.
@@ -128,6 +137,21 @@ class Disk {
   // match a DOS pattern such as "RC*.VMA", in upper case, sorted.
   std::vector<std::string> Search(const std::string& pattern);
 
+  // Directory services beyond those of DOS, for the backups kept in the
+  // company directory. A rename never replaces: it refuses a target that
+  // exists (kIoAccessDenied). RemoveDir removes an empty directory. Link
+  // gives an existing file a second name; a file system without links
+  // refuses it and the caller copies instead. List gives every entry of a
+  // directory but "." and "..", sorted by name. SyncDir makes the
+  // directory's renames, links and removals reach the disk. They act on
+  // the disk at once, inside a change too: they are meant for folders that
+  // no change writes.
+  int Rename(const std::string& fromDosName, const std::string& toDosName);
+  int RemoveDir(const std::string& dosName);
+  int Link(const std::string& existingDosName, const std::string& newDosName);
+  int List(const std::string& dosDir, std::vector<DirEntry>* entries);
+  int SyncDir(const std::string& dosDir);
+
   // A change of several files, all or nothing (disk_change.h): Begin, the
   // usual calls, then Commit or Abandon. Begin fails only when a change
   // from before could not be finished.
@@ -158,6 +182,8 @@ class Disk {
   int Inject(DiskOp op, const std::string& dosName) const {
     return fault_ ? fault_(op, dosName) : 0;
   }
+  // The directory listings that name look-ups use (for tests).
+  const DirListing& listing() const { return listing_; }
 
  private:
   friend class DosFile;
@@ -177,6 +203,8 @@ class Disk {
   std::optional<int64_t> freeSpace_;
   std::unique_ptr<DiskChange> change_;
   std::unique_ptr<IntentLog> log_;
+  // A moved disk starts with empty listings: they are read at the next use.
+  DirListing listing_;
 };
 
 // True for a name that stays a plain file name of the current or archive

@@ -67,18 +67,24 @@ class Platform {
   virtual int CursorCol() = 0;
   // Shows the cells that changed since the last presentation.
   virtual void Present() = 0;
-  // Present, for a loop that calls it at every step: a backend may leave it
-  // until the last presentation is a moment (a display frame) old.
-  virtual void PresentWhenDue() { Present(); }
+  // For a loop that would present at every step: true when the last
+  // presentation is a display frame old, so that presenting now shows
+  // something (a backend without frames always says true).
+  virtual bool FrameDue() { return true; }
 
   // Keyboard. KeyWaiting is cheap enough for a test before every printed
-  // character; it also keeps the screen current as PresentWhenDue does.
+  // character; it also presents the screen when a frame is due.
   virtual bool KeyWaiting() = 0;
   // Takes the next key; only called when KeyWaiting() is true or after
   // WaitForKeyOrTick has returned with a key waiting.
   virtual Key ReadKey() = 0;
-  // Sleeps until a key arrives or the next clock second is due.
+  // Sleeps until a key arrives, the next clock second is due, or the end is
+  // asked for.
   virtual void WaitForKeyOrTick() = 0;
+  // The program is asked to end: a hang-up (the window closed, the
+  // connection dropped), a termination or quit signal, or the terminal's
+  // input gone. The program ends as after "Quit to DOS" at its next wait.
+  virtual bool EndRequested() { return false; }
   virtual uint8_t ShiftFlags() = 0;
 
   // Sound: about 100 ms of tone.

@@ -86,6 +86,12 @@ void ScriptedPlatform::Keys(std::initializer_list<std::string> names) {
       script_.push_back(Item{platform::Key{}, 0, true});
       continue;
     }
+    if (n == "Hangup") {
+      Item item{platform::Key{}, 0};
+      item.hangup = true;
+      script_.push_back(item);
+      continue;
+    }
     script_.push_back(Item{KeyByName(n), 0});
   }
 }
@@ -108,7 +114,7 @@ void ScriptedPlatform::Wait(int milliseconds) {
 
 size_t ScriptedPlatform::PendingKeys() const {
   size_t n = buffer_.size();
-  for (auto& item : script_) n += item.waitMicros == 0 && !item.scrollLock;
+  for (auto& item : script_) n += item.waitMicros == 0 && !item.scrollLock && !item.hangup;
   return n;
 }
 
@@ -119,6 +125,10 @@ void ScriptedPlatform::Pump(bool idle) {
     auto& head = script_.front();
     if (head.scrollLock) {
       shift_ ^= kScrollLockBit;
+    } else if (head.hangup) {
+      // Reached when the keys before it have been read, as a signal would.
+      if (!idle || !buffer_.empty()) return;
+      endRequested_ = true;
     } else if (head.waitMicros == 0 && (head.typeAhead || (idle && buffer_.empty()))) {
       buffer_.push_back(head.key);
       idle = false;
@@ -145,9 +155,20 @@ platform::Key ScriptedPlatform::ReadKey() {
   return k;
 }
 
+bool ScriptedPlatform::EndRequested() {
+  if (!endRequested_ && !script_.empty() && script_.front().hangup && buffer_.empty()) Pump(true);
+  return endRequested_;
+}
+
 void ScriptedPlatform::WaitForKeyOrTick() {
   Pump(false);
   if (!buffer_.empty()) return;
+  // The wait that sees the end asked for returns at once, as a signal
+  // wakes the terminal's.
+  if (endRequested_ && !endReported_) {
+    endReported_ = true;
+    return;
+  }
   if (script_.empty()) throw ScriptEnded();
   auto& head = script_.front();
   if (head.waitMicros == 0) {

@@ -25,7 +25,8 @@ struct ScriptEnded : std::runtime_error {
 // A key by name: "F1".."F10", "Shift-F1", "Ctrl-F1", "Alt-F1", "Alt-S",
 // "Ctrl-A", "Esc", "Enter", "Tab", "Shift-Tab", "Backspace", "Up", "Down",
 // "Left", "Right", "Home", "End", "PgUp", "PgDn", "Ins", "Del", or a single
-// character. The script also takes "ScrollLock" (the F12 toggle). Throws std::invalid_argument for an unknown name.
+// character. The script also takes "ScrollLock" (the F12 toggle) and
+// "Hangup" (from then on the program is asked to end, as by SIGHUP). Throws std::invalid_argument for an unknown name.
 Key KeyByName(const std::string& name);
 
 enum class PortMode { Capture, NotConnected, TimeOut, OutOfPaper, IoError };
@@ -107,6 +108,7 @@ class ScriptedPlatform : public Platform {
   bool KeyWaiting() override;
   platform::Key ReadKey() override;
   void WaitForKeyOrTick() override;
+  bool EndRequested() override;
   uint8_t ShiftFlags() override { return shift_; }
   void Beep() override { ++beeps_; }
   DateTime Now() override { return clock_.At(micros_); }
@@ -132,6 +134,7 @@ class ScriptedPlatform : public Platform {
     int64_t waitMicros = 0;  // a pause instead of a key
     bool scrollLock = false;  // F12: toggles Scroll Lock, never delivered
     bool typeAhead = false;
+    bool hangup = false;
   };
   // Moves keys from the script into the keyboard buffer: type-ahead keys
   // always, and one key when the program is idle and the buffer is empty.
@@ -147,6 +150,8 @@ class ScriptedPlatform : public Platform {
   uint8_t shift_ = 0;
   int beeps_ = 0;
   int presents_ = 0;
+  bool endRequested_ = false;
+  bool endReported_ = false;
   int64_t micros_ = 0;
   OffsetClock clock_;
   bool Hosted(int port) const { return host_ && port >= 0 && port <= 3 && hosted_[size_t(port)]; }

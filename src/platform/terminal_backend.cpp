@@ -55,16 +55,18 @@ constexpr int64_t kInputPollMs = 10;
 // KeyWaiting looks at the clock once in this many calls.
 constexpr unsigned kClockEvery = 32;
 
-// The self-pipe that a resize signal writes to, so that poll() wakes, and
-// the flag that tells KeyWaiting and Present without a read of the pipe.
+// The self-pipe that the signal handlers write to, so that poll() wakes.
+// A handler does nothing else: it sets its flag, and the program acts on it
+// where it is safe to (a resize at the next presentation, the end at the
+// next wait for a key, never in the middle of a change of the files).
 int g_resizePipe[2] = {-1, -1};
 volatile sig_atomic_t g_resized = 0;
+volatile sig_atomic_t g_endSignal = 0;
 // Set by SIGIO: the terminal has sent something since it was last read.
 volatile sig_atomic_t g_inputArrived = 0;
 
-void OnResize(int) {
+void WakeUp() {
   const int saved = errno;
-  g_resized = 1;
   const char c = 1;
   if (write(g_resizePipe[1], &c, 1) < 0) {
   }
@@ -73,12 +75,26 @@ void OnResize(int) {
 
 void OnInput(int) { g_inputArrived = 1; }
 
+void OnResize(int) {
+  g_resized = 1;
+  WakeUp();
+}
+
+// SIGHUP (the window closed, the connection dropped), SIGTERM (a shutdown)
+// and SIGQUIT.
+void OnEndSignal(int signal) {
+  g_endSignal = signal;
+  WakeUp();
+}
+
+// True when a resize came since the last call.
 bool DrainResizePipe() {
-  g_resized = 0;
   char buf[64];
-  bool any = false;
-  while (g_resizePipe[0] >= 0 && read(g_resizePipe[0], buf, sizeof buf) > 0) any = true;
-  return any;
+  while (g_resizePipe[0] >= 0 && read(g_resizePipe[0], buf, sizeof buf) > 0) {
+  }
+  const bool resized = g_resized != 0;
+  g_resized = 0;
+  return resized;
 }
 
 int64_t MonotonicMs() {
@@ -189,6 +205,11 @@ TerminalPlatform::TerminalPlatform() : printers_(&disk_) {
   sa.sa_flags = SA_RESTART;
   sigemptyset(&sa.sa_mask);
   sigaction(SIGWINCH, &sa, nullptr);
+  struct sigaction end {};
+  end.sa_handler = OnEndSignal;
+  end.sa_flags = SA_RESTART;
+  sigemptyset(&end.sa_mask);
+  for (int signal : {SIGHUP, SIGTERM, SIGQUIT}) sigaction(signal, &end, nullptr);
 
   const std::string term = TerminalType();
   CheckTerminalCanShowTheScreen(term);
@@ -248,6 +269,8 @@ void TerminalPlatform::Shutdown() {
   endwin();
   signal(SIGWINCH, SIG_DFL);
 }
+
+bool TerminalPlatform::EndRequested() { return g_endSignal != 0 || inputClosed_; }
 
 void TerminalPlatform::SetUpColours() {
   colour_ = has_colors() && start_color() == OK && COLORS >= 8 && COLOR_PAIRS >= 64;
@@ -399,9 +422,7 @@ void TerminalPlatform::Repaint() {
   wrefresh(stdscr);
 }
 
-void TerminalPlatform::PresentWhenDue() {
-  if (active_ && CoarseMs() - lastPresentMs_ >= kFrameMs) Present();
-}
+bool TerminalPlatform::FrameDue() { return active_ && CoarseMs() - lastPresentMs_ >= kFrameMs; }
 
 void TerminalPlatform::Pump(int waitMs) {
   // Cleared before the read, so input that comes after it raises it again.
@@ -409,10 +430,7 @@ void TerminalPlatform::Pump(int waitMs) {
   lastInputPollMs_ = CoarseMs();
   pollfd fds[2] = {{inputClosed_ ? -1 : 0, POLLIN, 0}, {g_resizePipe[0], POLLIN, 0}};
   if (poll(fds, 2, waitMs) > 0) {
-    if (fds[1].revents & POLLIN) {
-      DrainResizePipe();
-      HandleResize();
-    }
+    if ((fds[1].revents & POLLIN) && DrainResizePipe()) HandleResize();
     if (fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) {
       char buf[512];
       const ssize_t n = read(0, buf, sizeof buf);
@@ -421,7 +439,8 @@ void TerminalPlatform::Pump(int waitMs) {
         // A full buffer may have left more behind.
         if (static_cast<size_t>(n) == sizeof buf) g_inputArrived = 1;
       } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
-        inputClosed_ = true;  // the terminal has gone; a hang-up signal ends us
+        // The terminal has gone: the same as a hang-up.
+        inputClosed_ = true;
       }
     }
   }
@@ -468,6 +487,12 @@ Key TerminalPlatform::ReadKey() {
 
 void TerminalPlatform::WaitForKeyOrTick() {
   if (!active_) return;
+  // The wait that sees the end asked for returns at once; later ones sleep
+  // to the next second, so a program that goes on waiting never spins.
+  if (EndRequested() && !endReported_) {
+    endReported_ = true;
+    return;
+  }
   Present();
   const int64_t second = (SystemMicros() + clock_.offsetMicros()) / 1000000;
   while (keys_.empty()) {
@@ -479,6 +504,10 @@ void TerminalPlatform::WaitForKeyOrTick() {
     Pump(waitMs);
     if (shiftChanged_) {
       shiftChanged_ = false;
+      return;
+    }
+    if (EndRequested() && !endReported_) {
+      endReported_ = true;
       return;
     }
   }

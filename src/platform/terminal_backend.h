@@ -33,11 +33,12 @@ class TerminalPlatform : public Platform {
   int CursorRow() override { return cursorRow_; }
   int CursorCol() override { return cursorCol_; }
   void Present() override;
-  void PresentWhenDue() override;
+  bool FrameDue() override;
 
   bool KeyWaiting() override;
   Key ReadKey() override;
   void WaitForKeyOrTick() override;
+  bool EndRequested() override;
   uint8_t ShiftFlags() override;
 
   void Beep() override;
@@ -99,6 +100,7 @@ class TerminalPlatform : public Platform {
   unsigned keyTests_ = 0;
   int64_t lastPresentMs_ = 0;
   int64_t lastInputPollMs_ = 0;
+  bool endReported_ = false;
 
   KeyDecoder decoder_;
   std::deque<Key> keys_;

@@ -170,10 +170,12 @@ int PrintDestination() {
 bool PrintingToDisk() { return PrintDestination() == kPrintToDisk; }
 
 void PrintText(const std::string& text) {
-  RefreshStatus();
-  // The clock and any change are shown a display frame at a time, not at
-  // every text.
-  platform::P().PresentWhenDue();
+  // The status line's clock and the screen are brought up to date a display
+  // frame at a time, not at every text.
+  if (platform::P().FrameDue()) {
+    RefreshStatus();
+    platform::P().Present();
+  }
   if (g_print.abortFlag != 0) return;
   const int destination = PrintDestination();
   if (destination == kPrintToDisk) {

@@ -1,6 +1,7 @@
 // Conversions between Real48 and double.
 #include "records/real48.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vma {
@@ -57,6 +58,16 @@ double Real48::ToDouble() const {
 double RoundCents(double x) {
   double shifted = x >= 0 ? x + 0.51 : x - 0.51;
   return std::trunc(shifted) / 100.0;
+}
+
+bool IsMoney(double amount) { return std::isfinite(amount) && std::fabs(amount) < kMoneyLimit; }
+
+bool IsRate(double rate) { return std::isfinite(rate) && std::fabs(rate) <= kRateLimit; }
+
+int64_t CentsOf(double amount) {
+  if (std::isnan(amount)) return 0;
+  const double held = std::clamp(amount, -kMoneyLimit, kMoneyLimit);
+  return std::llround(held * 100);
 }
 
 }  // namespace vma

@@ -41,4 +41,18 @@ class Real48 {
 // by 100.
 double RoundCents(double x);
 
+// The largest amount the program takes for money: far beyond what any field
+// holds (ten characters with two decimals) or any sum of such, and far
+// inside the whole cents a 64-bit integer holds. A Real48 holds up to about
+// 1.7e38, so an amount beyond this can only come from a damaged file.
+inline constexpr double kMoneyLimit = 1e12;
+// The rates setup takes: two decimals in six characters.
+inline constexpr double kRateLimit = 999.99;
+
+bool IsMoney(double amount);
+bool IsRate(double rate);
+// Whole cents, to the nearest; an amount beyond the money limit is held at
+// the limit, so no conversion ever leaves the integer's range.
+int64_t CentsOf(double amount);
+
 }  // namespace vma

@@ -22,6 +22,7 @@
 #include "tui/keyboard.h"
 #include "tui/lists.h"
 #include "tui/messages.h"
+#include "tui/posting.h"
 #include "tui/screen.h"
 #include "tui/toolkit_state.h"
 
@@ -274,7 +275,8 @@ bool ResetAccountYear() {
   a.year = Real48{};
   a.interest = Real48{};
   g_accounts.postPending = false;
-  if (!WriteAccount()) return false;
+  Posting posting;
+  if (!posting.Began() || !WriteAccount() || !posting.Commit()) return false;
   AddToGroupTotals(Side(), a.group, spent, -1);
   return true;
 }

@@ -1,5 +1,6 @@
 // The monthly bill run (interest, statement, statement copy, aging, the
-// interest journal entry) and the reprint of a kept statement copy.
+// interest journal entry, one change of the disk per account) and the
+// reprint of a kept statement copy.
 #include "reports/bills.h"
 
 #include <algorithm>
@@ -24,6 +25,7 @@
 #include "tui/keyboard.h"
 #include "tui/lists.h"
 #include "tui/messages.h"
+#include "tui/posting.h"
 #include "tui/screen.h"
 #include "tui/toolkit_state.h"
 
@@ -60,13 +62,7 @@ std::string FiveDigits(int32_t number) {
   return text;
 }
 
-int64_t Cents(const Real48& amount) { return std::llround(amount.ToDouble() * 100); }
-
-// A copy that does not hold a whole bill of a charged account must not be
-// reprinted as the account's last bill.
-void RemoveStatementCopy(uint16_t number) {
-  platform::P().disk().Remove(g_config.archivePath.Str() + StatementFileName(number));
-}
+int64_t Cents(const Real48& amount) { return CentsOf(amount.ToDouble()); }
 
 // The range of key positions and the group filter of one run.
 struct BillRange {
@@ -116,13 +112,42 @@ bool StatementTemplateOpens() {
 // What became of one account of the range.
 enum class Billing { kCharged, kPassed, kStop };
 
-// Bills the account at the selected position.
+// The account's share of the run's interest entry: the first share posts
+// the entry, the later ones are added to it. *place is where it stands.
+bool PostInterestShare(const Real48& share, JournalPlace* place) {
+  if (!g_bills.interestEntry.fileName.empty()) {
+    JournalAmounts amounts{};
+    amounts[kAmountDeposit] = amounts[kAmountTotal] = share;
+    *place = g_bills.interestEntry;
+    return AddToJournalEntry(g_bills.interestEntry, amounts);
+  }
+  PrepareInterestEntry(share);
+  if (!PostJournalEntry()) return false;
+  *place = g_journal.lastPlace;
+  return true;
+}
+
+// Bills the account at the selected position: read, print, charge, one
+// change of the disk.
 Billing BillSelectedAccount() {
+  Posting posting;
+  if (!posting.Began()) {
+    g_bills.end = BillRunEnd::kWriteFailed;
+    return Billing::kStop;
+  }
   if (!ReadAccount()) {
     g_bills.end = BillRunEnd::kLoadFailed;
     return Billing::kStop;
   }
   AccountRecord& a = g_accounts.record;
+  // Amounts no field could hold (a damaged record) are never billed on.
+  for (const Real48* amount : {&a.due, &a.due30, &a.due60, &a.due90}) {
+    if (!IsMoney(amount->ToDouble())) {
+      ShowNotice(kDamagedAmountNotice);
+      g_bills.end = BillRunEnd::kLoadFailed;
+      return Billing::kStop;
+    }
+  }
   const double balance = g_accounts.balance;
   if (BalanceBelowOneCent() && g_config.zeroBalanceBills != 1) return Billing::kPassed;
   // Billed already today (by this run before it stopped, or an earlier
@@ -142,6 +167,8 @@ Billing BillSelectedAccount() {
   spent = Real48::Of(spent.ToDouble() + sum);
   a.lastBill = Real48::Of(balance + sum);
 
+  // The copy is written within the change: the old one stays until the
+  // new bill is complete and charged.
   const bool archiving = g_config.diskArchiving == 1;
   const bool copy = PrintingToDisk() || (archiving && g_print.archiveCopy);
   if (copy) OpenDiskFile(StatementFileName(a.number));
@@ -151,47 +178,31 @@ Billing BillSelectedAccount() {
   const int printed = g_tk.resultCode;
   CloseDiskFile();
   if (printed != 0 || g_print.abortFlag != 0) {
-    if (copy) RemoveStatementCopy(a.number);
     g_bills.end = BillRunEnd::kPrintFailed;
     return Billing::kStop;
   }
-  // With a printer port a failed copy only stops the copies (the stream
-  // has said so and turned the archive switch off).
-  const bool copyLost = copy && !g_print.archiveCopy;
+  // With a printer port a copy that could not be made only stops the copies
+  // (the stream has said so): the old one no longer holds the latest bill.
+  const bool copyLost = (copy && !g_print.archiveCopy) || (archiving && !copy);
 
   AgeAccount(a, sum);
   a.lastBillDate.Set(g_status.today);
   SetAmountToPost(g_bills.interestSum);
-  // One synced record write charges the interest, ages the account and
-  // marks it billed, all or nothing.
-  if (!WriteAccount()) {
-    if (copy) RemoveStatementCopy(a.number);
+  const GroupTotals totals = CurrentAccounts().groupTotals;
+  JournalPlace place;
+  bool stored = WriteAccount();
+  if (stored && copyLost) platform::P().disk().Remove(g_config.archivePath.Str() + StatementFileName(a.number));
+  if (stored && sumCents != 0) stored = PostInterestShare(g_bills.interestSum, &place);
+  if (stored) stored = posting.Commit();
+  if (!stored) {
+    CurrentAccounts().groupTotals = totals;
     g_bills.end = BillRunEnd::kWriteFailed;
     return Billing::kStop;
   }
-  // Archiving is on but this run can no longer keep copies: the old copy
-  // no longer holds the account's latest bill.
-  if (copyLost || (archiving && !copy)) RemoveStatementCopy(a.number);
+  if (sumCents != 0) g_bills.interestEntry = place;
   ++g_bills.charged;
   g_bills.interestTotal = Real48::Of(double(Cents(g_bills.interestTotal) + sumCents) / 100.0);
   return Billing::kCharged;
-}
-
-// Posts the interest charged; false when the journal did not get it.
-bool PostInterest(const Real48& total) {
-  for (;;) {
-    PrepareInterestEntry(total);
-    g_tk.resultCode = 0;
-    if (PostJournalEntry()) return true;
-    // The journal could not take its record back after the year's totals
-    // failed: posting again would enter it twice.
-    if (g_journal.journalStored) return true;
-    // Other errors have been asked about already; a full disk is only
-    // reported, so a retry is offered here, once room has been made.
-    if (g_tk.resultCode != 0) return false;
-    ShowMessage(msg::kDiskError);
-    if (g_tk.resultCode != 'Y') return false;
-  }
 }
 
 void PutCentred(int row, const std::string& text) {
@@ -199,7 +210,7 @@ void PutCentred(int row, const std::string& text) {
 }
 
 // Tells the user what a run that did not simply finish has left.
-void ShowRunNotice(bool interestUnposted) {
+void ShowRunNotice() {
   std::vector<std::string> lines;
   const bool stopped = g_bills.end != BillRunEnd::kCompleted && g_bills.end != BillRunEnd::kNotStarted;
   if (stopped && g_bills.charged > 0) {
@@ -207,7 +218,6 @@ void ShowRunNotice(bool interestUnposted) {
     lines.push_back("Run Again Today to Finish");
   }
   if (g_bills.billedToday > 0) lines.push_back(std::to_string(g_bills.billedToday) + " Already Billed Today");
-  if (interestUnposted) lines.push_back("Interest NOT Posted" + FormatMoney(g_bills.interestTotal, 11));
   if (lines.empty()) return;
   for (int row = kNoticeTop; row <= kNoticeBottom; ++row) ClearRow(row);
   int row = kNoticeTop;
@@ -222,6 +232,12 @@ void RunBills(const BillRange& range) {
   platform::P().Present();
   g_bills = BillRunState{};
   g_print.abortFlag = 0;
+  for (const Real48* rate : {&g_config.interest30, &g_config.interest60, &g_config.interest90}) {
+    if (!IsRate(rate->ToDouble())) {
+      ShowNotice(kInterestRateNotice);
+      return;
+    }
+  }
   if (!StatementTemplateOpens()) return;
   g_print.archiveCopy = true;
   g_bills.end = BillRunEnd::kCompleted;
@@ -240,14 +256,7 @@ void RunBills(const BillRange& range) {
     if (BillSelectedAccount() == Billing::kStop) break;
   }
   g_print.archiveCopy = false;
-  // The interest of every account charged reaches the journal, also when
-  // the run stopped part-way: those accounts will not be billed again today.
-  bool unposted = false;
-  if (Cents(g_bills.interestTotal) != 0) {
-    g_bills.interestPosted = PostInterest(g_bills.interestTotal);
-    unposted = !g_bills.interestPosted;
-  }
-  ShowRunNotice(unposted);
+  ShowRunNotice();
 }
 
 }  // namespace

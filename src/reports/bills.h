@@ -9,28 +9,30 @@
 // digits + ".STM" (00125.STM), holding exactly the lines printed for that
 // account's latest bill, each ended by CR LF.
 //
-// A run that stops part-way (printer or disk failure, pause answered N)
-// never charges an account twice and never loses its aging:
-//   - per account, the bill is printed first; only a bill printed whole is
-//     charged: the interest, the aging, the amount spent this month and the
-//     date of the last bill go to the disk together in one record write,
-//     synced before the next account is begun;
-//   - a bill that did not print whole leaves its account as it was, and its
-//     half-written statement copy is removed;
-//   - the interest of the accounts actually charged is posted as one
-//     journal entry when the run ends, whether it ran to its end or not;
+// Each account billed is one change of the disk (tui/posting.h): its new
+// record (interest, aging, amount spent this month, date of the last bill),
+// its statement copy, and its share of the run's interest entry in the
+// journal and the year's totals. So a run that stops part-way (printer or
+// disk failure, pause answered N, the program ended or killed) never
+// charges interest that the journal lacks, and never charges an account
+// twice:
+//   - the first account charged posts the run's "Interest" entry; each
+//     later one adds its share to that same record and to the totals;
+//   - a bill that did not print whole changes nothing: its account, its
+//     old statement copy and the journal stay as they were;
 //   - the date of the last bill marks an account as billed: an account
 //     billed today is not billed again today, so running the bills again
-//     after a stop charges only the accounts the stopped run did not reach.
-// When a run stops after charging accounts, skips accounts billed earlier
-// today, or cannot post its interest, a notice in the centre window says so
-// and waits for a key.
+//     after a stop charges only the accounts the stopped run did not reach
+//     (and posts their interest as an entry of its own).
+// When a run stops after charging accounts, or skips accounts billed earlier
+// today, a notice in the centre window says so and waits for a key.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "accounts/account_record.h"
+#include "ledger/journal.h"
 #include "records/real48.h"
 
 namespace vma {
@@ -57,7 +59,8 @@ struct BillRunState {
   Real48 interestTotal;
   int charged = 0;        // accounts charged (written)
   int billedToday = 0;    // accounts skipped: billed earlier today
-  bool interestPosted = false;
+  // The run's interest entry, once the first share is posted.
+  JournalPlace interestEntry;
   BillRunEnd end = BillRunEnd::kNotStarted;
 };
 

@@ -19,6 +19,7 @@
 #include "tui/help_bars.h"
 #include "tui/keyboard.h"
 #include "tui/messages.h"
+#include "tui/posting.h"
 #include "tui/screen.h"
 #include "tui/toolkit_state.h"
 
@@ -294,6 +295,9 @@ bool CloseSalesYear() {
   if (!CheckCurrentDrive()) return false;
   auto& disk = platform::P().disk();
   const int n = g_inventory.itemCount;
+  // Every item's counts move together: the whole file is one change.
+  Posting posting;
+  if (!posting.Began()) return false;
   std::vector<uint8_t> file;
   for (;;) {
     const int result = disk.ReadWholeFile(kInventoryFile, &file);
@@ -310,16 +314,8 @@ bool CloseSalesYear() {
     CloseItemYear(item);
     item.Pack(bytes);
   }
-  // Temporary file, fsync, rename: the old file stays whole until the new
-  // one is complete on the disk.
-  for (;;) {
-    const int result = disk.WriteWholeFile(kInventoryFile, file);
-    if (result == platform::kIoOk) break;
-    if (!RetryAfter(result)) return false;
-  }
-  // The open file is the one that was replaced.
-  ReopenInventory();
-  return true;
+  if (disk.WriteWholeFile(kInventoryFile, file) != platform::kIoOk) return false;
+  return posting.Commit();
 }
 
 void ResetInventoryReportState() { g_inventoryReports = InventoryReportState{}; }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "block_offset.h"
+#include "platform/company_lock.h"
 #include "platform/platform.h"
 #include "setup/setup_editor.h"
 #include "tui/keyboard.h"
@@ -177,9 +178,15 @@ void DrawSetupScreen() {
   }
 }
 
+namespace {
+// Thrown when the end is asked for while setup waits for a key.
+struct SetupEnd {};
+}  // namespace
+
 void ReadSetupKey() {
   auto& p = platform::P();
   for (;;) {
+    if (p.EndRequested()) throw SetupEnd{};
     SetCursor(g_scr.cursorNormal);
     ShowLockIndicators(p.ShiftFlags());
     if (p.KeyWaiting()) {
@@ -210,11 +217,34 @@ int WriteBackBlock() {
 
 int RunSetup() {
   ResetSetupState();
+  // Not while VMA runs here: the block it has in memory would be out of
+  // step with the one written, and two programs would share the files.
+  platform::CompanyLock lock;
+  if (lock.Acquire(".") == platform::CompanyLock::Result::HeldElsewhere) {
+    g_setup.consoleLine = kInUseLine;
+    return kSetupInUse;
+  }
   if (!LoadBlock()) {
     return g_setup.consoleLine == kMissingLine ? kSetupNoFile : kSetupWrongVersion;
   }
   SetUpSetupScreen();
   DrawSetupScreen();
+  g_hooks.endRequested = [] { throw SetupEnd{}; };
+  try {
+    RunMenu();
+  } catch (const SetupEnd&) {
+    // Ended before Quit & Save: the block stays as it was.
+    g_setup.file.Close();
+    auto& p = platform::P();
+    std::memcpy(p.VideoMemory(), g_setup.savedScreen.data(), kScreenSize);
+    SetCursor(true);
+    p.Present();
+    return kSetupEnded;
+  }
+  return g_setup.exitCode;
+}
+
+void RunMenu() {
   for (;;) {
     AcceptedOverImage();
     g_setup.upperCase = false;
@@ -240,7 +270,9 @@ int RunSetup() {
       case 'F': Toggle(OptionFlag(g_setup.accepted, 4)); break;
       case 'Z': Toggle(OptionFlag(g_setup.accepted, 5)); break;
       case 'Q':
-      case kEsc: return EndRun();
+      case kEsc:
+        g_setup.exitCode = EndRun();
+        return;
       default: SetupBeep(); continue;
     }
     RestoreStrips(g_setup.menuRows.data(), 2, 25, 1, 80);

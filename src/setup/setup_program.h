@@ -19,12 +19,17 @@ inline constexpr char kMissingLine[] = "VMA.EXE cannot be found\a";
 inline constexpr char kWrongVersionLine[] = "Incorrect Version of Velmor Accounting\a";
 // The block could not be written back on leaving.
 inline constexpr char kNotWrittenLine[] = "VMA.EXE cannot be written\a";
+// VMA (or another setup) runs in this directory: setup changes nothing.
+inline constexpr char kInUseLine[] = "VMA or setup is already running in this directory\a";
 
 // Exit codes of a run.
 inline constexpr int kSetupDone = 0;
 inline constexpr int kSetupNoFile = 1;
 inline constexpr int kSetupWrongVersion = 2;
 inline constexpr int kSetupNotWritten = 3;
+inline constexpr int kSetupInUse = 4;
+// Asked to end (a hang-up, a shutdown) before Quit & Save: nothing written.
+inline constexpr int kSetupEnded = 5;
 
 // The attribute of every element of setup's screen; one set for a
 // monochrome screen, one for colour.
@@ -63,6 +68,7 @@ struct SetupState {
   int savedCursorRow = 1;
   // The one line written to the shell when the run ends, or empty.
   std::string consoleLine;
+  int exitCode = 0;
 };
 
 extern SetupState g_setup;
@@ -72,6 +78,8 @@ extern SetupState g_setup;
 int RunSetup();
 
 void DrawSetupScreen();
+// The menu loop, until Quit & Save (g_setup.exitCode then tells how it went).
+void RunMenu();
 // Waits for a key, keeping the lock indicators of row 1 up to date; the key
 // results land in g_tk (an extended key has rawChar 0 and its scan code).
 void ReadSetupKey();

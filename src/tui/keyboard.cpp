@@ -27,9 +27,21 @@ void SetKeyResults(const platform::Key& key) {
   g_tk.scanCode = 0;
 }
 
+// A hang-up or termination signal ends the program the normal way when it
+// next looks for a key; a posting under way was either done or not begun.
+void EndIfRequested() {
+  if (g_hooks.endRequested == nullptr || !platform::P().EndRequested()) return;
+  auto end = g_hooks.endRequested;
+  g_hooks.endRequested = nullptr;
+  end();
+}
+
 }  // namespace
 
-bool KeyWaiting() { return platform::P().KeyWaiting(); }
+bool KeyWaiting() {
+  EndIfRequested();
+  return platform::P().KeyWaiting();
+}
 
 bool IsListMovementKey() {
   switch (g_tk.scanCode) {
@@ -55,6 +67,7 @@ void WaitKey() {
   auto& p = platform::P();
   // The user is about to wait: the time to make the files of the postings
   // durable and empty the intent log.
+  EndIfRequested();
   if (!p.KeyWaiting()) p.disk().Settle();
   for (;;) {
     while (!p.KeyWaiting()) {
@@ -62,6 +75,7 @@ void WaitKey() {
       SetCursor(g_scr.cursorNormal);
       p.Present();
       p.WaitForKeyOrTick();
+      EndIfRequested();
     }
     auto key = p.ReadKey();
     SetKeyResults(key);

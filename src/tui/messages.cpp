@@ -101,9 +101,15 @@ void SetMessageTemplateName(const std::string& name) {
   Table()[19].replace(0, kTemplateNameLength, Fitted(name, kTemplateNameLength));
 }
 
-void ShowMessage(int n) { ShowMessage(n, ""); }
+namespace {
 
-void ShowMessage(int n, const std::string& detail) {
+std::string Centred(const std::string& text) {
+  const std::string line = text.substr(0, kMessageWidth);
+  const size_t left = (kMessageWidth - line.size()) / 2;
+  return std::string(left, ' ') + line + std::string(kMessageWidth - line.size() - left, ' ');
+}
+
+void ShowBox(const std::string& text, const std::string& detail, bool question) {
   bool wasDialog = g_tk.dialogMode;
   SaveMessageArea();
   g_tk.errorFlag = 1;
@@ -112,10 +118,10 @@ void ShowMessage(int n, const std::string& detail) {
   int callerExit = g_tk.exitCode;
   if (g_tk.exitCode == kExitNoEscMarker || g_tk.exitCode == kExitFormMode) g_tk.exitCode = 0;
   DrawWindow(11, 15, 15, 66, Reverse(3), Reverse(3));
-  PutText(13, 18, MessageText(n));
+  PutText(13, 18, text);
   PutMessageDetail(detail);
   Beep(g_config.errorBeeper == 1);
-  if (n >= 0 && n < kFirstNotice) {
+  if (question) {
     AskYesNo();
   } else {
     WaitKey();
@@ -127,6 +133,16 @@ void ShowMessage(int n, const std::string& detail) {
     g_tk.dialogMode = false;
   }
 }
+
+}  // namespace
+
+void ShowMessage(int n) { ShowBox(MessageText(n), "", n >= 0 && n < kFirstNotice); }
+
+void ShowMessage(int n, const std::string& detail) {
+  ShowBox(MessageText(n), detail, n >= 0 && n < kFirstNotice);
+}
+
+void ShowNotice(const std::string& text) { ShowBox(Centred(text), "", false); }
 
 void PutMessageDetail(const std::string& detail) {
   // The lines go above and below the text, centred in the box.

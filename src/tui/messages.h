@@ -37,6 +37,14 @@ void ShowMessage(int n);
 void ShowMessage(int n, const std::string& detail);
 // Puts such a detail into the message box drawn at rows 11-15, columns 15-66.
 void PutMessageDetail(const std::string& detail);
+// A notice of the program's own (46 characters at most) in the same box,
+// closed by any key; it sets the error flag as the messages do.
+void ShowNotice(const std::string& text);
+
+// The notices of amounts that no field could hold (a damaged file).
+inline constexpr const char* kDamagedAmountNotice = "Amount in the File is Damaged - Press any key";
+inline constexpr const char* kInterestRateNotice = "Interest Rate Out of Range - Press any key";
+inline constexpr const char* kTaxRateNotice = "Sales Tax Rate Out of Range - Press any key";
 // Reads the waiting key; Esc asks question n. Callers go on while the
 // result code is 'Y'.
 void CheckPause(int n);

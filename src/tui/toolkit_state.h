@@ -39,6 +39,9 @@ struct ToolkitHooks {
   void (*afterWholeMainScreen)() = nullptr;  // list target, print width
   bool (*hotKey)(int ch) = nullptr;        // Ctrl-A/D/T outside dialogs; true = consumed
   void (*stepPrintDestination)() = nullptr;  // Ctrl-P
+  // The platform asks the program to end (a hang-up, a termination signal,
+  // the terminal gone): run at the next wait for a key; it does not return.
+  void (*endRequested)() = nullptr;
 };
 
 extern ToolkitHooks g_hooks;

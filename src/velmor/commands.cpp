@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <ostream>
 
+#include "velmor/backup_commands.h"
 #include "velmor/company_commands.h"
 #include "velmor/export_command.h"
 
@@ -20,6 +21,8 @@ const std::vector<Command> kCommands = {
     {"new", "DIR", "make a new company in the directory DIR", RunNewCommand},
     {"export", "journal|csv [--year Y | --from D --to D] [FILE|DIR]",
      "the journals for hledger/ledger, or the files as CSV", RunExportCommand},
+    {"backups", "[--keep DAYS]", "list the daily backups, or keep DAYS days of them", RunBackupsCommand},
+    {"restore", "NAME", "put a backup back (today's files are saved first)", RunRestoreCommand},
     {"help", "[COMMAND]", "this list, or the usage of one command", RunHelp},
 };
 

@@ -103,11 +103,14 @@ for report in G H I J; do
 done
 send_keys Escape
 wait_for_no_text " Reports " 10 || fail "the menu did not close"
+# While VMA runs, the export keeps out of the company; once it has ended the
+# installed velmor exports the demo.
+(cd "$clone/demo" && "$prefix/bin/velmor" export journal >/dev/null 2>"$E2E_DIR/export.err")
+[ $? = 1 ] && grep -q "running" "$E2E_DIR/export.err" || fail "export beside a running VMA: $(cat "$E2E_DIR/export.err")"
 send_keys Escape
 wait_for_text "Quit to DOS" 10 || fail "no quit question"
 send_keys Y
 wait_for_no_text "F9=VelLink" 10 || fail "VMA did not end"
-# The installed velmor exports the demo.
 (cd "$clone/demo" && "$prefix/bin/velmor" export journal "$E2E_DIR/demo.journal") || fail "export of the demo"
 transactions=$(grep -c '^20[0-9][0-9]-' "$E2E_DIR/demo.journal")
 [ "$transactions" -gt 1000 ] || fail "the demo's journal holds $transactions transactions"

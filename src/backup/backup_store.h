@@ -1,0 +1,86 @@
+// The backups of a company, kept in the folder BACKUP of its directory:
+// one folder a backup, named after the day (BACKUP\20261222), with more
+// made the same day numbered after it (20261222.1, made before a restore).
+// A backup folder holds copies of the company's files under their own
+// names, SETTINGS.BLK and its list of contents (manifest.h).
+//
+// A backup is made in BACKUP\NEW.TMP and renamed into place once every file
+// is written and synced, so a folder with a backup's name is always whole.
+// A file that equals the previous backup's copy (the journals and totals of
+// past days and years, templates, anything unchanged) is given a second name
+// (a hard link) instead of a new copy: each backup is complete on its own
+// and a restore copies from one folder, while unchanged files take their
+// room only once. Folders are removed by renaming them to NAME.DEL first,
+// so a removal cut short never leaves a half backup under a backup's name;
+// leftovers of either kind are removed the next time.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "backup/manifest.h"
+#include "platform/disk.h"
+#include "platform/platform.h"
+
+namespace vma::backup {
+
+inline constexpr char kBackupDir[] = "BACKUP";
+// The owner's setting: a line KEEP=14 (days of backups kept).
+inline constexpr char kSettingFile[] = "BACKUP\\BACKUP.CFG";
+inline constexpr int kDefaultKeepDays = 14;
+inline constexpr int kMostKeepDays = 9999;
+// What a backup leaves free at the least, for the day's own work.
+inline constexpr int64_t kRoomLeft = 1 << 20;
+
+struct BackupInfo {
+  std::string name;  // "20261222" or "20261222.1"
+  int date = 0;      // 20261222
+  int number = 0;    // 0 for the day's own backup, then 1, 2, ...
+  std::optional<Manifest> manifest;  // empty when the folder is no whole backup
+  bool Whole() const { return manifest.has_value(); }
+};
+
+// Folders of BACKUP named like a backup, whole or not, oldest first.
+std::vector<BackupInfo> ListBackups(platform::Disk& disk);
+// The DOS name of a backup folder, or of a file in it.
+std::string BackupPath(const std::string& name, const std::string& file = "");
+
+// "20261222": the name of a day's own backup.
+std::string DayName(const platform::DateTime& when);
+// The next free name of the day after its own backup: "20261222.1", ...
+std::string NextExtraName(platform::Disk& disk, const platform::DateTime& when);
+// "2026-12-22 10:00:05".
+std::string StampOf(const platform::DateTime& when);
+
+struct KeepSetting {
+  int days = kDefaultKeepDays;
+  bool fileFound = false;
+  std::string problem;  // a line that could not be used, with what was kept instead
+};
+KeepSetting ReadKeepSetting(platform::Disk& disk);
+int WriteKeepSetting(platform::Disk& disk, int days);
+
+struct BackupResult {
+  int io = platform::kIoOk;  // what stopped it, or kIoOk
+  std::string file;          // the DOS name it stopped at
+  bool made = false;
+  std::string name;
+  int64_t totalBytes = 0;  // the company's files it holds
+  int64_t newBytes = 0;    // the bytes it wrote; the rest it shares
+};
+
+// Makes the backup `name` of the company's files now. Nothing older is
+// touched; on failure nothing of the new backup is left behind.
+BackupResult MakeBackup(platform::Disk& disk, const platform::DateTime& now, const std::string& name,
+                        const std::string& what);
+
+// Removes the whole backups of all but the newest keepDays days that have
+// one; never `spare`. The names removed.
+std::vector<std::string> RemoveOldBackups(platform::Disk& disk, int keepDays, const std::string& spare);
+
+// Removes a folder with everything in it.
+int RemoveTree(platform::Disk& disk, const std::string& dir);
+
+}  // namespace vma::backup

@@ -1,0 +1,99 @@
+// The company's files as a backup sees them, and the settings block inside
+// the company's VMA.
+#include "backup/company_files.h"
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+
+#include "core/settings_section.h"
+
+namespace vma::backup {
+
+namespace {
+
+using platform::DosFile;
+
+// Every data file ends in .VMA, journals and totals included.
+constexpr const char* kDataPatterns[] = {"*.VMA", "VMA.ENV"};
+constexpr const char* kOtherPatterns[] = {"*.KEY", "*.TEM", "*.STM", "LPT.CFG"};
+constexpr size_t kVersionBytes = 5;  // ShortString[4]
+
+int OpenCompanyVma(platform::Disk& disk, bool write, DosFile* file) {
+  int rc = platform::kIoFileNotFound;
+  for (const char* name : {"VMA", "VMA.EXE"}) {
+    rc = write ? disk.Open(name, file) : disk.OpenRead(name, file);
+    if (rc != platform::kIoFileNotFound) return rc;
+  }
+  return rc;
+}
+
+// The block's offset in the open executable; empty when it has none.
+std::optional<uint64_t> BlockOffset(DosFile& file) {
+  const int64_t size = file.Size();
+  if (size < 0) return std::nullopt;
+  auto read = [&](uint64_t offset, void* out, size_t count) {
+    size_t got = 0;
+    return file.Seek(int64_t(offset)) == platform::kIoOk && file.Read(out, count, &got) == platform::kIoOk &&
+           got == count;
+  };
+  std::string why;
+  return FindSettingsSection(read, uint64_t(size), &why);
+}
+
+}  // namespace
+
+std::vector<std::string> CompanyFiles(platform::Disk& disk) {
+  std::vector<std::string> names;
+  for (const char* pattern : kDataPatterns) {
+    for (auto& n : disk.Search(pattern)) names.push_back(std::move(n));
+  }
+  for (const char* pattern : kOtherPatterns) {
+    for (auto& n : disk.Search(pattern)) names.push_back(std::move(n));
+  }
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  return names;
+}
+
+bool HoldsBooks(platform::Disk& disk) {
+  for (const char* pattern : kDataPatterns) {
+    if (!disk.Search(pattern).empty()) return true;
+  }
+  return false;
+}
+
+int ReadCompanyBlock(platform::Disk& disk, SettingsBlock* block) {
+  DosFile file;
+  int rc = OpenCompanyVma(disk, false, &file);
+  if (rc != platform::kIoOk) return rc;
+  const auto offset = BlockOffset(file);
+  if (!offset) return platform::kIoFileNotFound;
+  size_t got = 0;
+  rc = file.Seek(int64_t(*offset));
+  if (rc == platform::kIoOk) rc = file.Read(block->data(), block->size(), &got);
+  if (rc == platform::kIoOk && got != block->size()) rc = platform::kIoReadError;
+  const int closed = file.Close();
+  return rc != platform::kIoOk ? rc : closed;
+}
+
+int WriteCompanyBlock(platform::Disk& disk, const SettingsBlock& block) {
+  DosFile file;
+  int rc = OpenCompanyVma(disk, true, &file);
+  if (rc != platform::kIoOk) return rc;
+  const auto offset = BlockOffset(file);
+  if (!offset) return platform::kIoFileNotFound;
+  uint8_t version[kVersionBytes] = {};
+  size_t got = 0;
+  rc = file.Seek(int64_t(*offset));
+  if (rc == platform::kIoOk) rc = file.Read(version, sizeof version, &got);
+  if (rc == platform::kIoOk && got != sizeof version) rc = platform::kIoReadError;
+  if (rc == platform::kIoOk && std::memcmp(version, block.data(), kVersionBytes) != 0) rc = kBlockOtherVersion;
+  if (rc == platform::kIoOk) rc = file.Seek(int64_t(*offset));
+  if (rc == platform::kIoOk) rc = file.Write(block.data(), block.size());
+  if (rc == platform::kIoOk) rc = file.Sync();
+  const int closed = file.Close();
+  return rc != platform::kIoOk ? rc : closed;
+}
+
+}  // namespace vma::backup

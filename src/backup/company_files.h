@@ -1,0 +1,36 @@
+// What a backup holds of a company directory: its data files (accounts and
+// items with their key files, check register, groups and disbursements,
+// every journal and totals file), the state file VMA.ENV, the templates,
+// the statement copies kept beside them, LPT.CFG, and the 310-byte settings
+// block of the company's VMA (not the executable itself).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/config_block.h"
+#include "platform/disk.h"
+
+namespace vma::backup {
+
+using SettingsBlock = std::array<uint8_t, kConfigBlockBytes>;
+
+// The company's files that a backup copies, upper case, sorted.
+std::vector<std::string> CompanyFiles(platform::Disk& disk);
+// True once the directory holds books: a data file or the state file. A new
+// directory with nothing but templates has nothing worth a backup.
+bool HoldsBooks(platform::Disk& disk);
+
+// The settings block of the company's VMA (or VMA.EXE). kIoFileNotFound when
+// there is no such executable or it carries no settings section.
+int ReadCompanyBlock(platform::Disk& disk, SettingsBlock* block);
+// Writes the block back into the company's VMA at its offset, as setup
+// does, and syncs it. kIoFileNotFound as above; kBlockOtherVersion when the
+// executable's block carries another version text than this one (nothing
+// is written then).
+inline constexpr int kBlockOtherVersion = -2;
+int WriteCompanyBlock(platform::Disk& disk, const SettingsBlock& block);
+
+}  // namespace vma::backup

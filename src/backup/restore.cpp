@@ -1,0 +1,163 @@
+// Restoring a backup, and finishing a restore cut short.
+#include "backup/restore.h"
+
+#include <algorithm>
+#include <cctype>
+#include <set>
+
+#include "backup/company_files.h"
+#include "platform/disk_change.h"
+
+namespace vma::backup {
+
+namespace {
+
+using platform::Disk;
+using platform::kIoOk;
+
+std::string Upper(std::string text) {
+  for (char& c : text) c = char(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// Every copy of the backup is there with the bytes it was made with.
+bool CheckCopies(Disk& disk, const BackupInfo& backup, std::string* damaged) {
+  for (const auto& f : backup.manifest->files) {
+    std::vector<uint8_t> bytes;
+    const std::string path = BackupPath(backup.name, f.name);
+    if (disk.ReadWholeFile(path, &bytes) != kIoOk || int64_t(bytes.size()) != f.size ||
+        platform::Crc32(bytes.data(), bytes.size()) != f.crc) {
+      *damaged = path;
+      return false;
+    }
+  }
+  if (backup.manifest->hasBlock) {
+    std::vector<uint8_t> bytes;
+    const std::string path = BackupPath(backup.name, kBlockFileName);
+    if (disk.ReadWholeFile(path, &bytes) != kIoOk || bytes.size() != kConfigBlockBytes ||
+        platform::Crc32(bytes.data(), bytes.size()) != backup.manifest->blockCrc) {
+      *damaged = path;
+      return false;
+    }
+  }
+  return true;
+}
+
+// The backup's files copied over the company's, and the company's files it
+// does not hold removed. Running it again gives the same result.
+int PutFilesBack(Disk& disk, const BackupInfo& backup, std::string* stoppedAt) {
+  std::set<std::string> held;
+  for (const auto& f : backup.manifest->files) {
+    held.insert(f.name);
+    std::vector<uint8_t> bytes, now;
+    int rc = disk.ReadWholeFile(BackupPath(backup.name, f.name), &bytes);
+    // A file that holds the backup's bytes already is left as it is.
+    if (rc == kIoOk && disk.ReadWholeFile(f.name, &now) == kIoOk && now == bytes) continue;
+    if (rc == kIoOk) rc = disk.WriteWholeFile(f.name, bytes);
+    if (rc != kIoOk) {
+      *stoppedAt = f.name;
+      return rc;
+    }
+  }
+  for (const std::string& name : CompanyFiles(disk)) {
+    if (held.count(name) != 0) continue;
+    const int rc = disk.Remove(name);
+    if (rc != kIoOk) {
+      *stoppedAt = name;
+      return rc;
+    }
+  }
+  return disk.SyncDir(".");
+}
+
+const BackupInfo* FindBackup(const std::vector<BackupInfo>& backups, const std::string& name) {
+  for (const auto& b : backups) {
+    if (b.name == Upper(name)) return &b;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::string CutRestoreName(Disk& disk) {
+  std::vector<uint8_t> bytes;
+  if (disk.ReadWholeFile(kRestoreMark, &bytes) != kIoOk) return "";
+  std::string name(bytes.begin(), bytes.end());
+  while (!name.empty() && (name.back() == '\n' || name.back() == '\r')) name.pop_back();
+  // An empty mark still stands for a restore cut short.
+  return name.empty() ? "?" : name;
+}
+
+CutRestore FinishCutRestore(Disk& disk) {
+  CutRestore cut;
+  cut.name = CutRestoreName(disk);
+  if (cut.name.empty()) return cut;
+  cut.found = true;
+  const std::vector<BackupInfo> backups = ListBackups(disk);
+  const BackupInfo* backup = FindBackup(backups, cut.name);
+  std::string where;
+  if (backup == nullptr || !backup->Whole()) {
+    cut.io = platform::kIoFileNotFound;
+    return cut;
+  }
+  cut.io = PutFilesBack(disk, *backup, &where);
+  if (cut.io == kIoOk) cut.io = disk.Remove(kRestoreMark);
+  return cut;
+}
+
+RestoreResult RestoreBackup(Disk& disk, const platform::DateTime& now, const std::string& name) {
+  RestoreResult r;
+  r.io = disk.Recover().io;
+  if (r.io != kIoOk) {
+    r.status = RestoreStatus::NotRecovered;
+    return r;
+  }
+  const std::vector<BackupInfo> backups = ListBackups(disk);
+  const BackupInfo* backup = FindBackup(backups, name);
+  if (backup == nullptr) {
+    r.status = RestoreStatus::NoSuchBackup;
+    return r;
+  }
+  if (!backup->Whole()) {
+    r.status = RestoreStatus::NotWhole;
+    return r;
+  }
+  if (!CheckCopies(disk, *backup, &r.file)) {
+    r.status = RestoreStatus::Damaged;
+    return r;
+  }
+
+  r.aside = NextExtraName(disk, now);
+  const BackupResult aside = MakeBackup(disk, now, r.aside, "before restoring " + backup->name);
+  if (!aside.made) {
+    r.status = RestoreStatus::AsideFailed;
+    r.io = aside.io;
+    r.file = aside.file;
+    r.aside.clear();
+    return r;
+  }
+
+  if (backup->manifest->hasBlock) {
+    std::vector<uint8_t> bytes;
+    r.block = disk.ReadWholeFile(BackupPath(backup->name, kBlockFileName), &bytes);
+    if (r.block == kIoOk) {
+      SettingsBlock block;
+      std::copy(bytes.begin(), bytes.end(), block.begin());
+      r.block = WriteCompanyBlock(disk, block);
+    }
+  }
+
+  const std::string mark = backup->name + "\n";
+  r.io = disk.WriteWholeFile(kRestoreMark, std::vector<uint8_t>(mark.begin(), mark.end()));
+  if (r.io != kIoOk) {
+    r.status = RestoreStatus::Failed;
+    r.file = kRestoreMark;
+    return r;
+  }
+  r.io = PutFilesBack(disk, *backup, &r.file);
+  if (r.io == kIoOk) r.io = disk.Remove(kRestoreMark);
+  if (r.io != kIoOk) r.status = RestoreStatus::Failed;
+  return r;
+}
+
+}  // namespace vma::backup

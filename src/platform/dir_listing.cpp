@@ -1,0 +1,124 @@
+// Directory listings kept in memory, read again when the directory changed
+// behind the program's back.
+#include "platform/dir_listing.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+namespace vma::platform {
+
+namespace {
+
+// Only a few directories are ever looked in; more are dropped, not kept.
+constexpr size_t kMaxListings = 16;
+
+std::string UpperAscii(std::string text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return text;
+}
+
+bool Before(const timespec& a, const timespec& b) {
+  return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+}
+
+bool Same(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+// The clock the file systems stamp changes with.
+timespec Tick() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME_COARSE, &now);
+  return now;
+}
+
+void Add(std::map<std::string, std::set<std::string>>* names, const std::string& name) {
+  if (name.empty() || name == "." || name == "..") return;
+  (*names)[UpperAscii(name)].insert(name);
+}
+
+void Drop(std::map<std::string, std::set<std::string>>* names, const std::string& name) {
+  const auto it = names->find(UpperAscii(name));
+  if (it == names->end()) return;
+  it->second.erase(name);
+  if (it->second.empty()) names->erase(it);
+}
+
+}  // namespace
+
+bool DirListing::Read(const std::string& dir, Listing* listing) {
+  ++readings_;
+  *listing = Listing{};
+  // The tick is taken first: a change after it is stamped with it or a
+  // later one, so a directory stamped before it cannot change unseen.
+  const timespec tick = Tick();
+  DIR* d = opendir(dir.c_str());
+  if (d == nullptr) return false;
+  struct stat st;
+  if (fstat(dirfd(d), &st) != 0) {
+    closedir(d);
+    return false;
+  }
+  while (dirent* entry = readdir(d)) Add(&listing->names, entry->d_name);
+  closedir(d);
+  listing->valid = true;
+  listing->dev = st.st_dev;
+  listing->ino = st.st_ino;
+  listing->mtime = st.st_mtim;
+  listing->trusted = Before(st.st_mtim, tick);
+  return true;
+}
+
+bool DirListing::Current(const std::string& dir, Listing** listing) {
+  struct stat st;
+  if (stat(dir.c_str(), &st) != 0) {
+    dirs_.erase(dir);
+    return false;
+  }
+  if (dirs_.size() >= kMaxListings && dirs_.find(dir) == dirs_.end()) dirs_.clear();
+  Listing& l = dirs_[dir];
+  const bool current = l.valid && l.trusted && l.dev == st.st_dev && l.ino == st.st_ino && Same(l.mtime, st.st_mtim);
+  if (!current && !Read(dir, &l)) {
+    dirs_.erase(dir);
+    return false;
+  }
+  *listing = &l;
+  return true;
+}
+
+std::string DirListing::Find(const std::string& dir, const std::string& upperName) {
+  Listing* l = nullptr;
+  if (!Current(dir, &l)) return std::string();
+  const auto it = l->names.find(upperName);
+  // The set is in byte order, where upper case comes first.
+  return it == l->names.end() ? std::string() : *it->second.begin();
+}
+
+bool DirListing::BeforeChange(const std::string& dir) {
+  const auto it = dirs_.find(dir);
+  if (it == dirs_.end() || !it->second.valid || !it->second.trusted) return false;
+  struct stat st;
+  const Listing& l = it->second;
+  return stat(dir.c_str(), &st) == 0 && l.dev == st.st_dev && l.ino == st.st_ino && Same(l.mtime, st.st_mtim);
+}
+
+void DirListing::AfterChange(const std::string& dir, bool wasCurrent, const std::string& added,
+                             const std::string& removed) {
+  const auto it = dirs_.find(dir);
+  if (it == dirs_.end()) return;
+  Listing& l = it->second;
+  struct stat st;
+  const timespec tick = Tick();
+  if (!wasCurrent || stat(dir.c_str(), &st) != 0 || l.dev != st.st_dev || l.ino != st.st_ino) {
+    l.valid = false;
+    return;
+  }
+  if (!removed.empty()) Drop(&l.names, removed);
+  if (!added.empty()) Add(&l.names, added);
+  l.mtime = st.st_mtim;
+  // Another program's change in this same tick would leave the time as it
+  // is now: until the tick has passed, look-ups read the directory again.
+  l.trusted = Before(st.st_mtim, tick);
+}
+
+}  // namespace vma::platform
