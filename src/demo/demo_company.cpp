@@ -120,7 +120,8 @@ struct Postings {
 
 class Year {
  public:
-  Year(const Day& start, const Day& end) : start_(start), end_(end), random_(0x5EED0000ull + 2026) {}
+  Year(const Day& start, const Day& end, bool (*stopped)())
+      : start_(start), end_(end), stopped_(stopped), random_(0x5EED0000ull + 2026) {}
   void Build(std::ostream& log);
 
  private:
@@ -162,6 +163,7 @@ class Year {
   static constexpr const char* kClerks[3] = {"JK", "MB", "TS"};
 
   Day start_, end_;
+  bool (*stopped_)();
   Random random_;
   CompanyData files_;
   std::vector<int> stock_;      // the items' stock as this session leaves it
@@ -817,6 +819,7 @@ void Year::Build(std::ostream& log) {
   int month = -1;
   for (; day <= end_; day = AddDays(day, 1)) {
     if (!IsBusinessDay(day)) continue;
+    if (stopped_()) throw std::runtime_error("stopped on " + day.Iso());
     if (day.month != month) {
       month = day.month;
       log << "demo: " << day.year << "-" << TwoDigits(day.month) << "\n" << std::flush;
@@ -905,7 +908,7 @@ void PrintCheckReports(const Day& day, int quarter, const std::string& outDir) {
   }, "SUMMARY.TXT", "SUMMARY.TXT");
 }
 
-void BuildDemoCompany(const Day& end, std::ostream& log) {
+void BuildDemoCompany(const Day& end, int months, std::ostream& log, bool (*stopped)()) {
   // What a first start leaves in an empty directory goes, so that the
   // opening session is a first start too.
   platform::Disk disk;
@@ -913,9 +916,12 @@ void BuildDemoCompany(const Day& end, std::ostream& log) {
                            "INVENTRY.KEY", "GROUPS.VMA", "DISBURSE.VMA", "CHECKS.VMA", "VMA.ENV"}) {
     if (disk.Exists(name)) disk.Remove(name);
   }
-  Day start{end.year - 1, end.month, std::min(end.day, exporting::DaysInMonth(end.year - 1, end.month))};
+  // The day after the same day so many months before.
+  const int first = end.year * 12 + end.month - 1 - months;
+  Day start{first / 12, first % 12 + 1, 0};
+  start.day = std::min(end.day, exporting::DaysInMonth(start.year, start.month));
   start = AddDays(start, 1);
-  Year year(start, end);
+  Year year(start, end, stopped);
   year.Build(log);
 }
 
