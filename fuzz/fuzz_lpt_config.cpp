@@ -1,4 +1,4 @@
-// LPT.CFG, the printer port settings: parsed as text, and read through the
+// LPT.CFG, the printer and cash drawer port settings: parsed as text, and read through the
 // disk by the printer ports as the terminal backend uses them. No port is
 // opened: a fuzzed file may name any device or command.
 #include <cstdlib>
@@ -6,6 +6,7 @@
 
 #include "fuzz_support.h"
 #include "platform/disk.h"
+#include "platform/port_config.h"
 #include "platform/printer_ports.h"
 
 using namespace vma;
@@ -22,10 +23,13 @@ void Check(const std::string& target) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   InScratch here;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  for (const std::string& target : platform::ParseLptConfig(text)) Check(target);
+  const platform::PortConfig config = platform::ParsePortConfig(text);
+  for (const std::string& target : config.printers) Check(target);
+  Check(config.serial);
   ResetDirectory({{"LPT.CFG", Bytes(data, data + size)}});
   platform::Disk disk;
   platform::PrinterPorts ports(&disk);
   for (int port = -1; port <= 4; ++port) Check(ports.Target(port));
+  Check(ports.SerialDevice());
   return 0;
 }
