@@ -5,6 +5,8 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+
 namespace vma::platform {
 
 namespace {
@@ -32,19 +34,25 @@ timespec Tick() {
   return now;
 }
 
-void Add(std::map<std::string, std::set<std::string>>* names, const std::string& name) {
-  if (name.empty() || name == "." || name == "..") return;
-  (*names)[UpperAscii(name)].insert(name);
-}
-
-void Drop(std::map<std::string, std::set<std::string>>* names, const std::string& name) {
-  const auto it = names->find(UpperAscii(name));
-  if (it == names->end()) return;
-  it->second.erase(name);
-  if (it->second.empty()) names->erase(it);
-}
+bool Listed(const std::string& name) { return !name.empty() && name != "." && name != ".."; }
 
 }  // namespace
+
+void DirListing::Add(Listing* listing, const std::string& name) {
+  if (!Listed(name)) return;
+  Listing::Entry entry{UpperAscii(name), name};
+  auto& entries = listing->entries;
+  const auto at = std::lower_bound(entries.begin(), entries.end(), entry);
+  if (at != entries.end() && at->name == name) return;
+  entries.insert(at, std::move(entry));
+}
+
+void DirListing::Drop(Listing* listing, const std::string& name) {
+  const Listing::Entry entry{UpperAscii(name), name};
+  auto& entries = listing->entries;
+  const auto at = std::lower_bound(entries.begin(), entries.end(), entry);
+  if (at != entries.end() && at->name == name) entries.erase(at);
+}
 
 bool DirListing::Read(const std::string& dir, Listing* listing) {
   ++readings_;
@@ -59,8 +67,12 @@ bool DirListing::Read(const std::string& dir, Listing* listing) {
     closedir(d);
     return false;
   }
-  while (dirent* entry = readdir(d)) Add(&listing->names, entry->d_name);
+  while (dirent* entry = readdir(d)) {
+    std::string name = entry->d_name;
+    if (Listed(name)) listing->entries.push_back({UpperAscii(name), std::move(name)});
+  }
   closedir(d);
+  std::sort(listing->entries.begin(), listing->entries.end());
   listing->valid = true;
   listing->dev = st.st_dev;
   listing->ino = st.st_ino;
@@ -89,9 +101,10 @@ bool DirListing::Current(const std::string& dir, Listing** listing) {
 std::string DirListing::Find(const std::string& dir, const std::string& upperName) {
   Listing* l = nullptr;
   if (!Current(dir, &l)) return std::string();
-  const auto it = l->names.find(upperName);
-  // The set is in byte order, where upper case comes first.
-  return it == l->names.end() ? std::string() : *it->second.begin();
+  // The first of the name's entries in byte order, where upper case comes
+  // first.
+  const auto at = std::lower_bound(l->entries.begin(), l->entries.end(), Listing::Entry{upperName, std::string()});
+  return at == l->entries.end() || at->upper != upperName ? std::string() : at->name;
 }
 
 bool DirListing::BeforeChange(const std::string& dir) {
@@ -113,8 +126,8 @@ void DirListing::AfterChange(const std::string& dir, bool wasCurrent, const std:
     l.valid = false;
     return;
   }
-  if (!removed.empty()) Drop(&l.names, removed);
-  if (!added.empty()) Add(&l.names, added);
+  if (!removed.empty()) Drop(&l, removed);
+  if (!added.empty()) Add(&l, added);
   l.mtime = st.st_mtim;
   // Another program's change in this same tick would leave the time as it
   // is now: until the tick has passed, look-ups read the directory again.

@@ -20,8 +20,8 @@
 
 #include <ctime>
 #include <map>
-#include <set>
 #include <string>
+#include <vector>
 
 namespace vma::platform {
 
@@ -49,12 +49,21 @@ class DirListing {
     dev_t dev = 0;
     ino_t ino = 0;
     timespec mtime{};
-    // Upper-cased name -> the entries that upper-case to it.
-    std::map<std::string, std::set<std::string>> names;
+    // Every entry with its upper-cased name, in the order of (upper, name):
+    // the first of an upper-cased name is the one a look-up gives.
+    struct Entry {
+      std::string upper, name;
+      bool operator<(const Entry& other) const {
+        return upper != other.upper ? upper < other.upper : name < other.name;
+      }
+    };
+    std::vector<Entry> entries;
   };
   // Listing of dir as the directory stands now; false when it cannot be read.
   bool Current(const std::string& dir, Listing** listing);
   bool Read(const std::string& dir, Listing* listing);
+  static void Add(Listing* listing, const std::string& name);
+  static void Drop(Listing* listing, const std::string& name);
 
   std::map<std::string, Listing> dirs_;
   int readings_ = 0;
