@@ -395,6 +395,13 @@ TEST(DailyBackupTest, AFullDiskOrARefusedFolderIsSaidOnceTheDayBeginsAndNothingO
          });
        },
        "No backup today: BACKUP not writable"},
+      {"a company file that cannot be read",
+       [](platform::Disk& d) {
+         d.SetFault([](DiskOp op, const std::string& name) {
+           return op == DiskOp::Open && name == "TOTR25.VMA" ? platform::kIoAccessDenied : 0;
+         });
+       },
+       "No backup today: TOTR25.VMA unreadable"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

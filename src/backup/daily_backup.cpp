@@ -12,6 +12,8 @@ StartUpBackup g_startUpBackup;
 namespace {
 
 constexpr char kStartOfDay[] = "start of the day";
+// What the banner's window holds on one line.
+constexpr size_t kNoticeWidth = 40;
 
 // A whole backup made at a start of that day: the day's own, or the one
 // made under the next name beside a folder that only has the day's name.
@@ -70,11 +72,15 @@ std::string CutRestoreLine() {
 std::string BackupNotice() {
   if (CutRestoreStopsStart()) return "A restore was cut short: velmor restore";
   if (g_startUpBackup.daily.status != DailyStatus::Failed) return "";
-  switch (g_startUpBackup.daily.backup.io) {
-    case platform::kIoDiskFull: return "No backup today: the disk is FULL";
-    case platform::kIoAccessDenied: return "No backup today: BACKUP not writable";
-    default: return "No backup today: Disk Drive ERROR";
+  const BackupResult& failed = g_startUpBackup.daily.backup;
+  if (failed.io == platform::kIoDiskFull) return "No backup today: the disk is FULL";
+  // A company file (or VMA, for its settings) that could not be read.
+  if (failed.file.rfind(std::string(kBackupDir) + "\\", 0) != 0 && failed.file != kBackupDir) {
+    const std::string named = "No backup today: " + failed.file + " unreadable";
+    return named.size() <= kNoticeWidth ? named : "No backup today: a file is unreadable";
   }
+  if (failed.io == platform::kIoAccessDenied) return "No backup today: BACKUP not writable";
+  return "No backup today: Disk Drive ERROR";
 }
 
 }  // namespace vma::backup
