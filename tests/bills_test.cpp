@@ -330,6 +330,17 @@ TEST_F(BillsTest, ZeroBalanceBillsSwitchBillsBalancesBelowOneCent) {
   }
 }
 
+TEST_F(BillsTest, AmountsBeyondAnyFieldStopTheRunWithANoticeAndChargeNothing) {
+  // A damaged record: past-due amounts no field could show.
+  Start({{"HUGE CO", 1, 1, 0, 1e30, 1e30, 1e30}});
+  const auto before = Record(1);
+  Select(1);
+  Bills({"N", "Enter", "Enter"});
+  EXPECT_TRUE(ShowedAnywhere("Amount in the File is Damaged"));
+  EXPECT_EQ(Record(1), before);
+  EXPECT_TRUE(InterestPosted().empty());
+}
+
 TEST_F(BillsTest, MissingTemplateChangesNothingNotEvenACopy) {
   std::filesystem::remove(dir.File("STATMENT.TEM"));
   dir.WriteText("00001.STM", "LAST MONTH\r\n");
