@@ -8,6 +8,9 @@ packages=(
   clang libclang-rt-dev faketime
   # the export tests read what velmor export writes
   python3 hledger ledger
+  # printing to CUPS queues, and the test's own CUPS with a PDF queue whose
+  # pages it renders
+  libcups2-dev cups cups-client cups-ipp-utils cups-filters poppler-utils
 )
 # the README's picture of the main screen: the PC's font and colours
 [ "${1:-}" = picture ] && packages+=(ansilove)

@@ -543,6 +543,8 @@ TEST(RestoreTest, ARestoreCutShortIsFinishedAtTheNextStartOrKeepsVmaFromStarting
     if (faultStays) {
       // Nothing is loaded or written, VMA.ENV included.
       EXPECT_EQ(code, kExitCutRestore);
+      EXPECT_NE(g_vmaConsoleLine.find("Run velmor restore 20261221 to finish it"), std::string::npos)
+          << g_vmaConsoleLine;
       EXPECT_EQ(Snapshot(dir.path()), half);
       EXPECT_TRUE(dir.Exists("BACKUP/RESTORE.RUN"));
     } else {

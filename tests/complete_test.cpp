@@ -27,6 +27,7 @@
 #include "harness.h"
 #include "inventory/inventory_file.h"
 #include "inventory_test_fixture.h"
+#include "invoice_test_fixture.h"
 #include "invoice/complete.h"
 #include "invoice/invoice_entry.h"
 #include "invoice/line_buffer.h"
@@ -41,12 +42,6 @@
 namespace vma::test {
 namespace {
 
-std::string Pad(const std::string& text, size_t width) {
-  std::string out = text;
-  out.resize(width, ' ');
-  return out;
-}
-
 
 double RealAt(const std::vector<uint8_t>& bytes, size_t offset) {
   return Real48::FromBytes(&bytes[offset]).ToDouble();
@@ -60,18 +55,6 @@ constexpr size_t kDueAt = 336, kDue30At = 342, kDue60At = 348, kLastBillAt = 324
 constexpr size_t kSalesCodeAt = 14, kMethodAt = 19, kAccountAt = 21, kGrandTotalAt = 23 + 6 * 6;
 // Documents counters in VMA.ENV.
 constexpr size_t kCountersAt = 14544 + 444;
-
-// A line as invoice entry composes it.
-InvoiceLine MakeLine(const std::string& id, int quantity, double price, char type, bool taxed) {
-  InvoiceLine line;
-  line.quantity = uint16_t(quantity);
-  line.unitPrice = Real48::Of(price);
-  char amounts[40];
-  std::snprintf(amounts, sizeof amounts, "%5d %c%c%9.2f%9.2f", quantity, type, taxed ? '+' : ' ', price,
-                quantity * price);
-  line.text = Pad(id, 10) + " " + Pad("Goods", 26) + amounts;
-  return line;
-}
 
 class CompleteTest : public ::testing::Test {
  protected:
@@ -650,6 +633,36 @@ TEST_F(CompleteTest, PrintingToAFullDiskPostsNothing) {
   EXPECT_TRUE(Showed(msg::kDiskFull));
   EXPECT_EQ(Files(), before);
   EXPECT_EQ(g_state.documentCounters[0], 0u);
+}
+
+// A damaged settings block or file can hold amounts no field could: such a
+// document is refused before anything is asked or written.
+TEST_F(CompleteTest, TotalsNoFieldCouldHoldAreRefused) {
+  struct Case {
+    const char* what;
+    double taxRate;
+    double price;
+    const char* notice;
+  } cases[] = {
+      {"a tax rate of 1e30", 1e30, 3.00, "Sales Tax Rate Out of Range - Press any key"},
+      {"a price of 1e30", 10, 1e30, "Amount in the File is Damaged - Press any key"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fresh();
+    g_config.salesTax = Real48::Of(c.taxRate);
+    PutLine(0, 0, MakeLine("CUP01", 2, c.price, 'R', true));
+    g_state.lineCount[0] = 1;
+    MainScreen(0, 1);
+    const auto before = Files();
+    Keys({"Enter"});
+    ASSERT_TRUE(Log());
+    const std::string notice = c.notice;
+    EXPECT_TRUE(p->Showed(13, 18 + int(46 - notice.size()) / 2, notice));
+    EXPECT_EQ(Files(), before);
+    EXPECT_EQ(g_state.documentCounters[0], 0u);
+    EXPECT_EQ(p->PendingKeys(), 0u);
+  }
 }
 
 TEST_F(CompleteTest, AnOldDocumentIsPrintedAgainFromItsArchiveCopy) {

@@ -345,6 +345,20 @@ TEST_F(DiskTest, MissingNamesInAStillDirectoryReadItOnce) {
   EXPECT_EQ(disk_.listing().readings(), readings);
 }
 
+TEST_F(DiskTest, LinksIntoAFolderBeingFilledNeverReadIt) {
+  fs::create_directories("BACKUP/20261221");
+  fs::create_directories("BACKUP/NEW.TMP");
+  for (int i = 0; i < 50; ++i) Put("BACKUP/20261221/RC" + std::to_string(100000 + i) + ".VMA", "x");
+  const int readings = disk_.listing().readings();
+  for (int i = 0; i < 50; ++i) {
+    const std::string name = "RC" + std::to_string(100000 + i) + ".VMA";
+    ASSERT_EQ(disk_.Link("BACKUP\\20261221\\" + name, "BACKUP\\NEW.TMP\\" + name), kIoOk);
+  }
+  EXPECT_EQ(disk_.listing().readings(), readings);
+  EXPECT_EQ(Listing("BACKUP/NEW.TMP").size(), 50u);
+  EXPECT_EQ(disk_.Link("BACKUP\\20261221\\RC100000.VMA", "BACKUP\\NEW.TMP\\A/B"), kIoInvalidName);
+}
+
 TEST_F(DiskTest, DirectoryServicesRenameLinkListAndRemove) {
   fs::create_directories("BACKUP/NEW.TMP");
   Put("BACKUP/NEW.TMP/CUSTOMER.VMA", "accounts");

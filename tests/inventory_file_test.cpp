@@ -101,6 +101,7 @@ TEST_F(InventoryFileTest, MissingOrUnsoundKeyFileIsRebuiltFromTheRecords) {
       {"duplicate slot", {0, 2, 2, 1}, true},
       {"slot 0 not 0", {1, 2, 3, 1}, true},
       {"odd size", {}, true},
+      {"every record once, out of order", {0, 1, 2, 3}, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

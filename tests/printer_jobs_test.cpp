@@ -9,67 +9,35 @@
 #include <string>
 #include <vector>
 
-#include "core/config_block.h"
-#include "core/main_screen.h"
-#include "core/program.h"
-#include "core/state_record.h"
-#include "core/status_line.h"
-#include "harness.h"
-#include "platform/scripted_backend.h"
-#include "print/print_state.h"
+#include "account_test_fixture.h"
 #include "print/print_stream.h"
-#include "tui/messages.h"
-#include "tui/screen.h"
-#include "tui/toolkit_state.h"
 
-namespace vma {
+namespace vma::test {
 namespace {
 
-using Screen = std::array<uint8_t, platform::kScreenBytes>;
-
-std::string TextOf(const Screen& s, int row, int col, int n) {
-  std::string out;
-  for (int i = 0; i < n; ++i) out.push_back(char(s[size_t((row - 1) * 160 + (col - 1 + i) * 2)]));
+// The screens at which message n was answered.
+std::vector<Screen> Answering(const RecordingPlatform& p, int n) {
+  std::vector<Screen> out;
+  for (const auto& s : p.seen) {
+    if (RecordingPlatform::TextOf(s.screen, 13, 18, kMessageWidth) == MessageText(n)) out.push_back(s.screen);
+  }
   return out;
 }
 
-// Keeps the screen at every key read and the clock at every presentation.
-class RecordingPlatform : public platform::ScriptedPlatform {
- public:
-  platform::Key ReadKey() override {
-    screens.push_back(screen());
-    return ScriptedPlatform::ReadKey();
-  }
-  void Present() override {
-    clocks.insert(Text(1, 73, 8));
-    ScriptedPlatform::Present();
-  }
-  // The screens at which message n was answered.
-  std::vector<Screen> Answering(int n) const {
-    std::vector<Screen> out;
-    for (const Screen& s : screens) {
-      if (TextOf(s, 13, 18, kMessageWidth) == MessageText(n)) out.push_back(s);
-    }
-    return out;
-  }
-  std::vector<Screen> screens;
+// The clock's readings on the screens presented.
+std::set<std::string> Clocks(const RecordingPlatform& p) {
   std::set<std::string> clocks;
-};
+  for (const Screen& s : p.presented) clocks.insert(RecordingPlatform::TextOf(s, 1, 73, 8));
+  return clocks;
+}
 
-class PrinterJobsTest : public ::testing::Test {
+class PrinterJobsTest : public AccountFixture {
  protected:
   void SetUp() override {
-    platform::SetPlatform(&p);
-    ResetProgramState();
-    SetUpScreen();
-    ChooseColours(true);
+    AccountFixture::SetUp();
     g_print.lineWidth = 80;
     g_main.screenUp = true;  // the clock is drawn on the status line
     g_state.printDestination = 1;
-  }
-  void TearDown() override {
-    ResetProgramState();
-    platform::SetPlatform(nullptr);
   }
   // One job as a report prints it.
   void PrintJob() {
@@ -79,9 +47,6 @@ class PrinterJobsTest : public ::testing::Test {
     CloseDiskFile();
   }
   static std::string Job() { return "Aging Report\r\n\f" + std::string("\x12\x00", 2); }
-
-  test::TempDir dir;
-  RecordingPlatform p;
 };
 
 TEST_F(PrinterJobsTest, APortThatWaitsKeepsTheClockAndThePauseKeyAlive) {
@@ -100,22 +65,22 @@ TEST_F(PrinterJobsTest, APortThatWaitsKeepsTheClockAndThePauseKeyAlive) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    auto& port = p.ports()[1];
+    auto& port = p->ports()[1];
     port = platform::ScriptedPort{};
     // Three seconds of waits at most.
     (c.busySend ? port.busyWaits : port.endWaits) = 60;
-    p.screens.clear();
-    p.clocks.clear();
-    for (const auto& key : c.keys) p.Press(key);
+    p->seen.clear();
+    p->presented.clear();
+    for (const auto& key : c.keys) p->Press(key);
     PrintJob();
-    EXPECT_EQ(p.PendingKeys(), 0u);
-    EXPECT_EQ(p.Answering(msg::kPrintingPaused).size(), c.keys.empty() ? 0u : 1u);
+    EXPECT_EQ(p->PendingKeys(), 0u);
+    EXPECT_EQ(Answering(*p, msg::kPrintingPaused).size(), c.keys.empty() ? 0u : 1u);
     EXPECT_EQ(port.jobs, c.printed ? std::vector<std::string>{Job()} : std::vector<std::string>{});
     EXPECT_EQ(port.jobsDropped, c.printed ? 0 : 1);
     EXPECT_EQ(g_print.abortFlag != 0, !c.printed);
     if (c.keys.empty()) {
       EXPECT_EQ(port.waits, 60);
-      EXPECT_GE(p.clocks.size(), 3u) << "the clock stood still";
+      EXPECT_GE(Clocks(*p).size(), 3u) << "the clock stood still";
     }
   }
 }
@@ -123,18 +88,18 @@ TEST_F(PrinterJobsTest, APortThatWaitsKeepsTheClockAndThePauseKeyAlive) {
 TEST_F(PrinterJobsTest, AJobThatFailsAtItsEndAsksAndIsHandedOverAgainOrDropped) {
   for (const char* answer : {"Y", "N", "Esc"}) {
     SCOPED_TRACE(answer);
-    auto& port = p.ports()[1];
+    auto& port = p->ports()[1];
     port = platform::ScriptedPort{};
     port.jobFailures = 1;
     port.problem = "LPT2: exit status 1\nPRINTER.LOG: lp: no such queue";
-    p.screens.clear();
-    p.Press(answer);
+    p->seen.clear();
+    p->Press(answer);
     g_tk.resultCode = 0;
     PrintJob();
-    const auto asked = p.Answering(msg::kPrinterError);
+    const auto asked = Answering(*p, msg::kPrinterError);
     ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(TextOf(asked[0], 12, 16, 50), "               LPT2: exit status 1                ");
-    EXPECT_EQ(TextOf(asked[0], 14, 16, 50), "          PRINTER.LOG: lp: no such queue          ");
+    EXPECT_EQ(RecordingPlatform::TextOf(asked[0], 12, 16, 50), "               LPT2: exit status 1                ");
+    EXPECT_EQ(RecordingPlatform::TextOf(asked[0], 14, 16, 50), "          PRINTER.LOG: lp: no such queue          ");
     const bool yes = std::string(answer) == "Y";
     EXPECT_EQ(port.jobs, yes ? std::vector<std::string>{Job()} : std::vector<std::string>{});
     EXPECT_EQ(port.jobsDropped, yes ? 0 : 1);
@@ -145,9 +110,9 @@ TEST_F(PrinterJobsTest, AJobThatFailsAtItsEndAsksAndIsHandedOverAgainOrDropped) 
 }
 
 TEST_F(PrinterJobsTest, AJobAbandonedPartWayIsNeverHandedOn) {
-  auto& port = p.ports()[1];
+  auto& port = p->ports()[1];
   port.failAfter = 5;
-  p.Press("N");  // to the printer error mid-line
+  p->Press("N");  // to the printer error mid-line
   PrintJob();
   EXPECT_EQ(port.printed, "Aging");
   EXPECT_TRUE(port.jobs.empty());
@@ -170,22 +135,22 @@ TEST_F(PrinterJobsTest, RealSpoolerCommandsThatFailGiveThePrinterError) {
       SCOPED_TRACE(std::string(c.failure) + ", " + answer);
       std::remove("tried");
       std::remove("JOB.TXT");
-      p.UseHostPort(1, std::string("|if [ -e tried ]; then cat > JOB.TXT; else touch tried; ") + c.failure + "; fi");
-      p.screens.clear();
+      p->UseHostPort(1, std::string("|if [ -e tried ]; then cat > JOB.TXT; else touch tried; ") + c.failure + "; fi");
+      p->seen.clear();
       // The answer is typed once the message waits for it, not while the
       // command runs.
-      p.Wait(600000);
-      p.Press(answer);
+      p->Wait(600000);
+      p->Press(answer);
       g_print.abortFlag = 0;
       PrintLine("Aging Report");
       PrintText(std::string(100, '-'));
       PrintLine(std::string(100, '-'));
       EndPrintout();
       CloseDiskFile();
-      const auto asked = p.Answering(msg::kPrinterError);
+      const auto asked = Answering(*p, msg::kPrinterError);
       ASSERT_EQ(asked.size(), 1u);
-      EXPECT_NE(TextOf(asked[0], 12, 16, 50).find(c.told), std::string::npos) << TextOf(asked[0], 12, 16, 50);
-      EXPECT_NE(TextOf(asked[0], 14, 16, 50).find("PRINTER.LOG"), std::string::npos);
+      EXPECT_NE(RecordingPlatform::TextOf(asked[0], 12, 16, 50).find(c.told), std::string::npos) << RecordingPlatform::TextOf(asked[0], 12, 16, 50);
+      EXPECT_NE(RecordingPlatform::TextOf(asked[0], 14, 16, 50).find("PRINTER.LOG"), std::string::npos);
       const bool yes = std::string(answer) == "Y";
       EXPECT_EQ(dir.Exists("JOB.TXT"), yes);
       if (yes) {
@@ -199,4 +164,4 @@ TEST_F(PrinterJobsTest, RealSpoolerCommandsThatFailGiveThePrinterError) {
 }
 
 }  // namespace
-}  // namespace vma
+}  // namespace vma::test

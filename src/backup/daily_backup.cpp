@@ -38,6 +38,13 @@ void TakeDailyBackup() {
 
 bool CutRestoreStopsStart() { return g_startUpBackup.cut.found && g_startUpBackup.cut.io != platform::kIoOk; }
 
+std::string CutRestoreLine() {
+  const CutRestore& cut = g_startUpBackup.cut;
+  return "The restore of the backup " + cut.name + " was cut short and could not be finished (disk error " +
+         std::to_string(cut.io) + "); nothing was loaded. Run velmor restore " + cut.name +
+         " to finish it, or restore another backup";
+}
+
 std::string BackupNotice() {
   if (CutRestoreStopsStart()) return "A restore was cut short: velmor restore";
   if (g_startUpBackup.daily.status != DailyStatus::Failed) return "";

@@ -39,5 +39,7 @@ void TakeDailyBackup();
 std::string BackupNotice();
 // True when VMA must not go on: a restore was cut short and is not finished.
 bool CutRestoreStopsStart();
+// The line for the shell when it does not: what to run.
+std::string CutRestoreLine();
 
 }  // namespace vma::backup

@@ -183,6 +183,7 @@ void StartUp() {
     WaitAtBanner(startTime, true);
     RestoreDosScreen();
     SetCursor(true);
+    g_vmaConsoleLine = backup::CutRestoreLine();
     throw ProgramExit{kExitCutRestore};
   }
   LoadCheckRegister();

@@ -10,19 +10,6 @@ namespace vma::exporting {
 
 namespace {
 
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out.push_back(char(c));
-  } else if (c < 0x800) {
-    out.push_back(char(0xC0 | (c >> 6)));
-    out.push_back(char(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(char(0xE0 | (c >> 12)));
-    out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(char(0x80 | (c & 0x3F)));
-  }
-}
-
 bool IsPadding(char c) { return c == ' ' || c == '\0'; }
 
 }  // namespace
@@ -35,7 +22,7 @@ std::string Utf8FromCp437(const std::string& bytes) {
     if (b >= 0x20 && b < 0x7F) {
       out.push_back(char(b));
     } else {
-      AppendUtf8(out, platform::Cp437ToUnicode(b));
+      platform::AppendUtf8(out, platform::Cp437ToUnicode(b));
     }
   }
   return out;

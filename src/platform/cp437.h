@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace vma::platform {
 
@@ -15,5 +16,8 @@ char32_t Cp437ToUnicode(uint8_t byte);
 // 0xE1); 0 when it has none. Control characters and the glyphs of the
 // control range give 0, so that typing never yields a control code.
 uint8_t UnicodeToCp437(char32_t codePoint);
+
+// A character appended to UTF-8 text.
+void AppendUtf8(std::string& text, char32_t codePoint);
 
 }  // namespace vma::platform

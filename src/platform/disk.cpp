@@ -694,14 +694,27 @@ int Disk::Link(const std::string& existingDosName, const std::string& newDosName
   if (const int injected = Inject(DiskOp::Create, newDosName)) return injected;
   const Resolved from = Resolve(existingDosName, &listing_);
   if (from.result != kIoOk) return from.result;
-  const Resolved to = Resolve(newDosName, &listing_);
-  if (to.result != kIoOk) return to.result;
-  const std::string dir = ParentOf(to.path);
+  // The new name is made in upper case without a look-up for it in another
+  // case: a look-up in a folder that is being filled reads it again each
+  // time, and the backups link into folders of their own.
+  const size_t cut = newDosName.rfind('\\');
+  const std::string leaf = cut == std::string::npos ? newDosName : newDosName.substr(cut + 1);
+  if (leaf.empty() || leaf == "." || leaf == ".." ||
+      std::any_of(leaf.begin(), leaf.end(), [](char c) { return c == '/' || c == ':' || IsControl(c); })) {
+    return kIoInvalidName;
+  }
+  std::string dir = ".";
+  if (cut != std::string::npos && cut > 0) {
+    const Resolved parent = Resolve(newDosName.substr(0, cut), &listing_);
+    if (parent.result != kIoOk) return parent.result;
+    dir = parent.path;
+  }
+  const std::string to = JoinHost(dir, UpperCase(leaf));
   const bool current = listing_.BeforeChange(dir);
-  const bool linked = link(from.path.c_str(), to.path.c_str()) == 0;
+  const bool linked = link(from.path.c_str(), to.c_str()) == 0;
   const int err = errno;
-  listing_.AfterChange(dir, current, linked ? BaseOf(to.path) : std::string(), std::string());
-  return linked ? kIoOk : OpenResult(err, to.path);
+  listing_.AfterChange(dir, current, linked ? BaseOf(to) : std::string(), std::string());
+  return linked ? kIoOk : OpenResult(err, to);
 }
 
 int Disk::List(const std::string& dosDir, std::vector<DirEntry>* entries) {

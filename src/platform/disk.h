@@ -140,7 +140,8 @@ class Disk {
   // Directory services beyond those of DOS, for the backups kept in the
   // company directory. A rename never replaces: it refuses a target that
   // exists (kIoAccessDenied). RemoveDir removes an empty directory. Link
-  // gives an existing file a second name; a file system without links
+  // gives an existing file a second name, made in upper case as given (a
+  // name in another case is not looked for); a file system without links
   // refuses it and the caller copies instead. List gives every entry of a
   // directory but "." and "..", sorted by name. SyncDir makes the
   // directory's renames, links and removals reach the disk. They act on

@@ -50,6 +50,13 @@ enum class JobState {
   Failed,   // PrinterProblem says why; PrinterEndJob again tries again
 };
 
+// The printer codes the program sends for compressed print on and off (the
+// settings block's), so that a port printing text can tell them from text.
+struct PrinterCodes {
+  std::string compressedOn = std::string("\x0f\x00", 2);
+  std::string compressedOff = std::string("\x12\x00", 2);
+};
+
 inline constexpr int kScreenBytes = 4000;
 
 class Platform {
@@ -116,6 +123,8 @@ class Platform {
   // Why the port was not connected or failed last, for the message box ("" when
   // it has nothing to add to the status bits).
   virtual std::string PrinterProblem(int port) = 0;
+  // The codes of the jobs that follow.
+  virtual void PrinterSetCodes(const PrinterCodes& codes) = 0;
 
   // First serial port (COM1), where the cash drawer hangs.
   virtual void SerialInit() = 0;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/cups_queue.h"
 #include "platform/port_target.h"
 #include "platform/quiet_write.h"
 #include "platform/spooler_command.h"
@@ -82,6 +83,8 @@ void PrinterPorts::SetTargets(const std::array<std::string, 4>& targets) {
     const bool command = !p.target.empty() && p.target[0] == '|';
     if (command) {
       p.kind = p.target.find_first_not_of(" \t", 1) == std::string::npos ? Kind::None : Kind::Command;
+    } else if (IsCupsTarget(p.target)) {
+      p.kind = Kind::Queue;
     } else {
       p.kind = p.target.empty() ? Kind::None : Kind::Device;
     }
@@ -212,7 +215,8 @@ int PrinterPorts::Status(int port) {
     case Kind::None:
       p->problem = PortNote(p->name, "", "no printer set in LPT.CFG");
       return kPrinterNoPort;
-    case Kind::Command: return kReady;
+    case Kind::Command:
+    case Kind::Queue: return kReady;
     case Kind::Device: return DeviceStatus(*p);
   }
   return kPrinterNoPort;
@@ -222,7 +226,7 @@ int PrinterPorts::Send(int port, uint8_t ch) {
   const int status = Status(port);
   if (status < 0) return status;
   Port& p = ports_[size_t(port)];
-  if (p.kind == Kind::Command) {
+  if (p.kind == Kind::Command || p.kind == Kind::Queue) {
     // A job whose end failed and that was not tried again is given up.
     if (p.run) DropJob(port);
     p.job.push_back(char(ch));
@@ -258,10 +262,14 @@ void PrinterPorts::Wait(int port, int milliseconds, int alsoFd) {
   }
 }
 
-JobState PrinterPorts::EndCommandJob(Port& p) {
+JobState PrinterPorts::EndHandedJob(Port& p) {
   if (!p.run) {
     if (p.job.empty()) return JobState::Done;
-    p.run = std::make_unique<SpoolerCommand>(p.target.substr(1), p.job);
+    if (p.kind == Kind::Queue) {
+      p.run = std::make_unique<CupsQueueJob>(CupsQueueOf(p.target), p.job, codes_);
+    } else {
+      p.run = std::make_unique<SpoolerCommand>(p.target.substr(1), p.job);
+    }
   }
   const JobState state = p.run->Advance();
   if (state == JobState::Done) {
@@ -271,8 +279,12 @@ JobState PrinterPorts::EndCommandJob(Port& p) {
     return state;
   }
   if (state == JobState::Failed) {
-    p.problem = PortNote(p.name, "", p.run->Problem());
-    LogFailure(p);
+    // The first line says what failed; a second is the server's own word.
+    const std::string& problem = p.run->Problem();
+    const size_t newline = problem.find('\n');
+    p.problem = PortNote(p.name, "", problem.substr(0, newline));
+    if (newline != std::string::npos) p.problem += problem.substr(newline);
+    if (p.kind == Kind::Command) LogFailure(p);
     // One that has ended is started afresh with the whole job next time;
     // one still running is waited for again.
     if (!p.run->Running()) p.run.reset();
@@ -285,7 +297,8 @@ JobState PrinterPorts::EndJob(int port) {
   if (!p) return JobState::Done;
   switch (p->kind) {
     case Kind::None: return JobState::Done;
-    case Kind::Command: return EndCommandJob(*p);
+    case Kind::Command:
+    case Kind::Queue: return EndHandedJob(*p);
     case Kind::Device: break;
   }
   const int flushed = Flush(*p);
@@ -347,7 +360,8 @@ void PrinterPorts::Finish() {
   if (!loaded_) return;
   for (size_t i = 0; i < 4; ++i) {
     Port& p = ports_[i];
-    if (p.run && p.run->TookWholeJob()) p.run->Detach();
+    if (p.run) p.run->Leave();
+    p.run.reset();
     DropJob(int(i));
   }
 }

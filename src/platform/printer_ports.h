@@ -5,9 +5,10 @@
 // A device port (or plain file) gets the job's bytes as they come, written
 // in blocks without waiting: a byte the device cannot take yet is refused as
 // busy, and a device that takes nothing for two seconds has timed out. A
-// spooler port gathers the whole job and hands it to its command at the
-// job's end; the job is kept until the command has taken it and ended well,
-// so that trying again hands over the whole job once more.
+// spooler port or a CUPS queue gathers the whole job and hands it over at
+// the job's end (see spooler_command.h and cups_queue.h); the job is kept
+// until it has been taken, so that trying again hands over the whole job
+// once more.
 #pragma once
 
 #include <array>
@@ -21,7 +22,7 @@
 
 namespace vma::platform {
 
-class SpoolerCommand;
+class JobHandover;
 
 // The log of failed spooler jobs in the company directory: the time, the
 // port, what went wrong and what the command wrote.
@@ -41,6 +42,9 @@ class PrinterPorts {
   const std::string& Target(int port);
   // The device LPT.CFG names for the serial port COM1.
   const std::string& SerialDevice();
+  // The printer codes of the jobs that follow (a CUPS queue turns them into
+  // job options).
+  void SetCodes(const PrinterCodes& codes) { codes_ = codes; }
 
   // BIOS status bits, or kPrinterNoPort. Answered from what the port last
   // said, so a call per character costs nothing; the device is asked again
@@ -68,7 +72,7 @@ class PrinterPorts {
   static constexpr int kTimeOutMs = 2000;
 
  private:
-  enum class Kind { None, Device, Command };
+  enum class Kind { None, Device, Command, Queue };
   struct Port {
     std::string name;  // "LPT1"
     std::string target;
@@ -81,9 +85,9 @@ class PrinterPorts {
     int status = 0;
     std::string pending;      // taken, not yet written
     int64_t stalledSinceMs = -1;
-    // A spooler command.
+    // A spooler command or CUPS queue.
     std::string job;
-    std::unique_ptr<SpoolerCommand> run;
+    std::unique_ptr<JobHandover> run;
   };
   void Load();
   Port* Get(int port);
@@ -91,13 +95,14 @@ class PrinterPorts {
   int OpenDevice(Port& p);
   int Flush(Port& p);
   void Close(Port& p);
-  JobState EndCommandJob(Port& p);
+  JobState EndHandedJob(Port& p);
   void LogFailure(Port& p);
 
   Disk* disk_;
   bool loaded_ = false;
   std::array<Port, 4> ports_;
   std::string serialDevice_ = kDefaultSerialDevice;
+  PrinterCodes codes_;
 };
 
 }  // namespace vma::platform

@@ -228,12 +228,16 @@ void CountFailure(ScriptedPort& p) {
 
 void ScriptedPlatform::UseHostPorts() {
   host_ = std::make_unique<PrinterPorts>(&disk_);
+  host_->SetCodes(codes_);
   hosted_.fill(true);
   hostSerial_ = std::make_unique<SerialPort>();
 }
 
 void ScriptedPlatform::UseHostPort(int port, const std::string& target) {
-  if (!host_) host_ = std::make_unique<PrinterPorts>(&disk_);
+  if (!host_) {
+    host_ = std::make_unique<PrinterPorts>(&disk_);
+    host_->SetCodes(codes_);
+  }
   hostTargets_[size_t(port)] = target;
   hosted_[size_t(port)] = true;
   host_->SetTargets(hostTargets_);
@@ -310,6 +314,11 @@ void ScriptedPlatform::PrinterDropJob(int port) {
 std::string ScriptedPlatform::PrinterProblem(int port) {
   if (Hosted(port)) return host_->Problem(port);
   return port >= 0 && port <= 3 ? ports_[port].problem : "";
+}
+
+void ScriptedPlatform::PrinterSetCodes(const PrinterCodes& codes) {
+  codes_ = codes;
+  if (host_) host_->SetCodes(codes);
 }
 
 void ScriptedPlatform::SerialInit() {

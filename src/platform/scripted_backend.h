@@ -123,6 +123,8 @@ class ScriptedPlatform : public Platform {
   JobState PrinterEndJob(int port) override;
   void PrinterDropJob(int port) override;
   std::string PrinterProblem(int port) override;
+  void PrinterSetCodes(const PrinterCodes& codes) override;
+  const PrinterCodes& codes() const { return codes_; }
   void SerialInit() override;
   void SerialSend(uint8_t ch) override;
   Disk& disk() override { return disk_; }
@@ -163,6 +165,7 @@ class ScriptedPlatform : public Platform {
   std::array<bool, 4> hosted_{};
   std::array<std::string, 4> hostTargets_{};
   std::unique_ptr<SerialPort> hostSerial_;
+  PrinterCodes codes_;
 };
 
 }  // namespace vma::platform

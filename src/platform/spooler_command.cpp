@@ -208,8 +208,9 @@ void SpoolerCommand::AddWaits(std::vector<pollfd>* fds) const {
   if (outputFd_ >= 0) fds->push_back({outputFd_, POLLIN, 0});
 }
 
-void SpoolerCommand::Detach() {
-  CloseInput();
+void SpoolerCommand::Leave() {
+  const bool tookWholeJob = input_ < 0 && !brokenPipe_ && written_ == job_.size();
+  if (!tookWholeJob) return Stop();
   Close(outputFd_);
   pid_ = -1;
 }

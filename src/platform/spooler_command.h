@@ -13,15 +13,16 @@
 #include <string>
 #include <vector>
 
+#include "platform/job_handover.h"
 #include "platform/platform.h"
 
 namespace vma::platform {
 
-class SpoolerCommand {
+class SpoolerCommand : public JobHandover {
  public:
   // Starts the command; a command that cannot start fails at the first Advance.
   SpoolerCommand(const std::string& command, std::string job);
-  ~SpoolerCommand();
+  ~SpoolerCommand() override;
   SpoolerCommand(const SpoolerCommand&) = delete;
   SpoolerCommand& operator=(const SpoolerCommand&) = delete;
 
@@ -29,22 +30,21 @@ class SpoolerCommand {
   // the command took the whole job and ended with exit status 0. Failed: it
   // could not start, ended otherwise, or (still running) has taken nothing
   // and not ended for the time-out.
-  JobState Advance();
+  JobState Advance() override;
   // The descriptors whose readiness would let Advance go on.
-  void AddWaits(std::vector<pollfd>* fds) const;
+  void AddWaits(std::vector<pollfd>* fds) const override;
   // Still running after its time-out: Advance waits for it again.
-  bool Running() const { return pid_ > 0; }
+  bool Running() const override { return pid_ > 0; }
   // Stops the command and its children.
-  void Stop();
-  // Leaves a command that has its whole job to end on its own.
-  void Detach();
-  bool TookWholeJob() const { return input_ < 0 && !brokenPipe_ && written_ == job_.size(); }
+  void Stop() override;
+  // A command that has its whole job is left to end on its own.
+  void Leave() override;
 
   // "exit status 1", "killed by signal 9", "cannot start: ...", "no answer
   // for 30 seconds".
-  const std::string& Problem() const { return problem_; }
+  const std::string& Problem() const override { return problem_; }
   // What the command wrote, at most kOutputLimit bytes of it.
-  const std::string& Output() const { return output_; }
+  const std::string& Output() const override { return output_; }
 
   static constexpr size_t kOutputLimit = 16384;
   // A command that takes no byte and does not end for this long has timed out.

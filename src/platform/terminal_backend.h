@@ -58,6 +58,7 @@ class TerminalPlatform : public Platform {
   JobState PrinterEndJob(int port) override { return printers_.EndJob(port); }
   void PrinterDropJob(int port) override { printers_.DropJob(port); }
   std::string PrinterProblem(int port) override { return printers_.Problem(port); }
+  void PrinterSetCodes(const PrinterCodes& codes) override { printers_.SetCodes(codes); }
 
   void SerialInit() override {
     serial_.SetDevice(printers_.SerialDevice());

@@ -25,7 +25,7 @@ namespace {
 
 using platform::kIoOk;
 
-constexpr int kPrinterErrorBits =
+[[maybe_unused]] constexpr int kPrinterErrorBits =
     platform::kPrinterTimeOut | platform::kPrinterIoError | platform::kPrinterOutOfPaper;
 
 std::string ArchivePath() { return g_config.archivePath.Str(); }
@@ -35,6 +35,10 @@ std::string UpperAscii(std::string text) {
     if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
   }
   return text;
+}
+
+std::string CodeText(const std::array<uint8_t, 2>& code) {
+  return std::string(reinterpret_cast<const char*>(code.data()), code.size());
 }
 
 // The stream gives up on the job: every later write is skipped.
@@ -77,6 +81,8 @@ class StreamDialog : public PortDialog {
 bool NoteJobPort(int port) {
   if (g_print.jobPort == port) return true;
   const bool ended = EndPrintJob();
+  // A port that prints text tells the settings block's codes from the text.
+  platform::P().PrinterSetCodes({CodeText(g_config.compressedOn), CodeText(g_config.compressedOff)});
   g_print.jobPort = port;
   return ended;
 }
@@ -155,10 +161,6 @@ void DiskWrite(const std::string& text) {
     at += n;
     if (d.buffer.size() >= kDiskBufferBytes && !FlushDiskBuffer()) return;
   }
-}
-
-std::string CodeText(const std::array<uint8_t, 2>& code) {
-  return std::string(reinterpret_cast<const char*>(code.data()), code.size());
 }
 
 }  // namespace

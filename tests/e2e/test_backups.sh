@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The real VMA and velmor on a company directory: the second start (the
 # first that finds books) makes the day's backup, velmor backups lists it,
-# velmor restore puts the day back after a new customer, and restoring the
-# backup of the files as they were before undoes it. Nothing here depends on
+# velmor restore refuses while VMA runs and puts the day back after a new
+# customer once it has ended, and restoring the backup of the files as they
+# were before undoes it. Nothing here depends on
 # which day it is: the backup is found by listing BACKUP.
 # Run as: bash test_backups.sh <path-to-VMA> <source-dir>
 set -uo pipefail
@@ -36,12 +37,17 @@ list=$(cd "$E2E_DIR" && "$velmor" backups) || fail "velmor backups: $list"
 grep -qE "^  $day +[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9:]{8} +[0-9,]+ KB +[0-9,]+ KB  start of the day$" <<<"$list" ||
   fail "velmor backups does not list $day: $list"
 
-# A customer added after the backup; the restore takes it away again.
+# A customer added after the backup; while VMA runs the restore refuses,
+# after it the restore takes the customer away again.
 start_main_screen "$E2E_DIR/VMA"
 send_keys Left i
 wait_for_text "Customer #00001" 5 || fail "no account window"
 type_text "carter"; send_keys F3
 wait_for_text "carter" 5 || fail "customer not listed"
+before=$(ls "$E2E_DIR/BACKUP")
+out=$(cd "$E2E_DIR" && "$velmor" restore "$day" 2>&1) && fail "a restore while VMA runs: $out"
+grep -q "VMA or setup is running in this directory" <<<"$out" || fail "no reason given: $out"
+[ "$(ls "$E2E_DIR/BACKUP")" = "$before" ] || fail "the refused restore made a backup"
 quit
 cp "$E2E_DIR/CUSTOMER.VMA" "$E2E_DIR/with-carter"
 out=$(cd "$E2E_DIR" && "$velmor" restore "$day" 2>&1) || fail "velmor restore $day: $out"

@@ -69,7 +69,11 @@ type_text "e2"; send_keys Enter
 wait_for_text "Invoice #" 5 || fail "no document number"
 wait_for_text "Invoice #1" || fail "number 1 not offered"
 send_keys Enter
-wait_for_text "Change \$   5.97" 10 || fail "no change at the end"
+# A key typed while the invoice prints is taken by the printing: the change
+# is shown again, alone, once it is done.
+wait_for_file_written "$E2E_DIR/printed.txt" || fail "the invoice was not printed"
+wait_for_no_text "Invoice #1" || fail "the number prompt stayed"
+wait_for_text "Change \$   5.97" || fail "no change at the end"
 send_keys Enter
 wait_for_text "New Invoice (Y/N)?" 5 || fail "no new invoice offered"
 send_keys y

@@ -1,0 +1,40 @@
+// LPT.CFG, the port settings: parsed as text, read through the disk, and
+// taken by the printer ports as the terminal backend uses them. No port is
+// opened: a fuzzed file may name any device or command.
+#include <cstdlib>
+#include <string_view>
+
+#include "fuzz_support.h"
+#include "platform/disk.h"
+#include "platform/port_config.h"
+#include "platform/printer_ports.h"
+
+using namespace vma;
+using namespace vma::fuzz;
+
+namespace {
+
+// A setting never keeps the blanks around it nor a line end.
+void Check(const std::string& target) {
+  if (target.find('\n') != std::string::npos) std::abort();
+  if (!target.empty() && (target.front() == ' ' || target.back() == ' ' || target.back() == '\t')) std::abort();
+}
+
+void Check(const platform::PortConfig& config) {
+  for (const std::string& target : config.printers) Check(target);
+  Check(config.serial);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  InScratch here;
+  Check(platform::ParsePortConfig(std::string_view(reinterpret_cast<const char*>(data), size)));
+  ResetDirectory({{platform::kPortConfigName, Bytes(data, data + size)}});
+  platform::Disk disk;
+  Check(platform::LoadPortConfig(&disk));
+  platform::PrinterPorts ports(&disk);
+  for (int port = -1; port <= 4; ++port) Check(ports.Target(port));
+  Check(ports.SerialDevice());
+  return 0;
+}

@@ -1,0 +1,102 @@
+// Writes the fuzz targets' seed corpora: valid files of the sample company
+// that the program makes through its own screens and postings, the shipped
+// templates and manual, and a settings block as setup saves it.
+// Use: make_seeds DIRECTORY (one folder per target is made in it).
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "block_offset.h"
+#include "core/config_block.h"
+#include "fuzz_support.h"
+
+using namespace vma;
+using namespace vma::fuzz;
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path g_out;
+
+void Seed(const std::string& target, const std::string& name, const Bytes& bytes) {
+  const fs::path dir = g_out / target;
+  fs::create_directories(dir);
+  std::ofstream out(dir / name, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + (dir / name).string());
+}
+
+Bytes Text(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+Bytes Tagged(uint8_t tag, const Bytes& bytes) {
+  Bytes out{tag};
+  out.insert(out.end(), bytes.begin(), bytes.end());
+  return out;
+}
+
+// The shipped block after setup has changed the owner's lines, the rates
+// and the access code.
+Bytes EditedBlock() {
+  Bytes vma(size_t(kVmaBlockOffset) + kConfigBlockBytes + 64, 0x90);
+  std::copy(g_vmaBlock.begin(), g_vmaBlock.end(), vma.begin() + kVmaBlockOffset);
+  ResetDirectory({{"VMA", vma}});
+  RunSetup({"O", "Ctrl-Y", "Text:Seed Hardware Ltd", "Enter", "Ctrl-Y", "Text:Second line", "F3", "I", "Ctrl-Y",
+            "Text:1.5", "Enter", "Ctrl-Y", "Text:2", "Enter", "Ctrl-Y", "Text:3", "Enter", "Ctrl-Y", "Text:7.25",
+            "F3", "S", "Text:abc123", "Enter", "M", "Q"});
+  const Bytes written = ReadDirectory().at("VMA");
+  if (written == vma) throw std::runtime_error("setup changed nothing in the block");
+  return Bytes(written.begin() + kVmaBlockOffset, written.begin() + kVmaBlockOffset + kConfigBlockBytes);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "use: make_seeds DIRECTORY\n");
+    return 2;
+  }
+  try {
+    g_out = fs::absolute(argv[1]);
+    InScratch here;
+    const Files shipped = ShippedFiles();
+    const Files c = SampleCompany();
+
+    const Bytes& env = c.at("VMA.ENV");
+    Seed("state_file", "company", env);
+    Seed("state_file", "lines-only", Bytes(env.begin(), env.begin() + 14544));
+    Seed("state_file", "empty", {});
+
+    Seed("accounts", "customers", Tagged(0, JoinInput({c.at("CUSTOMER.KEY"), c.at("CUSTOMER.VMA")})));
+    Seed("accounts", "suppliers", Tagged(1, JoinInput({c.at("SUPPLIER.KEY"), c.at("SUPPLIER.VMA")})));
+    Seed("accounts", "customers-no-key", Tagged(0, JoinInput({{}, c.at("CUSTOMER.VMA")})));
+
+    Seed("inventory", "items", JoinInput({c.at("INVENTRY.KEY"), c.at("INVENTRY.VMA")}));
+    Seed("inventory", "items-no-key", JoinInput({{}, c.at("INVENTRY.VMA")}));
+
+    Seed("check_register", "checks", c.at("CHECKS.VMA"));
+
+    Seed("groups", "groups", Tagged(0, c.at("GROUPS.VMA")));
+    Seed("groups", "disbursements", Tagged(1, c.at("GROUPS.VMA")));
+
+    Seed("journals", "receivables", Tagged(0, JoinInput({c.at("RC122126.VMA"), c.at("TOTR26.VMA"), c.at("PO26.VMA")})));
+    Seed("journals", "payables", Tagged(1, JoinInput({c.at("PY122126.VMA"), c.at("TOTP26.VMA"), c.at("PO26.VMA")})));
+
+    for (size_t i = 0; i < kTemplateUses; ++i) {
+      Seed("templates", kTemplateFiles[i], Tagged(uint8_t(i), shipped.at(kTemplateFiles[i])));
+    }
+
+    Seed("lpt_config", "devices", Text("LPT1=/dev/usb/lp0\r\nLPT2=|lp -d office\r\nCOM1=/dev/ttyUSB0\r\n"));
+    Seed("lpt_config", "mixed", Text("\xEF\xBB\xBF lpt3 = printed.txt \nLPT4=\n# a note\nLPT9=x\n"));
+
+    Seed("manual", "screen", Tagged(0, shipped.at("VMAMAN.TXT")));
+    Seed("manual", "printer", Tagged(1, shipped.at("VMAMAN.TXT")));
+
+    Seed("settings_block", "shipped", Bytes(g_vmaBlock.begin(), g_vmaBlock.end()));
+    Seed("settings_block", "edited", EditedBlock());
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "make_seeds: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}
