@@ -153,6 +153,8 @@ TEST_F(PrinterJobsTest, RealSpoolerCommandsThatFailGiveThePrinterError) {
       {"false", "LPT2: exit status 1"},
       {"no-such-print-command", "LPT2: exit status 127 (command not found)"},
       {"head -c 5 >/dev/null; kill -KILL $$", "LPT2: killed by signal 9 (SIGKILL)"},
+      // Ends well having read only the first line: the rest never printed.
+      {"read -r line", "LPT2: ended before it took the whole job"},
   };
   for (const Case& c : cases) {
     for (const char* answer : {"Y", "N"}) {
