@@ -174,8 +174,7 @@ int Build(std::vector<std::string> args) {
       fs::remove_all(scratch, ignored);
       throw;
     }
-    throw std::runtime_error(std::string(e.what()) + "
-(the company as it stands is in " + scratch + ")");
+    throw std::runtime_error(std::string(e.what()) + "\n(the company as it stands is in " + scratch + ")");
   }
   if (!scratch.empty()) {
     fs::current_path(company);
