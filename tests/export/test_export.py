@@ -41,7 +41,8 @@ def make_company(d):
         fx.account("Café Amélie", 1, 1, due=110.00),
         fx.account('Smith, "Bud" & Sons', 2, 2, due=-12.50),
     ))
-    fx.write(d, "GROUPS.VMA", fx.groups({1: ("Épicerie", " "), 2: ("Tools:  (A) ;x", " ")}, " "))
+    # Byte 255 is a no-break space, which hledger takes for a blank.
+    fx.write(d, "GROUPS.VMA", fx.groups({1: ("Épicerie\u00a0\u00a0fine", " "), 2: ("Tools:  (A) ;x", " ")}, " "))
     fx.write(d, "Supplier.VMA", fx.accounts(fx.account("Ölwerk [Nord]", 3, 5)))
     fx.write(d, "DISBURSE.VMA", fx.groups({5: ("Fuel @ cost", "E")}, "E"))
     fx.write(d, "RC030526.VMA", fx.journal(
@@ -66,7 +67,7 @@ def test_csv(d):
     check("Café Amélie" in names, f"accounts.csv names: {names}")
     check('Smith, "Bud" & Sons' in names, "a name with a comma and quotes comes back whole")
     cafe = next(row for row in rows if row["name"] == "Café Amélie")
-    check(cafe["group_name"] == "Épicerie" and cafe["balance"] == "110.00" and cafe["side"] == "customer",
+    check(cafe["group_name"] == "Épicerie\u00a0\u00a0fine" and cafe["balance"] == "110.00" and cafe["side"] == "customer",
           f"the café's row: {cafe}")
     check([row["side"] for row in rows] == ["customer", "customer", "customer", "supplier"],
           "record 0 of the customers, then the accounts of both sides")
@@ -89,7 +90,7 @@ def test_journal(d):
     r = run(["hledger", "-f", path, "balance", "--flat", "-N", "income", "expenses"], d)
     lines = [line.split() for line in r.stdout.splitlines()]
     got = {" ".join(parts[1:]): parts[0] for parts in lines if parts}
-    check(got == {"income:receivables:01 Épicerie": "$-110.00",
+    check(got == {"income:receivables:01 Épicerie fine": "$-110.00",
                   "income:receivables:02 Tools- (A) ,x": "$-7.25",
                   "expenses:payables:05 Fuel @ cost": "$40.10"}, f"hledger balances: {got}")
 
