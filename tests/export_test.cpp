@@ -3,6 +3,7 @@
 // as typed.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 
 #include "export/company_data.h"
@@ -10,6 +11,7 @@
 #include "export/plain_journal.h"
 #include "export/text.h"
 #include "harness.h"
+#include "platform/disk_change.h"
 
 namespace vma::test {
 namespace {
@@ -230,6 +232,33 @@ TEST(ExportTest, AccountNamesStayWholeForHledger) {
   // A name of no-break spaces only is no name.
   EXPECT_NE(text.find("2026-03-05 * (00000003) Customer 00002\n"), std::string::npos) << text;
   EXPECT_EQ(text.find("\xC2\xA0"), std::string::npos);
+}
+
+// VMA cut short in a change, or a restore cut short, leaves files that do
+// not agree yet: they are not exported until VMA's next start finishes them.
+// A change torn while it was logged never touched a file.
+TEST(ExportTest, AChangeOrARestoreLeftUnfinishedIsNotRead) {
+  TempDir dir;
+  WriteCompany(dir);
+  platform::DiskChange change;
+  const uint8_t byte = 1;
+  change.Write(change.Touch("CUSTOMER.VMA", "CUSTOMER.VMA"), 0, &byte, 1);
+  std::vector<uint8_t> log = change.Record(1);
+  CompanyData company;
+  std::string problem;
+  dir.Write(platform::kIntentLogName, log);
+  EXPECT_FALSE(exporting::LoadCompany(&company, &problem));
+  EXPECT_NE(problem.find("run velmor vma here once"), std::string::npos) << problem;
+
+  log.pop_back();
+  dir.Write(platform::kIntentLogName, log);
+  problem.clear();
+  EXPECT_TRUE(exporting::LoadCompany(&company, &problem)) << problem;
+
+  std::filesystem::create_directory(dir.File("BACKUP"));
+  dir.WriteText("BACKUP/RESTORE.RUN", "20261221\n");
+  EXPECT_FALSE(exporting::LoadCompany(&company, &problem));
+  EXPECT_NE(problem.find("finish it with velmor restore 20261221"), std::string::npos) << problem;
 }
 
 TEST(ExportTest, ProgramDatesAndIsoDates) {
