@@ -108,6 +108,16 @@ def test_lock_and_refusals(d):
                  ["--from", "2026-02-01", "--to", "2026-01-01"], ["--bogus"]):
         r = run([VELMOR, "export", "journal"] + args, d)
         check(r.returncode == 2, f"export {args}: {r.returncode}")
+    # Never over one of the company's own files, in any case.
+    with open(os.path.join(d, "Customer.VMA"), "rb") as f:
+        customers = f.read()
+    for args in (["journal", "CUSTOMER.VMA"], ["journal", "./vma"], ["csv", "Inventry.vma"]):
+        r = run([VELMOR, "export"] + args, d)
+        check(r.returncode == 1 and "company's own files" in r.stderr, f"export {args}: {r.returncode} {r.stderr}")
+    with open(os.path.join(d, "Customer.VMA"), "rb") as f:
+        check(f.read() == customers, "the customer file is as it was")
+    check(os.path.getsize(os.path.join(d, "VMA")) == 0 and not os.path.exists(os.path.join(d, "Inventry.vma")),
+          "VMA as it was, and no directory named as the item file")
     r = run([VELMOR, "export", "journal", "--from", "2026-03-06"], d)
     check("00000004" in r.stdout and "00000001" not in r.stdout, "--from leaves out the days before it")
 
