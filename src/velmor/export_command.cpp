@@ -92,7 +92,8 @@ bool ParseOptions(const Invocation& call, Options* o, int* code) {
     Complain(call, "the range ends before it begins", kUsage);
     return false;
   }
-  if (rest.size() > 1 || (o->format == "csv" && rest.empty())) {
+  // The CSV files go to a directory; only the journal can go to standard output.
+  if (rest.size() > 1 || (o->format == "csv" && (rest.empty() || rest[0] == "-"))) {
     UsageOf(call, "export");
     return false;
   }

@@ -104,10 +104,13 @@ def test_lock_and_refusals(d):
     check(r.returncode == 0, "export once the lock is free")
     r = run([VELMOR, "export", "journal"], os.path.dirname(d))
     check(r.returncode == 1 and "not a company" in r.stderr, f"export outside a company: {r.stderr}")
-    for args in (["--year", "x"], ["--from", "2026-13-01"], ["--year", "2026", "--from", "2026-01-01"],
-                 ["--from", "2026-02-01", "--to", "2026-01-01"], ["--bogus"]):
-        r = run([VELMOR, "export", "journal"] + args, d)
+    for args in (["journal", "--year", "x"], ["journal", "--from", "2026-13-01"],
+                 ["journal", "--year", "2026", "--from", "2026-01-01"],
+                 ["journal", "--from", "2026-02-01", "--to", "2026-01-01"], ["journal", "--bogus"], ["csv"],
+                 ["csv", "-"]):
+        r = run([VELMOR, "export"] + args, d)
         check(r.returncode == 2, f"export {args}: {r.returncode}")
+    check(not os.path.exists(os.path.join(d, "-")), "no directory named -")
     # Never over one of the company's own files, in any case.
     with open(os.path.join(d, "Customer.VMA"), "rb") as f:
         customers = f.read()
