@@ -4,6 +4,7 @@
 //
 //   demogen build [--if-new] DIR [--end YYYY-MM-DD] [--months N]
 //   demogen reports DIR --date YYYY-MM-DD --quarter Q OUTDIR
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <ctime>
 #include <filesystem>
 #include <iostream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -90,14 +92,31 @@ std::string ScratchDirectory() {
 }
 
 // Everything but the lock and temporaries (dot files); setup and manual,
-// which the build does not run, stay where they are.
+// which the build does not run, stay where they are. A file with several
+// names (the backups give each unchanged file one name a day) keeps them:
+// its first name is copied, the others are linked to that copy.
 void CopyTree(const fs::path& from, const fs::path& to, bool programs) {
-  for (const auto& entry : fs::directory_iterator(from)) {
-    const std::string name = entry.path().filename().string();
-    if (name.empty() || name[0] == '.') continue;
-    if (!programs && (name == "setup" || name == "manual")) continue;
-    fs::copy(entry.path(), to / name,
-             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  std::map<std::pair<dev_t, ino_t>, fs::path> copied;
+  for (auto it = fs::recursive_directory_iterator(from); it != fs::recursive_directory_iterator(); ++it) {
+    const std::string name = it->path().filename().string();
+    const bool skipped = name.empty() || name[0] == '.' ||
+                         (!programs && it.depth() == 0 && (name == "setup" || name == "manual"));
+    if (skipped || it->is_directory()) {
+      if (skipped) it.disable_recursion_pending();
+      if (!skipped) fs::create_directories(to / fs::relative(it->path(), from));
+      continue;
+    }
+    const fs::path target = to / fs::relative(it->path(), from);
+    struct stat st {};
+    if (stat(it->path().c_str(), &st) == 0 && st.st_nlink > 1) {
+      const auto [first, isNew] = copied.emplace(std::make_pair(st.st_dev, st.st_ino), target);
+      if (!isNew) {
+        fs::remove(target);
+        fs::create_hard_link(first->second, target);
+        continue;
+      }
+    }
+    fs::copy_file(it->path(), target, fs::copy_options::overwrite_existing);
   }
 }
 
@@ -148,9 +167,11 @@ int Build(std::vector<std::string> args) {
     fs::current_path(company);
     if (scratch.empty()) throw;
     // When the sessions are traced, the company as the failing one left it
-    // is kept to be looked at.
+    // is kept to be looked at. What stopped the build is the message: a
+    // scratch directory that does not go away whole must not hide it.
     if (std::getenv("DEMOGEN_TRACE") == nullptr) {
-      fs::remove_all(scratch);
+      std::error_code ignored;
+      fs::remove_all(scratch, ignored);
       throw;
     }
     throw std::runtime_error(std::string(e.what()) + "\n(the company as it stands is in " + scratch + ")");
@@ -158,7 +179,9 @@ int Build(std::vector<std::string> args) {
   if (!scratch.empty()) {
     fs::current_path(company);
     CopyTree(scratch, company, true);
-    fs::remove_all(scratch);
+    std::error_code ec;
+    fs::remove_all(scratch, ec);
+    if (ec) std::cerr << "demogen: " << scratch << " is left behind: " << ec.message() << "\n";
   }
   std::cout << "demogen: the demo company is ready, " << end.Iso() << "\n";
   return 0;
