@@ -18,6 +18,7 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/bench/company.sh"
 runs=5
 baseline=""
 baseline_commit=f9fceb3
@@ -54,13 +55,7 @@ if [ -z "$baseline" ]; then
 fi
 
 company=$work/company
-rm -rf "$company"
-mkdir -p "$company"
-"$gen" "$company" "$work/company.journal" --year 2025 >/dev/null
-cp "$root"/data/*.TEM "$company/"
-echo "LPT1=printed.txt" >"$company/LPT.CFG"
-: >"$company/printed.txt"
-"$drive" --dir "$company" "$vma" idle 'keys:\r' idle 'keys:\e' sleep:100 idle 'keys:y' exit >/dev/null
+make_company "$gen" "$drive" "$vma" "$company" "$work/company.journal"
 customers=$(($(stat -c %s "$company/CUSTOMER.VMA") / 450 - 1))
 
 # F3, M, Single Bill N, all groups: the lap is the run.

@@ -25,6 +25,7 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/bench/company.sh"
 per_kind=30
 timeout=${CAMPAIGN_TIMEOUT:-600}
 seed=$RANDOM
@@ -102,12 +103,7 @@ kinds=(
 
 echo "Building the company in $work (seed $seed)"
 company=$work/company
-mkdir -p "$company"
-"$gen" "$company" "$work/company.journal" --year 2025 >/dev/null
-cp "$root"/data/*.TEM "$company/"
-echo "LPT1=printed.txt" >"$company/LPT.CFG"
-: >"$company/printed.txt"
-"$drive" --dir "$company" "$vma" idle 'keys:\r' idle 'keys:\e' sleep:100 idle 'keys:y' exit >/dev/null
+make_company "$gen" "$drive" "$vma" "$company" "$work/company.journal"
 
 run=$work/run
 fresh() {

@@ -498,7 +498,7 @@ TEST_F(CompleteTest, AChargePrintedToASpoolerThatFailsIsPostedOnlyWhenItsJobWent
     Fresh();
     SaleLines();
     MainScreen(0, 1);
-    p->UseHostPort(0, "|if [ -e tried ]; then cat > JOB.TXT; else touch tried; echo tray open >&2; exit 1; fi");
+    p->UseHostPort(0, "|if [ -e tried ]; then cat >> JOB.TXT; else touch tried; echo tray open >&2; exit 1; fi");
     const auto before = Files();
     Keys({"B", "Enter", "Enter"});  // charge, sales code, number
     // Each answer comes once its question is up, not while the command runs.
@@ -510,6 +510,8 @@ TEST_F(CompleteTest, AChargePrintedToASpoolerThatFailsIsPostedOnlyWhenItsJobWent
     EXPECT_TRUE(Showed(msg::kPrinterError));
     EXPECT_TRUE(ShowedDetail(12, "LPT1: exit status 1"));
     EXPECT_TRUE(ShowedDetail(14, "PRINTER.LOG: tray open"));
+    // The log the message names keeps what the command said, posted or not.
+    EXPECT_NE(dir.ReadText("PRINTER.LOG").find("tray open"), std::string::npos);
     auto after = Files();
     after.erase("TRIED");
     after.erase("PRINTER.LOG");

@@ -119,6 +119,30 @@ TEST_F(PrinterJobsTest, AJobAbandonedPartWayIsNeverHandedOn) {
   EXPECT_EQ(port.jobsDropped, 1);
 }
 
+// A hang-up or shutdown in the middle of a job ends the run there: the half
+// job is never handed to the spooler (it would print a cut-off document),
+// and nothing waits for a port that fails, since nobody may be left to answer.
+TEST_F(PrinterJobsTest, AnEndAskedForMidJobDropsTheJobAndAsksNothing) {
+  for (const int failures : {0, -1}) {
+    SCOPED_TRACE(failures == 0 ? "a port that works" : "a port whose job end fails");
+    auto& port = p->ports()[1];
+    port = platform::ScriptedPort{};
+    port.jobFailures = failures;
+    port.problem = "LPT2: exit status 1";
+    p->seen.clear();
+    p->Press("Hangup");
+    g_print.abortFlag = 0;
+    PrintLine("Aging Report");  // the end is asked for meanwhile, seen at the next text
+    g_hooks.endRequested = [] { EndProgram(); };
+    EXPECT_THROW(PrintLine("Customer 1"), ProgramExit);
+    g_hooks.endRequested = nullptr;
+    EXPECT_TRUE(port.jobs.empty());
+    EXPECT_EQ(port.jobsDropped, 1);
+    EXPECT_TRUE(Answering(*p, msg::kPrinterError).empty());
+    EXPECT_EQ(g_print.jobPort, -1);
+  }
+}
+
 // Each command fails on its first run and takes the job on the next, as a
 // spooler does once the owner has mended it.
 TEST_F(PrinterJobsTest, RealSpoolerCommandsThatFailGiveThePrinterError) {
@@ -129,13 +153,15 @@ TEST_F(PrinterJobsTest, RealSpoolerCommandsThatFailGiveThePrinterError) {
       {"false", "LPT2: exit status 1"},
       {"no-such-print-command", "LPT2: exit status 127 (command not found)"},
       {"head -c 5 >/dev/null; kill -KILL $$", "LPT2: killed by signal 9 (SIGKILL)"},
+      // Ends well having read only the first line: the rest never printed.
+      {"read -r line", "LPT2: ended before it took the whole job"},
   };
   for (const Case& c : cases) {
     for (const char* answer : {"Y", "N"}) {
       SCOPED_TRACE(std::string(c.failure) + ", " + answer);
       std::remove("tried");
       std::remove("JOB.TXT");
-      p->UseHostPort(1, std::string("|if [ -e tried ]; then cat > JOB.TXT; else touch tried; ") + c.failure + "; fi");
+      p->UseHostPort(1, std::string("|if [ -e tried ]; then cat >> JOB.TXT; else touch tried; ") + c.failure + "; fi");
       p->seen.clear();
       // The answer is typed once the message waits for it, not while the
       // command runs.

@@ -232,6 +232,15 @@ TEST_F(PrinterPortsTest, APortNamingACompanyFileOrADirectoryIsNotConnected) {
     EXPECT_EQ(ports.EndJob(0), JobState::Done);
     EXPECT_NE(ports.Problem(0).find(": " + c.why), std::string::npos) << ports.Problem(0);
   }
+  // Nor is the log of a failed spooler job written through a link to one.
+  fs::create_symlink(Path("CUSTOMER.VMA"), Path(kPrinterLogName));
+  {
+    PrinterPorts ports(&disk_);
+    ports.SetTargets({"|echo no paper; exit 1", "", "", ""});
+    Print(ports, 0, "X");
+    EXPECT_EQ(End(ports, 0), JobState::Failed);
+    EXPECT_EQ(ports.Problem(0), "LPT1: exit status 1\nno paper");
+  }
   for (const char* name : {"CUSTOMER.VMA", "inventry.key", "VMA.ENV", "00000001.INV"}) EXPECT_EQ(ReadFile(name), data);
   // An ordinary file is a port.
   PrinterPorts ports;
@@ -287,7 +296,7 @@ TEST_F(PrinterPortsTest, AFailedSpoolerJobIsToldLoggedAndHandedOverWholeAgain) {
     fs::remove(Path("job.txt"));
     fs::remove(Path(kPrinterLogName));
     PrinterPorts ports(&disk_);
-    ports.SetTargets({std::string("|if [ -e tried ]; then cat > job.txt; else touch tried; ") + c.failure + "; fi", "",
+    ports.SetTargets({std::string("|if [ -e tried ]; then cat >> job.txt; else touch tried; ") + c.failure + "; fi", "",
                       "", ""});
     const std::string job = "Statement 7\r\n" + std::string(100000, '-') + "\f";
     Print(ports, 0, job);

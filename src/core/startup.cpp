@@ -221,7 +221,8 @@ bool RecoverCompanyFiles() {
 
 void EndProgram() {
   auto& p = platform::P();
-  EndPrintJob();
+  // A job cut off by the end (a signal mid-report) is not printed.
+  DropPrintJob();
   // A posting under way when the end came (a signal while a bill printed,
   // say) is dropped: it changes no file.
   p.disk().Abandon();

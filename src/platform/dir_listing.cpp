@@ -34,6 +34,19 @@ timespec Tick() {
   return now;
 }
 
+// True when a later change must give the directory another time than
+// stamp, read between the ticks before and after. A file system that
+// stamps changes with the clock's tick gives a change in the current tick
+// the tick itself, so only a stamp older than the tick before will do; one
+// that stamps whole seconds (or two) needs two seconds; a stamp newer than
+// the tick after comes from one that stamps each change finely, and such a
+// one stamps the next change newer still once the time has been read (as it
+// was, here).
+bool Settled(const timespec& stamp, const timespec& before, const timespec& after) {
+  if (stamp.tv_nsec == 0) return stamp.tv_sec + 2 <= before.tv_sec;
+  return Before(stamp, before) || Before(after, stamp);
+}
+
 bool Listed(const std::string& name) { return !name.empty() && name != "." && name != ".."; }
 
 }  // namespace
@@ -77,7 +90,7 @@ bool DirListing::Read(const std::string& dir, Listing* listing) {
   listing->dev = st.st_dev;
   listing->ino = st.st_ino;
   listing->mtime = st.st_mtim;
-  listing->trusted = Before(st.st_mtim, tick);
+  listing->trusted = Settled(st.st_mtim, tick, Tick());
   return true;
 }
 
@@ -131,7 +144,7 @@ void DirListing::AfterChange(const std::string& dir, bool wasCurrent, const std:
   l.mtime = st.st_mtim;
   // Another program's change in this same tick would leave the time as it
   // is now: until the tick has passed, look-ups read the directory again.
-  l.trusted = Before(st.st_mtim, tick);
+  l.trusted = Settled(st.st_mtim, tick, Tick());
 }
 
 }  // namespace vma::platform

@@ -9,11 +9,13 @@
 // services tell it of their own creates, renames and removes, which keep it
 // current without a new reading.
 //
-// File systems stamp a change with a clock that moves in ticks of a few
-// milliseconds: a change made in the same tick as the last one leaves the
-// time as it was. A listing whose directory was changed in the tick it was
-// read in (or in the tick of the program's own last change) is therefore
-// not trusted: until the tick has passed, a look-up reads it again.
+// Many file systems stamp a change with a clock that moves in ticks of a
+// few milliseconds (or with whole seconds): a change made in the same tick
+// as the last one leaves the time as it was. A listing whose directory was
+// changed in the tick it was read in (or in the tick of the program's own
+// last change) is therefore not trusted: until the tick has passed, a
+// look-up reads it again. File systems that stamp each change finely once
+// its time has been read need no such wait.
 #pragma once
 
 #include <sys/types.h>

@@ -7,6 +7,7 @@
 #include <linux/lp.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -54,6 +55,26 @@ std::string LogTime() {
   char text[32];
   strftime(text, sizeof text, "%m-%d-%Y %H:%M:%S", &tm);
   return text;
+}
+
+// The log is written at once, never as part of a change of the company's
+// files (a document being posted): what the command said stays there when
+// the document is not posted. Only a plain file is written, never through
+// a link.
+bool AppendToLog(const std::string& path, const std::string& entry) {
+  if (path.empty()) return false;
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  struct stat st;
+  bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  if (ok && st.st_size > kLogLimit) ok = ftruncate(fd, 0) == 0;
+  for (size_t done = 0; ok && done < entry.size();) {
+    const ssize_t n = write(fd, entry.data() + done, entry.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    ok = n > 0;
+    if (ok) done += size_t(n);
+  }
+  return close(fd) == 0 && ok;
 }
 
 }  // namespace
@@ -335,19 +356,7 @@ void PrinterPorts::LogFailure(Port& p) {
   std::string entry = LogTime() + " " + p.name + "=" + p.target + ": " + p.run->Problem() + "\n";
   if (!output.empty()) entry += output + (output.back() == '\n' ? "" : "\n");
   entry += "\n";
-  bool logged = false;
-  if (disk_) {
-    DosFile log;
-    int rc = disk_->Open(kPrinterLogName, &log);
-    if (rc == kIoOk && log.Size() > kLogLimit) {
-      log.Close();
-      rc = kIoFileNotFound;
-    }
-    if (rc != kIoOk) rc = disk_->Create(kPrinterLogName, &log);
-    if (rc == kIoOk) rc = log.Seek(log.Size());
-    if (rc == kIoOk) rc = log.Write(entry.data(), entry.size());
-    logged = rc == kIoOk && log.Close() == kIoOk;
-  }
+  const bool logged = disk_ && AppendToLog(disk_->HostPath(kPrinterLogName), entry);
   const std::string said = FirstLine(output);
   if (logged) {
     p.problem += "\n" + std::string(kPrinterLogName) + (said.empty() ? "" : ": " + said);

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -94,15 +95,18 @@ void SpoolerCommand::Start(const std::string& command) {
   const int rc = posix_spawn(&pid, "/bin/sh", &actions, &attr, const_cast<char**>(argv), environ);
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attr);
-  close(in[0]);
   close(out[1]);
   if (rc != 0) {
     problem_ = std::string("cannot start: ") + std::strerror(rc);
+    close(in[0]);
     close(in[1]);
     close(out[0]);
     return;
   }
   pid_ = pid;
+  // Kept open: a command that stops reading then makes the writes wait
+  // (not fail), and its end tells what it left in the pipe.
+  inputReadEnd_ = in[0];
   input_ = in[1];
   outputFd_ = out[0];
   fcntl(input_, F_SETFL, O_NONBLOCK);
@@ -121,7 +125,7 @@ void SpoolerCommand::WriteJob() {
       continue;
     }
     if (done < 0 && errno == EAGAIN) return;
-    // The command closed its input before the end of the job.
+    // The pipe failed: the rest of the job cannot reach the command.
     brokenPipe_ = true;
     CloseInput();
     return;
@@ -154,8 +158,11 @@ void SpoolerCommand::Reap(int status) {
   // open, and is not waited for.
   ReadOutput();
   Close(outputFd_);
+  int unread = 0;
+  if (inputReadEnd_ >= 0 && ioctl(inputReadEnd_, FIONREAD, &unread) != 0) unread = 0;
+  Close(inputReadEnd_);
   if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
-    if (brokenPipe_ || written_ < job_.size()) {
+    if (brokenPipe_ || written_ < job_.size() || unread > 0) {
       problem_ = "ended before it took the whole job";
       result_ = JobState::Failed;
     } else {
@@ -212,12 +219,14 @@ void SpoolerCommand::Leave() {
   const bool tookWholeJob = input_ < 0 && !brokenPipe_ && written_ == job_.size();
   if (!tookWholeJob) return Stop();
   Close(outputFd_);
+  Close(inputReadEnd_);
   pid_ = -1;
 }
 
 void SpoolerCommand::Stop() {
   CloseInput();
   Close(outputFd_);
+  Close(inputReadEnd_);
   if (pid_ <= 0) return;
   kill(-pid_, SIGTERM);
   int status;

@@ -1,7 +1,9 @@
 // One print job handed to a spooler command ("|lp -d office" in LPT.CFG):
 // /bin/sh -c command runs in a process group of its own with the job on its
 // standard input and its output (standard output and error together)
-// captured. Nothing here waits: the job is written as the pipe takes it and
+// captured. A command that ends without having read the whole job (it
+// read nothing, or only its first line) has failed, whatever its exit
+// status says. Nothing here waits: the job is written as the pipe takes it and
 // the command's end is looked for at each Advance, so the program's clock
 // and keyboard stay alive meanwhile.
 #pragma once
@@ -62,6 +64,9 @@ class SpoolerCommand : public JobHandover {
   bool brokenPipe_ = false;
   pid_t pid_ = -1;
   int input_ = -1, outputFd_ = -1;
+  // Our own hold on the read end of the command's input, so that what it
+  // left unread when it ended can be counted.
+  int inputReadEnd_ = -1;
   std::string output_;
   std::string problem_;
   bool ended_ = false;

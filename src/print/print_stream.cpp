@@ -326,6 +326,12 @@ bool EndPrintJob() {
   return true;
 }
 
+void DropPrintJob() {
+  if (g_print.jobPort < 0) return;
+  platform::P().PrinterDropJob(g_print.jobPort);
+  g_print.jobPort = -1;
+}
+
 char CurrentDriveLetter() { return char('A' - 1 + platform::Disk::kCurrentDrive); }
 
 void RequestDiskFullTest() { g_print.diskFullTest = true; }

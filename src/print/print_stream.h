@@ -57,6 +57,9 @@ void CloseDiskFile();
 // waiting for its hand-over with the clock running and the pause key alive;
 // an abandoned job is dropped instead. False when the job did not go through.
 bool EndPrintJob();
+// The run ends with a job under way: it is dropped at its port, so that a
+// spooler never gets a cut-off document and nothing waits for an answer.
+void DropPrintJob();
 
 // The drive check; true when it passed (the error flag tells the same).
 bool CheckDrive(char driveLetter);
