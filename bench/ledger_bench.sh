@@ -4,6 +4,7 @@
 # in one run, with the ratios the goals are stated in.
 #
 #   bench/ledger_bench.sh [--runs N] [--port-runs N] [--baseline OLD_VMA] [--work DIR]
+#                         [--only PATTERN]
 #
 # The company (260 customers and suppliers, 260 items, 250 checks, a year of
 # daily journals with 30 records a side a day) is built by company_gen with
@@ -17,7 +18,8 @@
 # waits for the next key, or from its start to its first wait for a key
 # (start-up), on a fresh copy of the company. With --baseline, the same runs
 # are made with another VMA binary (an earlier build) in the same run, so
-# that before and after stand side by side.
+# that before and after stand side by side. --only keeps the figures whose
+# names match the pattern (grep -E).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -25,12 +27,14 @@ runs=5
 port_runs=3
 baseline=""
 work=""
+only=""
 while [ $# -gt 0 ]; do
   case $1 in
     --runs) runs=$2; shift 2 ;;
     --port-runs) port_runs=$2; shift 2 ;;
     --baseline) baseline=$(cd "$(dirname "$2")" && pwd)/$(basename "$2"); shift 2 ;;
     --work) work=$2; shift 2 ;;
+    --only) only=$2; shift 2 ;;
     -h | --help) sed -n '2,20p' "$0"; exit 0 ;;
     *) echo "unknown option $1" >&2; exit 2 ;;
   esac
@@ -88,21 +92,27 @@ scenarios=(
   "profit_loss|company|$to_disk $menu mark keys:l idle lap:x $quit"
   "receipts_year|company|$to_disk $menu keys:q idle keys:${yy}\\r idle mark keys:0\\r idle lap:x $quit"
   "bill_run|company|$to_disk $menu keys:m idle keys:n idle mark keys:\\r idle lap:x keys:\\r idle $quit"
-  # Esc in the middle of the yearly ledger to the port, to the pause question
-  # (a lone Esc is told from a key sequence after a short wait).
-  "esc_pause_port|company|$menu keys:k idle keys:${yy}\\r idle keys:0\\r idle keys:\\r sleep:200 mark keys:\\e idle lap:x keys:n idle $quit"
+  # Esc in the middle of the bill run (the longest report), to the pause
+  # question; a lone Esc is told from a key sequence after a short wait.
+  "esc_pause|company|$to_disk $menu keys:m idle keys:n idle keys:\\r sleep:300 mark keys:\\e idle lap:x keys:n idle keys:\\r idle $quit"
 )
+
+wanted() { [ -z "$only" ] || grep -qE -- "$only" <<<"$1"; }
 
 results=$work/results
 : >"$results"
 
-# One run of a binary in a fresh copy of a company; prints the lap.
+# One run of a binary in a fresh copy of a company; prints the lap. The
+# copies stay until the end: removing thousands of files between runs would
+# make the file system slow to create the next ones (it avoids inodes freed
+# a minute ago), which no company directory sees.
 run_once() {
   local binary=$1 company=$2 start=$3
   shift 3
-  local dir=$work/run
-  rm -rf "$dir"
-  cp -a "$work/$company" "$dir"
+  mkdir -p "$work/runs"
+  local dir
+  dir=$(mktemp -d "$work/runs/run.XXXXXX")
+  cp -a "$work/$company/." "$dir/"
   cp "$binary" "$dir/VMA"
   [ "$start" = nokeys ] && rm -f "$dir"/*.KEY
   # shellcheck disable=SC2068
@@ -114,6 +124,7 @@ measure_vma() {
   local s name company steps n
   for s in "${scenarios[@]}"; do
     IFS='|' read -r name company steps <<<"$s"
+    wanted "$name" || continue
     n=$runs
     case $name in *port*) n=$port_runs ;; esac
     for _ in $(seq "$n"); do
@@ -122,6 +133,7 @@ measure_vma() {
     done
   done
   for start in keys nokeys; do
+    wanted "startup_$start" || continue
     for _ in $(seq "$runs"); do
       echo "$label startup_$start $(run_once "$binary" company "$start" idle lap:x 'keys:\r' idle $quit_main)" >>"$results"
     done
@@ -132,6 +144,7 @@ now_ms() { echo $(($(date +%s%N) / 1000)); }
 measure_tool() {
   local name=$1
   shift
+  wanted "$name" || return 0
   for _ in $(seq "$runs"); do
     local t0 t1
     t0=$(now_ms)
@@ -143,6 +156,7 @@ measure_tool() {
 
 [ -n "$baseline" ] && measure_vma before "$baseline"
 measure_vma after "$vma"
+rm -rf "$work/runs"
 measure_tool ledger_reg ledger -f "$work/company.journal" reg
 measure_tool hledger_reg hledger -f "$work/company.journal" reg
 measure_tool ledger_bal ledger -f "$work/company.journal" bal

@@ -14,6 +14,9 @@
 //   sleep:MS   waits (after a lone Esc, so the next key is not read as the
 //              rest of an escape sequence)
 //   exit       waits until the program ends; its exit status becomes ours
+//   kill:MS    kills the program (SIGKILL) MS milliseconds from now, at
+//              whatever step the driver has reached then, and ends with
+//              status 0 after printing "killed=MS" (the crash campaign)
 //
 // The idle test reads /proc/PID/syscall (the call the program is blocked
 // in), the bytes the terminal still holds for it, and the program's count
@@ -45,6 +48,21 @@ int g_master = -1, g_slave = -1;
 pid_t g_child = -1;
 int g_exitStatus = -1;
 double g_timeoutSeconds = 120;
+bool g_killArmed = false;
+Clock::time_point g_killAt;
+long g_killMs = 0;
+
+// The kill of a kill step, once its moment has come.
+void KillWhenDue() {
+  if (!g_killArmed || Clock::now() < g_killAt) return;
+  if (g_child > 0 && g_exitStatus < 0) {
+    kill(g_child, SIGKILL);
+    waitpid(g_child, nullptr, 0);
+  }
+  std::printf("killed=%ld\n", g_killMs);
+  std::fflush(stdout);
+  std::exit(0);
+}
 
 [[noreturn]] void Fail(const std::string& why) {
   std::fprintf(stderr, "vma_drive: %s\n", why.c_str());
@@ -82,6 +100,7 @@ std::string Unescape(const std::string& text) {
 
 // Reads what the program wrote, dropping it; waits up to waitMs for it.
 size_t Drain(int waitMs) {
+  KillWhenDue();
   size_t total = 0;
   pollfd fd = {g_master, POLLIN, 0};
   if (poll(&fd, 1, waitMs) <= 0) return 0;
@@ -244,6 +263,10 @@ int main(int argc, char** argv) {
     } else if (step.rfind("sleep:", 0) == 0) {
       const auto until = Clock::now() + std::chrono::milliseconds(std::atol(step.c_str() + 6));
       while (Clock::now() < until) Drain(5);
+    } else if (step.rfind("kill:", 0) == 0) {
+      g_killMs = std::atol(step.c_str() + 5);
+      g_killAt = Clock::now() + std::chrono::milliseconds(g_killMs);
+      g_killArmed = true;
     } else if (step == "exit") {
       const auto deadline = Clock::now() + std::chrono::milliseconds(long(g_timeoutSeconds * 1000));
       while (!ChildEnded()) {
@@ -254,6 +277,8 @@ int main(int argc, char** argv) {
       Fail("unknown step " + step);
     }
   }
+  // A kill still to come finds the program waiting for a key.
+  while (g_killArmed && !ChildEnded()) Drain(5);
   if (!ChildEnded()) Fail("the steps ended before the program");
   return g_exitStatus;
 }

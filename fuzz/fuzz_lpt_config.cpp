@@ -1,5 +1,5 @@
-// LPT.CFG, the printer and cash drawer port settings: parsed as text, and read through the
-// disk by the printer ports as the terminal backend uses them. No port is
+// LPT.CFG, the port settings: parsed as text, read through the disk, and
+// taken by the printer ports as the terminal backend uses them. No port is
 // opened: a fuzzed file may name any device or command.
 #include <cstdlib>
 #include <string_view>
@@ -13,21 +13,26 @@ using namespace vma;
 using namespace vma::fuzz;
 
 namespace {
-// A target never keeps the blanks around it nor a line end.
+
+// A setting never keeps the blanks around it nor a line end.
 void Check(const std::string& target) {
-  if (target.find_first_of("\n") != std::string::npos) std::abort();
+  if (target.find('\n') != std::string::npos) std::abort();
   if (!target.empty() && (target.front() == ' ' || target.back() == ' ' || target.back() == '\t')) std::abort();
 }
+
+void Check(const platform::PortConfig& config) {
+  for (const std::string& target : config.printers) Check(target);
+  Check(config.serial);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   InScratch here;
-  const std::string_view text(reinterpret_cast<const char*>(data), size);
-  const platform::PortConfig config = platform::ParsePortConfig(text);
-  for (const std::string& target : config.printers) Check(target);
-  Check(config.serial);
-  ResetDirectory({{"LPT.CFG", Bytes(data, data + size)}});
+  Check(platform::ParsePortConfig(std::string_view(reinterpret_cast<const char*>(data), size)));
+  ResetDirectory({{platform::kPortConfigName, Bytes(data, data + size)}});
   platform::Disk disk;
+  Check(platform::LoadPortConfig(&disk));
   platform::PrinterPorts ports(&disk);
   for (int port = -1; port <= 4; ++port) Check(ports.Target(port));
   Check(ports.SerialDevice());

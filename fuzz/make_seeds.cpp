@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
       Seed("templates", kTemplateFiles[i], Tagged(uint8_t(i), shipped.at(kTemplateFiles[i])));
     }
 
-    Seed("lpt_config", "devices", Text("LPT1=/dev/usb/lp0\r\nLPT2=|lp -d office\r\n"));
+    Seed("lpt_config", "devices", Text("LPT1=/dev/usb/lp0\r\nLPT2=|lp -d office\r\nCOM1=/dev/ttyUSB0\r\n"));
     Seed("lpt_config", "mixed", Text("\xEF\xBB\xBF lpt3 = printed.txt \nLPT4=\n# a note\nLPT9=x\n"));
 
     Seed("manual", "screen", Tagged(0, shipped.at("VMAMAN.TXT")));

@@ -51,7 +51,9 @@ run_stage() {
 run_ctest() {
   local clock=()
   if [ -n "${VMA_TEST_DATE:-}" ]; then
-    clock=(faketime "$VMA_TEST_DATE")
+    # man's sandbox refuses the semaphores faketime's library shares its
+    # clock through, and its helpers die of it.
+    clock=(faketime "$VMA_TEST_DATE" env MAN_DISABLE_SECCOMP=1)
     echo "clock moved by faketime to: $("${clock[@]}" date '+%a %Y-%m-%d %H:%M:%S')"
   fi
   (cd "$1" && "${clock[@]}" ctest --output-on-failure -j"$jobs")
@@ -62,9 +64,7 @@ stage_normal() {
   run_ctest "$root/build"
 }
 
-# The sanitizers write their reports to files under build-san/sanitizer-logs
-# (an e2e script's terminal would swallow them otherwise); any file there
-# fails the stage, whatever the tests said.
+# build-san/: clang, the sanitizers and the fuzz targets with their seeds.
 build_sanitized() {
   "$root/scripts/install-deps.sh"
   cmake -S "$root" -B "$root/build-san" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -72,6 +72,9 @@ build_sanitized() {
   cmake --build "$root/build-san" -j"$jobs"
 }
 
+# The sanitizers write their reports to files under build-san/sanitizer-logs
+# (an e2e script's terminal would swallow them otherwise); any file there
+# fails the stage, whatever the tests said.
 stage_sanitize() {
   local build="$root/build-san" logs="$root/build-san/sanitizer-logs" status=0
   build_sanitized

@@ -301,6 +301,9 @@ TEST_F(AccountFileTest, KeyFilesThatCannotBeTrustedAreRebuilt) {
       {"beyond the count", {0, 2, 4, 1}},
       {"negative", {0, 2, -1, 1}},
       {"a record twice", {0, 2, 2, 1}},
+      // Every record once, but in the order of names the records no longer
+      // have (a key file older than a rename).
+      {"out of order", {0, 2, 1, 3}},
   };
   for (const auto& [what, key] : cases) {
     ResetAccountState();
@@ -418,6 +421,7 @@ TEST_F(AccountBench, DISABLED_StartUpAndInsertIntoAFullList) {
     std::remove(dir.File("CUSTOMER.KEY").c_str());
     ResetAccountState();
     LoadAccountIndex(0);  // no key file: rebuilt from the names and written
+    SaveDueKeyFile(0);
     auto t2 = Clock::now();
     loadMs += std::chrono::duration<double, std::milli>(t1 - t0).count();
     rebuildMs += std::chrono::duration<double, std::milli>(t2 - t1).count();

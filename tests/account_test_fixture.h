@@ -175,6 +175,8 @@ class AccountFixture : public ::testing::Test {
   void Load(int side = 0) {
     LoadAccountIndex(0);
     LoadAccountIndex(1);
+    SaveDueKeyFile(0);
+    SaveDueKeyFile(1);
     g_state.side = int16_t(side);
   }
 

@@ -479,11 +479,32 @@ TEST(RestoreTest, RefusalsChangeNothing) {
   ASSERT_EQ(RunDay(21), 0);
   dir.Write("CUSTOMER.VMA", AccountFileBytes({kBaker, kAdams}));
   ASSERT_EQ(RunDay(22), 0);
+  // setup's settings changed since: a refused restore keeps them too.
+  dir.Write("VMA", ExecutableWithBlock(BlockOwnedBy("TODAY")));
   fs::copy(dir.File("BACKUP/20261221"), dir.File("BACKUP/20261220"));
   fs::remove(dir.File("BACKUP/20261220/BACKUP.LST"));
   fs::copy(dir.File("BACKUP/20261221"), dir.File("BACKUP/20261219"));
   fs::remove(dir.File("BACKUP/20261219/CHECKS.VMA"));
   dir.Write("BACKUP/20261219/CHECKS.VMA", Bytes(128, 0));
+  // Lists that name, with the right sizes and checks, a file the company's
+  // own are not: the program, a file of another folder.
+  auto naming = [&](const std::string& backup, const std::string& file, const std::string& copy) {
+    fs::copy(dir.File("BACKUP/20261221"), dir.File("BACKUP/" + backup));
+    const Bytes bytes = ExecutableWithBlock(BlockOwnedBy("INTRUDER"));
+    dir.Write("BACKUP/" + backup + "/" + copy, bytes);
+    std::string list = dir.ReadText("BACKUP/" + backup + "/BACKUP.LST");
+    char line[96];
+    std::snprintf(line, sizeof line, "FILE %s %zu %08X NEW\n", file.c_str(), bytes.size(),
+                  platform::Crc32(bytes.data(), bytes.size()));
+    const size_t end = list.rfind("END ");
+    const int count = std::stoi(list.substr(end + 4)) + 1;
+    list = list.substr(0, end) + line + "END " + std::to_string(count) + "\n";
+    fs::remove(dir.File("BACKUP/" + backup + "/BACKUP.LST"));
+    dir.WriteText("BACKUP/" + backup + "/BACKUP.LST", list);
+  };
+  naming("20261218", "VMA", "VMA");
+  fs::create_directories(dir.File("BACKUP/20261217/BACKUP"));
+  naming("20261217", "BACKUP\\BACKUP.CFG", "BACKUP/BACKUP.CFG");
 
   struct Case {
     const char* what;
@@ -497,8 +518,17 @@ TEST(RestoreTest, RefusalsChangeNothing) {
       {"no such backup", "20261201", nullptr, "there is no backup 20261201"},
       {"list missing", "20261220", nullptr, "not a whole backup"},
       {"copy damaged", "20261219", nullptr, "BACKUP/20261219/CHECKS.VMA is damaged"},
+      {"list naming the program", "20261218", nullptr, "not a whole backup"},
+      {"list naming a path", "20261217", nullptr, "not a whole backup"},
       {"no room for today's files", "20261221", [](Command& c, platform::CompanyLock&) { c.disk.SetFreeSpace(4096); },
        "today's files could not be saved first (the disk is full"},
+      {"the restore's mark cannot be written", "20261221",
+       [](Command& c, platform::CompanyLock&) {
+         c.disk.SetFault([](DiskOp op, const std::string& name) {
+           return op == DiskOp::Create && name == backup::kRestoreMark ? platform::kIoAccessDenied : 0;
+         });
+       },
+       "BACKUP/RESTORE.RUN could not be written (no permission). Nothing was changed."},
   };
   const Files company = Snapshot(dir.path(), true);
   for (const auto& c : cases) {
@@ -555,6 +585,32 @@ TEST(RestoreTest, ARestoreCutShortIsFinishedAtTheNextStartOrKeepsVmaFromStarting
       EXPECT_EQ(now, day21);
     }
   }
+}
+
+TEST(RestoreTest, ARestoreRunAgainAfterItWasCutShortIsUndoneToTheFilesBeforeTheFirstTry) {
+  TempDir dir;
+  WriteCompany(dir);
+  ASSERT_EQ(RunDay(21), 0);
+  ASSERT_EQ(RunDay(22, {"F3", "M", "N", "Enter", "Esc"}), 0);
+  const Files billed = Snapshot(dir.path());
+
+  Command cut;
+  cut.disk.SetFault([](DiskOp op, const std::string& name) {
+    return op == DiskOp::Create && name == "TOTR26.VMA" ? platform::kIoDiskFull : 0;
+  });
+  ASSERT_EQ(cut.Restore("20261221"), 1);
+  ASSERT_NE(Snapshot(dir.path()), billed);
+
+  // The files now are half the backup's: the first try's backup of them
+  // stays the undo, and no other is made of the mixed files.
+  Command again;
+  ASSERT_EQ(again.Restore("20261221"), 0) << again.err.str();
+  EXPECT_NE(again.out.str().find("to undo this restore: velmor restore 20261222.1\n"), std::string::npos)
+      << again.out.str();
+  EXPECT_EQ(Backups(dir), (std::vector<std::string>{"20261221", "20261222", "20261222.1"}));
+  Command undo;
+  ASSERT_EQ(undo.Restore("20261222.1"), 0) << undo.err.str();
+  EXPECT_EQ(Snapshot(dir.path()), billed);
 }
 
 // --- the listing ---

@@ -330,15 +330,18 @@ TEST_F(BillsTest, ZeroBalanceBillsSwitchBillsBalancesBelowOneCent) {
   }
 }
 
-TEST_F(BillsTest, AmountsBeyondAnyFieldStopTheRunWithANoticeAndChargeNothing) {
-  // A damaged record: past-due amounts no field could show.
-  Start({{"HUGE CO", 1, 1, 0, 1e30, 1e30, 1e30}});
-  const auto before = Record(1);
-  Select(1);
-  Bills({"N", "Enter", "Enter"});
-  EXPECT_TRUE(ShowedAnywhere("Amount in the File is Damaged"));
-  EXPECT_EQ(Record(1), before);
-  EXPECT_TRUE(InterestPosted().empty());
+TEST_F(BillsTest, AnAccountWithAmountsNoFieldHoldsStopsTheRunUncharged) {
+  // A damaged record after Adams in name order: past-due amounts no field
+  // could show, whose interest would not even fit the cents of a sum.
+  Start({kAdams, {"HUGE CO", 2, 1, 0, 1e30, 1e30, 1e30}});
+  const auto huge = Record(2);
+  // All accounts, then a key for the notice and one for where the run stopped.
+  Bills({"N", "Enter", "Enter", "Enter"});
+  EXPECT_TRUE(ShowedAnywhere(kDamagedAmountNotice));
+  EXPECT_TRUE(ShowedAnywhere("Stopped After 1 Bill(s)"));
+  EXPECT_EQ(Record(2), huge);
+  ExpectPosted({15});
+  EXPECT_EQ(g_bills.end, BillRunEnd::kLoadFailed);
 }
 
 TEST_F(BillsTest, MissingTemplateChangesNothingNotEvenACopy) {
@@ -462,6 +465,44 @@ TEST_F(BillsTest, AFullDiskOnTheDiskDestinationEndsTheRunUncharged) {
   EXPECT_EQ(dir.Read("CUSTOMER.VMA"), before);
   EXPECT_EQ(dir.ReadText("00001.STM"), "LAST MONTH\r\n");
   EXPECT_FALSE(dir.Exists("RC031426.VMA"));
+}
+
+// A damaged settings block or record can hold amounts no field could: no
+// bill is charged on them, and nothing is written.
+TEST_F(BillsTest, RatesAndAmountsNoFieldCouldHoldChargeNothing) {
+  AccountSpec damaged = kDiaz;
+  damaged.due60 = 1e17;
+  struct Case {
+    const char* what;
+    double rate;
+    AccountSpec second;
+    const char* notice;
+  } cases[] = {
+      {"a rate of 1e30", 1e30, kDiaz, "Interest Rate Out of Range - Press any key"},
+      {"an aging amount of 1e17", 10, damaged, "Amount in the File is Damaged - Press any key"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(dir.File("RC031426.VMA"));
+    for (const auto& name : Statements()) std::filesystem::remove(dir.File(name));
+    g_config.interest60 = Real48::Of(c.rate);
+    Start({kAdams, c.second});
+    const auto second = Record(2);
+    const bool rateSound = c.rate < 1000;
+    // The notice; with a sound rate the run's "Stopped After 1 Bill(s)" too.
+    if (rateSound) {
+      Bills({"N", "Enter", "Enter", "Enter"});
+    } else {
+      Bills({"N", "Enter", "Enter"});
+    }
+    const std::string notice = c.notice;
+    EXPECT_TRUE(p->Showed(13, 18 + int(46 - notice.size()) / 2, notice));
+    EXPECT_EQ(Record(2), second);
+    // Adams, billed first, is billed only when the rates are sound.
+    EXPECT_EQ(Stored(1).lastBillDate.Str(), rateSound ? "03-14-26" : "  -  -  ");
+    ExpectPosted(rateSound ? std::vector<double>{15} : std::vector<double>{});
+    g_config.interest60 = Real48::Of(10);
+  }
 }
 
 TEST_F(BillsTest, EscPausesTheRunAndOnlyYGoesOn) {

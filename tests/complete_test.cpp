@@ -637,6 +637,36 @@ TEST_F(CompleteTest, PrintingToAFullDiskPostsNothing) {
   EXPECT_EQ(g_state.documentCounters[0], 0u);
 }
 
+// A damaged settings block or file can hold amounts no field could: such a
+// document is refused before anything is asked or written.
+TEST_F(CompleteTest, TotalsNoFieldCouldHoldAreRefused) {
+  struct Case {
+    const char* what;
+    double taxRate;
+    double price;
+    const char* notice;
+  } cases[] = {
+      {"a tax rate of 1e30", 1e30, 3.00, "Sales Tax Rate Out of Range - Press any key"},
+      {"a price of 1e30", 10, 1e30, "Amount in the File is Damaged - Press any key"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fresh();
+    g_config.salesTax = Real48::Of(c.taxRate);
+    PutLine(0, 0, MakeLine("CUP01", 2, c.price, 'R', true));
+    g_state.lineCount[0] = 1;
+    MainScreen(0, 1);
+    const auto before = Files();
+    Keys({"Enter"});
+    ASSERT_TRUE(Log());
+    const std::string notice = c.notice;
+    EXPECT_TRUE(p->Showed(13, 18 + int(46 - notice.size()) / 2, notice));
+    EXPECT_EQ(Files(), before);
+    EXPECT_EQ(g_state.documentCounters[0], 0u);
+    EXPECT_EQ(p->PendingKeys(), 0u);
+  }
+}
+
 TEST_F(CompleteTest, AnOldDocumentIsPrintedAgainFromItsArchiveCopy) {
   dir.WriteText("00001234.INV", "OLD INVOICE\r\n");
   dir.WriteText("00000077.PO", "OLD ORDER\r\n");

@@ -12,7 +12,6 @@
 #include <iterator>
 #include <map>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -236,28 +235,23 @@ TEST_F(DiskChangeTest, ACrashAtAnyWriteOfACommitEndsBeforeOrAfterTheChange) {
 // any of them, and another crash while the next start applies the log,
 // still end at the state after the last change the log holds whole.
 TEST_F(DiskChangeTest, ReplayingSeveralChangesFromAnyHalfWayStateEndsAtTheLastOne) {
-  std::mt19937 random(1234);
-  const std::vector<std::string> names = {"A.VMA", "B.VMA", "C.VMA"};
   struct Step {
     int kind;  // 0 write, 1 cut, 2 rewrite, 3 remove
     std::string name;
     int at;
     std::string text;
   };
-  std::vector<std::vector<Step>> changes;
-  for (int c = 0; c < 6; ++c) {
-    std::vector<Step> steps;
-    for (int s = 0; s < 3; ++s) {
-      Step step{int(random() % 4), names[random() % names.size()], int(random() % 40),
-                std::string(size_t(1 + random() % 30), char('A' + c))};
-      steps.push_back(step);
-    }
-    changes.push_back(steps);
-  }
+  // Writes past the end, cuts, a file made, removed and made again, and a
+  // gap left by a write beyond the end.
+  const std::vector<std::vector<Step>> changes = {
+      {{0, "A.VMA", 45, "aaaaaaaaaa"}, {1, "B.VMA", 5, ""}},
+      {{2, "C.VMA", 0, "cccccccccccc"}, {3, "A.VMA", 0, ""}},
+      {{0, "A.VMA", 10, "AAAA"}, {0, "B.VMA", 30, "BBBB"}},
+      {{1, "C.VMA", 2, ""}, {2, "B.VMA", 0, "bb"}},
+  };
   auto apply = [&](Disk& disk, const std::vector<Step>& steps) {
     for (const Step& s : steps) {
-      const bool exists = disk.Exists(s.name);
-      if (s.kind == 0 || (!exists && s.kind != 2)) {
+      if (s.kind == 0) {
         WriteAt(disk, s.name, s.at, s.text);
       } else if (s.kind == 1) {
         CutAt(disk, s.name, s.at);

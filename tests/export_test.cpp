@@ -221,7 +221,9 @@ TEST(ExportTest, ProgramDatesAndIsoDates) {
                         Case{13, 1, 26, false, ""}, Case{4, 31, 26, false, ""}, Case{0, 1, 26, false, ""}}) {
     Date d;
     EXPECT_EQ(exporting::ParseProgramDate(c.month, c.day, c.yy, &d), c.valid) << c.month << "-" << c.day;
-    if (c.valid) EXPECT_EQ(d.Iso(), c.iso);
+    if (c.valid) {
+      EXPECT_EQ(d.Iso(), c.iso);
+    }
   }
   Date d;
   EXPECT_TRUE(exporting::ParseIsoDate("2026-02-28", &d));

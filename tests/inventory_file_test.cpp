@@ -18,6 +18,12 @@ namespace {
 
 using InventoryFileTest = InventoryFixture;
 
+// The load as start-up makes it: a rebuilt key file is written after it.
+void LoadAsAtStartUp() {
+  LoadInventory();
+  SaveDueInventoryKey();
+}
+
 TEST_F(InventoryFileTest, RecordFieldsSitAtTheirOffsetsAndRoundTrip) {
   std::vector<uint8_t> bytes(200);
   for (int i = 0; i < 200; ++i) bytes[size_t(i)] = uint8_t(i * 7 + 3);
@@ -53,7 +59,7 @@ TEST_F(InventoryFileTest, RecordFieldsSitAtTheirOffsetsAndRoundTrip) {
 }
 
 TEST_F(InventoryFileTest, NewInstallationCreatesTheZeroRecordAndNoKeyFile) {
-  LoadInventory();
+  LoadAsAtStartUp();
   EXPECT_EQ(dir.Read("INVENTRY.VMA"), std::vector<uint8_t>(200, 0));
   EXPECT_FALSE(dir.Exists("INVENTRY.KEY"));
   EXPECT_EQ(g_inventory.itemCount, 0);
@@ -65,7 +71,7 @@ TEST_F(InventoryFileTest, NewInstallationCreatesTheZeroRecordAndNoKeyFile) {
 TEST_F(InventoryFileTest, LoadTakesEntriesFromTheRecordsAndOrderFromTheKeyFile) {
   WriteFiles({{"CHAIR", "Oak chair", 3, 17}, {"APPLE", "Red apple"}, {"BOLT", "Hex bolt"}},
              {0, 2, 3, 1});
-  LoadInventory();
+  LoadAsAtStartUp();
   EXPECT_FALSE(g_inventory.indexRebuilt);
   ASSERT_EQ(g_inventory.itemCount, 3);
   EXPECT_EQ(ItemRowText(1), Id("APPLE") + " " + "Red apple                   ");
@@ -95,6 +101,7 @@ TEST_F(InventoryFileTest, MissingOrUnsoundKeyFileIsRebuiltFromTheRecords) {
       {"duplicate slot", {0, 2, 2, 1}, true},
       {"slot 0 not 0", {1, 2, 3, 1}, true},
       {"odd size", {}, true},
+      {"every record once, out of order", {0, 1, 2, 3}, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -107,7 +114,7 @@ TEST_F(InventoryFileTest, MissingOrUnsoundKeyFileIsRebuiltFromTheRecords) {
       if (c.key.empty()) bytes = {0, 0, 2};
       dir.Write("INVENTRY.KEY", bytes);
     }
-    LoadInventory();
+    LoadAsAtStartUp();
     EXPECT_TRUE(g_inventory.indexRebuilt);
     EXPECT_EQ(Order(), (std::vector<std::string>{Id("APPLE"), Id("BOLT"), Id("CHAIR")}));
     EXPECT_EQ(KeySlots(dir.Read("INVENTRY.KEY")), (std::vector<int16_t>{0, 2, 3, 1}));
@@ -119,7 +126,7 @@ TEST_F(InventoryFileTest, FileSizeNotAMultipleOf200LoadsItsWholeRecords) {
   auto bytes = InventoryBytes({{"BBB"}, {"AAA"}});
   bytes.resize(bytes.size() + 57, 0xEE);  // a torn third record
   dir.Write("INVENTRY.VMA", bytes);
-  LoadInventory();
+  LoadAsAtStartUp();
   EXPECT_EQ(g_inventory.itemCount, 2);
   EXPECT_EQ(Order(), (std::vector<std::string>{Id("AAA"), Id("BBB")}));
   // A new item is written whole over the torn end.
@@ -134,7 +141,7 @@ TEST_F(InventoryFileTest, FileSizeNotAMultipleOf200LoadsItsWholeRecords) {
 
 TEST_F(InventoryFileTest, RebuildWithDuplicateCodesPrefixesDollarsInMemoryOnly) {
   dir.Write("INVENTRY.VMA", InventoryBytes({{"WIDGET", "First"}, {"WIDGET", "Second"}, {"ABC"}}));
-  LoadInventory();
+  LoadAsAtStartUp();
   ASSERT_EQ(g_inventory.itemCount, 3);
   EXPECT_EQ(Order(), (std::vector<std::string>{Id("$WIDGET"), Id("ABC"), Id("WIDGET")}));
   // The later record's entry: "$" and the first nine characters of its code.
@@ -147,7 +154,7 @@ TEST_F(InventoryFileTest, RebuildWithDuplicateCodesPrefixesDollarsInMemoryOnly) 
 
 TEST_F(InventoryFileTest, TwoDollarsWhenThePrefixedCodeIsTakenToo) {
   dir.Write("INVENTRY.VMA", InventoryBytes({{"X"}, {"X"}, {"X"}}));
-  LoadInventory();
+  LoadAsAtStartUp();
   EXPECT_EQ(Order(), (std::vector<std::string>{Id("$$X"), Id("$X"), Id("X")}));
 }
 
@@ -167,7 +174,7 @@ TEST_F(InventoryFileTest, RebuildEndsWhenDollarsCanNoLongerMakeACodeUnique) {
     ResetListPages();
     dir.Write("INVENTRY.VMA", InventoryBytes(c.items));
     std::remove(dir.File("INVENTRY.KEY").c_str());
-    LoadInventory();
+    LoadAsAtStartUp();
     const int n = int(c.items.size());
     ASSERT_EQ(g_inventory.itemCount, n);
     auto order = Order();
@@ -188,7 +195,7 @@ TEST_F(InventoryFileTest, FindIdPositionGivesTheMatchOrTheInsertionPoint) {
     key.push_back(int16_t(i + 1));
   }
   WriteFiles(items, key);
-  LoadInventory();
+  LoadAsAtStartUp();
   struct Case {
     const char* code;
     int letter;
@@ -213,7 +220,7 @@ TEST_F(InventoryFileTest, FindIdPositionGivesTheMatchOrTheInsertionPoint) {
 
 TEST_F(InventoryFileTest, ASmallestNewItemGoesToPosition1AsTheLastRecord) {
   WriteFiles({{"MMM"}, {"KKK"}, {"ZZZ"}}, {0, 2, 1, 3});
-  LoadInventory();
+  LoadAsAtStartUp();
   g_tk.panelChar = 'I';
   g_item = InventoryItem::Blank();
   g_item.idCode.Set(Id("AAA"));
@@ -254,7 +261,7 @@ TEST_F(InventoryFileTest, EditingAnIdCodeMovesItsSlotPastItsNeighbours) {
     ResetInventoryState();
     ResetListPages();
     WriteFiles({{"AAA"}, {"BBB"}, {"CCC"}, {"DDD"}}, {0, 1, 2, 3, 4});
-    LoadInventory();
+    LoadAsAtStartUp();
     g_tk.panelChar = 'E';
     g_lists.top[kInventoryList] = 0;
     g_lists.cursor[kInventoryList] = c.position;
@@ -292,7 +299,7 @@ TEST_F(InventoryFileTest, RemovingAnItemMovesTheLastRecordIntoTheHole) {
     ResetInventoryState();
     ResetListPages();
     WriteFiles({{"CCC"}, {"AAA"}, {"DDD"}, {"BBB"}}, {0, 2, 4, 1, 3});
-    LoadInventory();
+    LoadAsAtStartUp();
     g_lists.top[kInventoryList] = 0;
     g_lists.cursor[kInventoryList] = c.position;
     RemoveItem(c.position);
@@ -314,7 +321,7 @@ TEST_F(InventoryFileTest, RemovingAnItemMovesTheLastRecordIntoTheHole) {
 
 TEST_F(InventoryFileTest, RemovingTheLastPositionMovesTheCursorUp) {
   WriteFiles({{"AAA"}, {"BBB"}}, {0, 1, 2});
-  LoadInventory();
+  LoadAsAtStartUp();
   g_lists.cursor[kInventoryList] = 2;
   RemoveItem(2);
   EXPECT_EQ(CurrentItemPosition(), 1);
@@ -337,7 +344,7 @@ std::vector<ItemSpec> ManyItems(int count) {
 
 TEST_F(InventoryFileTest, PagesFollowTheItemCountUpAndDown) {
   dir.Write("INVENTRY.VMA", InventoryBytes(ManyItems(21)));
-  LoadInventory();
+  LoadAsAtStartUp();
   EXPECT_EQ(InventoryPages().pageCount(), 3);  // 10 counted per page
   g_lists.cursor[kInventoryList] = 0;
   for (int i = 0; i < 11; ++i) RemoveItem(1);
@@ -356,7 +363,7 @@ TEST_F(InventoryFileTest, A261stRecordEndsTheStartUpWithNoFileRoom) {
 
 TEST_F(InventoryFileTest, AFailedRecordWriteIsReportedAndLeavesTheFile) {
   WriteFiles({{"AAA"}}, {0, 1});
-  LoadInventory();
+  LoadAsAtStartUp();
   p->disk().SetFault([](platform::DiskOp op, const std::string& name) {
     return op == platform::DiskOp::Write && name == "INVENTRY.VMA" ? platform::kIoDiskFull : 0;
   });
@@ -385,11 +392,11 @@ TEST_F(InventoryBench, DISABLED_StartUpAndLookUp) {
     ResetListPages();
     std::remove(dir.File("INVENTRY.KEY").c_str());
     auto t0 = Clock::now();
-    LoadInventory();  // no key file: the index is rebuilt and written
+    LoadAsAtStartUp();  // no key file: the index is rebuilt and written
     auto t1 = Clock::now();
     ResetInventoryState();
     ResetListPages();
-    LoadInventory();  // the key file of the run before
+    LoadAsAtStartUp();  // the key file of the run before
     auto t2 = Clock::now();
     rebuildMs += std::chrono::duration<double, std::milli>(t1 - t0).count();
     loadMs += std::chrono::duration<double, std::milli>(t2 - t1).count();

@@ -22,6 +22,7 @@ class InventoryScreenTest : public InventoryFixture {
   // position of the inventory panel.
   void Start(int position = 0) {
     LoadInventory();
+    SaveDueInventoryKey();
     MainScreenUp();
     g_lists.top[kInventoryList] = 0;
     g_lists.cursor[kInventoryList] = position;

@@ -414,6 +414,17 @@ TEST_F(PaymentTest, AFullDiskAtAnyWriteLeavesAccountRegisterAndJournalTogether) 
   }
 }
 
+TEST_F(PaymentTest, AnAccountHoldingAnAmountNoFieldCouldHoldIsNotPaid) {
+  WriteFiles(0, {{"Baker", 42, 0, 100, 1e17}}, {0, 1});
+  Load(0);
+  MainScreenUp();
+  const auto accounts = dir.Read("CUSTOMER.VMA");
+  EXPECT_FALSE(Pay({"42", "Enter", "Enter"}));
+  EXPECT_TRUE(p->Showed(13, 18, "Amount in the File is Damaged - Press any key"));
+  EXPECT_EQ(dir.Read("CUSTOMER.VMA"), accounts);
+  EXPECT_FALSE(dir.Exists("RC031426.VMA"));
+}
+
 TEST_F(PaymentTest, TheDiskFullTestIsAskedForTheAccountRead) {
   StartUp(0);
   // Pending while the number is typed, used up by the read of the account.

@@ -58,6 +58,23 @@ TEST(RoundCents, UsesTheOffsetOfFiftyOneHundredths) {
   for (auto& c : cases) EXPECT_DOUBLE_EQ(RoundCents(c.x), c.expected) << c.x;
 }
 
+// Amounts beyond any field (from a damaged file) are told apart, and their
+// cents never leave the integer's range.
+TEST(RoundCents, CentsOfAmountsNoFieldHoldsStayInRange) {
+  EXPECT_EQ(CentsOf(12.34), 1234);
+  EXPECT_EQ(CentsOf(-0.015), -2);
+  for (double wild : {1e17, -1e30, 1.7e38, std::numeric_limits<double>::infinity()}) {
+    EXPECT_FALSE(IsMoney(wild)) << wild;
+    EXPECT_EQ(CentsOf(wild), wild > 0 ? int64_t(1e14) : -int64_t(1e14)) << wild;
+  }
+  EXPECT_EQ(CentsOf(std::nan("")), 0);
+  EXPECT_TRUE(IsMoney(9999999.99));
+  EXPECT_TRUE(IsRate(999.99));
+  EXPECT_TRUE(IsRate(-10));
+  EXPECT_FALSE(IsRate(1e30));
+  EXPECT_FALSE(IsRate(1000));
+}
+
 TEST(ShortString, PacksLengthThenCharactersAndCuts) {
   ShortString<4> s("4.12345");
   EXPECT_EQ(s.Str(), "4.12");

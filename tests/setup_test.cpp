@@ -17,6 +17,7 @@
 #include "harness.h"
 #include "setup/setup_program.h"
 #include "platform/platform.h"
+#include "platform/company_lock.h"
 #include "platform/scripted_backend.h"
 #include "records/real48.h"
 
@@ -84,6 +85,7 @@ TEST_F(SetupTest, RefusesAMissingOrForeignFileWithOneLineAndLeavesItAlone) {
     int exitCode;
   };
   const Case cases[] = {
+      {"VMA running here", "4.12", false, "VMA or setup is already running in this directory\a", kSetupInUse},
       {"no VMA", "", false, "VMA.EXE cannot be found\a", kSetupNoFile},
       {"another release", "4.11", false, "Incorrect Version of Velmor Accounting\a",
        kSetupWrongVersion},
@@ -106,6 +108,11 @@ TEST_F(SetupTest, RefusesAMissingOrForeignFileWithOneLineAndLeavesItAlone) {
     }
     auto screenBefore = p_.screen();
     p_.Keys({"Q"});
+    // VMA holds the directory while it runs.
+    platform::CompanyLock vma;
+    if (c.exitCode == kSetupInUse) {
+      ASSERT_EQ(vma.Acquire(dir_.path()), platform::CompanyLock::Result::Taken);
+    }
     EXPECT_EQ(Run(), c.exitCode);
     EXPECT_EQ(g_setup.consoleLine, c.line);
     EXPECT_EQ(p_.PendingKeys(), 1u) << "no key is read";
@@ -115,6 +122,17 @@ TEST_F(SetupTest, RefusesAMissingOrForeignFileWithOneLineAndLeavesItAlone) {
     }
     p_ = platform::ScriptedPlatform();
   }
+}
+
+// A hang-up (the window closed) before Quit & Save ends setup with the
+// block as it was: nothing typed is written.
+TEST_F(SetupTest, AHangUpEndsWithoutWritingTheBlock) {
+  WriteVma(Block("", "Owner"));
+  const auto before = dir_.Read("VMA");
+  p_.Keys({"E", "Z", "Hangup"});
+  EXPECT_EQ(Run(), kSetupEnded);
+  EXPECT_EQ(dir_.Read("VMA"), before);
+  EXPECT_TRUE(g_setup.consoleLine.empty());
 }
 
 TEST_F(SetupTest, FindsTheExecutableByEitherNameInAnyCase) {

@@ -176,7 +176,9 @@ int SearchPosition(int side, const std::string& name, bool editing, bool* notALe
 void PlaceKeyOf(int side, int position, bool editing, bool rebuilding);
 bool SaveKeyFileOf(int side);
 
-void RebuildKeyIndexOf(int side) {
+// Sorts the index again from the name list, behind the "Sorting" box; the
+// key file is written when save is set.
+void RebuildKeyIndexOf(int side, bool save = true) {
   AccountSide& s = g_accounts.sides[side];
   // The box goes up over the banner during start-up; keep what it covers.
   std::vector<uint8_t> covered(7 * 28 * 2);
@@ -210,7 +212,7 @@ void RebuildKeyIndexOf(int side) {
   }
   s.count = n;
   g_lists.top[kAccountList] = top;
-  SaveKeyFileOf(side);
+  if (save) SaveKeyFileOf(side);
   if (g_main.screenUp) {
     RestoreWholeMainScreen();
   } else {
@@ -330,6 +332,7 @@ void LoadAccountIndex(int side) {
   s.count = 0;
   s.highestNumber = 0;
   s.indexRebuilt = false;
+  s.keyFileDue = false;
   for (auto& group : s.groupTotals) group.fill(Real48{});
 
   auto& disk = platform::P().disk();
@@ -373,7 +376,8 @@ void LoadAccountIndex(int side) {
   s.keys[0] = 0;  // before a rebuild writes the key file
   if (s.count > 0) {
     if (!ReadKeyFile(side)) {
-      RebuildKeyIndexOf(side);
+      RebuildKeyIndexOf(side, false);
+      s.keyFileDue = true;
       s.indexRebuilt = true;
     }
   } else {
@@ -469,6 +473,13 @@ int FindNamePosition(const std::string& name, bool editing, bool* notALetter) {
 void PlaceKey(int position, bool editing) { PlaceKeyOf(CurrentSide(), position, editing, false); }
 
 bool SaveKeyFile() { return SaveKeyFileOf(CurrentSide()); }
+
+bool SaveDueKeyFile(int side) {
+  AccountSide& s = g_accounts.sides[SideIndex(side)];
+  if (!s.keyFileDue) return true;
+  s.keyFileDue = false;
+  return SaveKeyFileOf(SideIndex(side));
+}
 
 void RebuildKeyIndex() { RebuildKeyIndexOf(CurrentSide()); }
 

@@ -41,6 +41,9 @@ struct AccountSide {
   int count = 0;
   uint16_t highestNumber = 0;
   bool indexRebuilt = false;
+  // LoadAccountIndex rebuilt the index and left its key file for
+  // SaveDueKeyFile to write.
+  bool keyFileDue = false;
   KeyIndex keys{};
   GroupTotals groupTotals{};
   platform::DosFile file;
@@ -75,8 +78,12 @@ int RecordAt(int position);
 // Closes the side's account file (ignoring an error) and opens it again.
 int OpenAccountFile(int side);
 // Start-up build of one side: name list, group totals, highest account
-// number and key index.
+// number and key index. A key index it had to rebuild is written by
+// SaveDueKeyFile, so that start-up can write all such files at once.
 void LoadAccountIndex(int side);
+// Writes the side's key file when LoadAccountIndex left it due; false when
+// the write failed (the message was shown).
+bool SaveDueKeyFile(int side);
 
 // Reads the record at the selected key position into the buffer; false
 // (error flag set, buffer unchanged) when the drive or the read failed.

@@ -152,6 +152,10 @@ int RestoreCommand(const std::vector<std::string>& args, CommandContext& c) {
       c.err << "velmor restore: today's files could not be saved first (" << Reason(r.io) << " at " << Shown(r.file)
             << "). Nothing was changed.\n";
       return 1;
+    case RestoreStatus::NotStarted:
+      c.err << "velmor restore: " << Shown(r.file) << " could not be written (" << Reason(r.io)
+            << "). Nothing was changed.\n";
+      return 1;
     case RestoreStatus::Failed:
       BlockLine(c, r.block);
       c.err << "velmor restore: stopped at " << Shown(r.file) << " (" << Reason(r.io) << "). VMA finishes the "

@@ -53,7 +53,19 @@ std::vector<std::string> CompanyFiles(platform::Disk& disk) {
   }
   std::sort(names.begin(), names.end());
   names.erase(std::unique(names.begin(), names.end()), names.end());
+  // A host name that is no plain DOS name is left alone, as the program does.
+  names.erase(std::remove_if(names.begin(), names.end(), [](const std::string& n) { return !IsCompanyFileName(n); }),
+              names.end());
   return names;
+}
+
+bool IsCompanyFileName(const std::string& name) {
+  if (!platform::IsPlainFileName(name) || name[0] == '.') return false;
+  auto matches = [&](const auto& list) {
+    return std::any_of(std::begin(list), std::end(list),
+                       [&](const char* pattern) { return platform::MatchDosPattern(pattern, name); });
+  };
+  return matches(kDataPatterns) || matches(kOtherPatterns);
 }
 
 bool HoldsBooks(platform::Disk& disk) {

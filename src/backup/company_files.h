@@ -19,6 +19,11 @@ using SettingsBlock = std::array<uint8_t, kConfigBlockBytes>;
 
 // The company's files that a backup copies, upper case, sorted.
 std::vector<std::string> CompanyFiles(platform::Disk& disk);
+// True for a name CompanyFiles can give: a plain name of the company
+// directory (no folder, no other drive) of one of the kinds a backup holds.
+// A list of contents naming anything else (VMA itself, a file in a folder)
+// is no list of ours.
+bool IsCompanyFileName(const std::string& name);
 // True once the directory holds books: a data file or the state file. A new
 // directory with nothing but templates has nothing worth a backup.
 bool HoldsBooks(platform::Disk& disk);

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <sstream>
 
+#include "backup/company_files.h"
+
 namespace vma::backup {
 
 namespace {
@@ -100,7 +102,9 @@ std::optional<Manifest> ParseManifest(const std::string& text) {
       }
       f.name = fields;
       const std::string &size = last[0], &crc = last[1], &how = last[2];
-      if (f.name.empty()) return std::nullopt;
+      // A restore writes each name into the company directory: a list that
+      // names anything else (a path, VMA itself) is none of ours.
+      if (!IsCompanyFileName(f.name)) return std::nullopt;
       if (!ParseCount(size, &f.size) || !ParseHex(crc, &f.crc)) return std::nullopt;
       if (how != "NEW" && how != "SAME") return std::nullopt;
       f.shared = how == "SAME";

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <set>
+#include <vector>
 
 #include "backup/company_files.h"
 #include "platform/disk_change.h"
@@ -79,13 +80,35 @@ const BackupInfo* FindBackup(const std::vector<BackupInfo>& backups, const std::
 
 }  // namespace
 
-std::string CutRestoreName(Disk& disk) {
+namespace {
+
+// The mark's lines: the backup being put back, then the backup of the files
+// as they were before (older marks have the first line only).
+std::vector<std::string> MarkLines(Disk& disk, bool* found) {
   std::vector<uint8_t> bytes;
-  if (disk.ReadWholeFile(kRestoreMark, &bytes) != kIoOk) return "";
-  std::string name(bytes.begin(), bytes.end());
-  while (!name.empty() && (name.back() == '\n' || name.back() == '\r')) name.pop_back();
+  *found = disk.ReadWholeFile(kRestoreMark, &bytes) == kIoOk;
+  std::vector<std::string> lines;
+  std::string line;
+  for (uint8_t b : bytes) {
+    if (b == '\n' || b == '\r') {
+      if (!line.empty()) lines.push_back(line);
+      line.clear();
+    } else {
+      line += char(b);
+    }
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+}  // namespace
+
+std::string CutRestoreName(Disk& disk) {
+  bool found = false;
+  const std::vector<std::string> lines = MarkLines(disk, &found);
+  if (!found) return "";
   // An empty mark still stands for a restore cut short.
-  return name.empty() ? "?" : name;
+  return lines.empty() ? "?" : lines[0];
 }
 
 CutRestore FinishCutRestore(Disk& disk) {
@@ -127,12 +150,35 @@ RestoreResult RestoreBackup(Disk& disk, const platform::DateTime& now, const std
     return r;
   }
 
-  r.aside = NextExtraName(disk, now);
-  const BackupResult aside = MakeBackup(disk, now, r.aside, "before restoring " + backup->name);
-  if (!aside.made) {
-    r.status = RestoreStatus::AsideFailed;
-    r.io = aside.io;
-    r.file = aside.file;
+  // Run again after it was cut short, the files now are part this backup's
+  // and part those saved aside by the first try: that backup stays the one
+  // that undoes the restore.
+  bool cutShort = false;
+  const std::vector<std::string> mark = MarkLines(disk, &cutShort);
+  const BackupInfo* before = cutShort && mark.size() > 1 ? FindBackup(backups, mark[1]) : nullptr;
+  bool madeAside = false;
+  if (before != nullptr && before->Whole() && before->name != backup->name) {
+    r.aside = before->name;
+  } else {
+    r.aside = NextExtraName(disk, now);
+    const BackupResult aside = MakeBackup(disk, now, r.aside, "before restoring " + backup->name);
+    if (!aside.made) {
+      r.status = RestoreStatus::AsideFailed;
+      r.io = aside.io;
+      r.file = aside.file;
+      r.aside.clear();
+      return r;
+    }
+    madeAside = true;
+  }
+
+  // From the mark on, whatever stops the restore is finished from it.
+  const std::string text = backup->name + "\n" + r.aside + "\n";
+  r.io = disk.WriteWholeFile(kRestoreMark, std::vector<uint8_t>(text.begin(), text.end()));
+  if (r.io != kIoOk) {
+    r.status = RestoreStatus::NotStarted;
+    r.file = kRestoreMark;
+    if (madeAside) RemoveTree(disk, BackupPath(r.aside));
     r.aside.clear();
     return r;
   }
@@ -147,13 +193,6 @@ RestoreResult RestoreBackup(Disk& disk, const platform::DateTime& now, const std
     }
   }
 
-  const std::string mark = backup->name + "\n";
-  r.io = disk.WriteWholeFile(kRestoreMark, std::vector<uint8_t>(mark.begin(), mark.end()));
-  if (r.io != kIoOk) {
-    r.status = RestoreStatus::Failed;
-    r.file = kRestoreMark;
-    return r;
-  }
   r.io = PutFilesBack(disk, *backup, &r.file);
   if (r.io == kIoOk) r.io = disk.Remove(kRestoreMark);
   if (r.io != kIoOk) r.status = RestoreStatus::Failed;

@@ -1,11 +1,12 @@
 // Putting a backup back into the company directory. Today's files are first
 // made into a backup of their own (BACKUP\YYYYMMDD.N), so a restore can be
 // undone by restoring that one. The settings block goes back into the
-// company's VMA before the files; then a mark BACKUP\RESTORE.RUN names the
-// backup while its files are copied in, each through a temporary file
-// renamed over the old one, and the company's files the backup does not
-// hold are removed. A restore cut short is finished from its mark, from the
-// start, before anything else reads the files.
+// company's VMA after a mark BACKUP\RESTORE.RUN is written that names the
+// backup (and the one of today's files), then its files are copied in, each
+// through a temporary file renamed over the old one, and the company's files
+// the backup does not hold are removed. A restore cut short is finished from
+// its mark, from the start, before anything else reads the files; run again
+// by hand, it keeps the first try's backup of today's files as the undo.
 #pragma once
 
 #include <string>
@@ -18,7 +19,9 @@ namespace vma::backup {
 
 inline constexpr char kRestoreMark[] = "BACKUP\\RESTORE.RUN";
 
-enum class RestoreStatus { Done, NoSuchBackup, NotWhole, Damaged, NotRecovered, AsideFailed, Failed };
+// NotStarted: the mark could not be written, and nothing was changed (the
+// backup of today's files made for it is removed again).
+enum class RestoreStatus { Done, NoSuchBackup, NotWhole, Damaged, NotRecovered, AsideFailed, NotStarted, Failed };
 
 struct RestoreResult {
   RestoreStatus status = RestoreStatus::Done;

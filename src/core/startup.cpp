@@ -39,6 +39,7 @@
 #include "tui/list_pages.h"
 #include "tui/lists.h"
 #include "tui/messages.h"
+#include "tui/posting.h"
 #include "tui/screen.h"
 #include "tui/toolkit_state.h"
 
@@ -147,6 +148,23 @@ void ResetProgramState() {
   LoadConfigBlock();
 }
 
+namespace {
+
+// The key files that the loads rebuilt, written as one change: one sync of
+// the change's log now, the files' own syncs while the program next waits
+// for a key, instead of two syncs for each file during start-up.
+void SaveRebuiltKeyFiles() {
+  if (!g_inventory.keyFileDue && !g_accounts.sides[0].keyFileDue && !g_accounts.sides[1].keyFileDue) return;
+  Posting posting;
+  if (!posting.Began()) return;
+  SaveDueInventoryKey();
+  SaveDueKeyFile(0);
+  SaveDueKeyFile(1);
+  posting.Commit();
+}
+
+}  // namespace
+
 void StartUp() {
   // After the company lock and the recovery of the files, before anything
   // is loaded or changed.
@@ -173,6 +191,7 @@ void StartUp() {
   RegisterInvoiceList();
   LoadAccountIndex(0);
   LoadAccountIndex(1);
+  SaveRebuiltKeyFiles();
   for (int side : {1, 0}) {
     ClearLineBuffer(side);
     LoadGroups(side);

@@ -2,15 +2,7 @@
 // algorithm).
 #include "demo/calendar.h"
 
-#include <cctype>
-
 namespace vma::demo {
-
-int DaysInMonth(int year, int month) {
-  static const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  return month == 2 && leap ? 29 : kDays[month - 1];
-}
 
 long DayNumber(const Day& d) {
   const long y = d.year - (d.month <= 2 ? 1 : 0);
@@ -31,20 +23,6 @@ Day FromDayNumber(long z) {
   const int day = int(doy - (153 * mp + 2) / 5 + 1);
   const int month = int(mp < 10 ? mp + 3 : mp - 9);
   return Day{int(yoe + era * 400 + (month <= 2 ? 1 : 0)), month, day};
-}
-
-bool ParseDay(const std::string& text, Day* day) {
-  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
-  for (size_t i : {0u, 1u, 2u, 3u, 5u, 6u, 8u, 9u}) {
-    if (!std::isdigit(static_cast<unsigned char>(text[i]))) return false;
-  }
-  Day d{std::stoi(text.substr(0, 4)), std::stoi(text.substr(5, 2)), std::stoi(text.substr(8, 2))};
-  if (d.year < 1981 || d.year > 2068 || d.month < 1 || d.month > 12 || d.day < 1 ||
-      d.day > DaysInMonth(d.year, d.month)) {
-    return false;
-  }
-  *day = d;
-  return true;
 }
 
 }  // namespace vma::demo

@@ -5,7 +5,6 @@
 
 namespace vma::demo {
 
-int DaysInMonth(int year, int month);
 // Days since 1 January 1970.
 long DayNumber(const Day& day);
 Day FromDayNumber(long number);
@@ -13,7 +12,5 @@ inline Day AddDays(const Day& day, long days) { return FromDayNumber(DayNumber(d
 // 0 Sunday to 6 Saturday.
 inline int Weekday(const Day& day) { return int((DayNumber(day) % 7 + 11) % 7); }
 inline bool IsBusinessDay(const Day& day) { return Weekday(day) >= 1 && Weekday(day) <= 5; }
-// "2026-03-05"; false for anything else.
-bool ParseDay(const std::string& text, Day* day);
 
 }  // namespace vma::demo

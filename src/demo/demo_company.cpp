@@ -83,6 +83,16 @@ struct Line {
   std::string price;  // typed for free text; the item's price otherwise
 };
 
+// A free-text line of the labor type, without tax.
+Line Delivery(const std::string& text) {
+  Line l;
+  l.id = "DELIVERY";
+  l.description = text;
+  l.type = 'L';
+  l.price = "35.00";
+  return l;
+}
+
 enum class Kind { kSale, kPayable, kOrder };
 
 // A purchase order waiting for its goods.
@@ -110,7 +120,8 @@ struct Postings {
 
 class Year {
  public:
-  Year(const Day& start, const Day& end) : start_(start), end_(end), random_(0x5EED0000ull + 2026) {}
+  Year(const Day& start, const Day& end, bool (*stopped)())
+      : start_(start), end_(end), stopped_(stopped), random_(0x5EED0000ull + 2026) {}
   void Build(std::ostream& log);
 
  private:
@@ -131,8 +142,7 @@ class Year {
   void Complete(Session& s, const std::string& method, bool askedForAmount);
   void Sale(Session& s, int customer, const std::string& method, const std::vector<Line>& lines);
   void Payable(Session& s, int supplier, Kind kind, bool credit, const std::vector<Line>& lines);
-  void CustomerPayment(Session& s, int customer, int64_t cents);
-  void SupplierPayment(Session& s, int supplier, int64_t cents);
+  void Payment(Session& s, int side, int number, int64_t cents, const Day& day);
   void RegisterEntry(Session& s, const char* key, int64_t cents, const std::string& text);
   void Reconcile(Session& s, const Day& day);
   void BillRun(Session& s, const Day& day);
@@ -153,6 +163,7 @@ class Year {
   static constexpr const char* kClerks[3] = {"JK", "MB", "TS"};
 
   Day start_, end_;
+  bool (*stopped_)();
   Random random_;
   CompanyData files_;
   std::vector<int> stock_;      // the items' stock as this session leaves it
@@ -167,6 +178,8 @@ class Year {
   Day lastDeposit_{};
   long lastBillRunMonth_ = -1;
   bool equipmentBought_ = false;
+  bool checkbookStarted_ = false;
+  std::string lastSession_;  // what ran last, for the messages
 };
 
 constexpr const char* Year::kClerks[3];
@@ -176,10 +189,18 @@ constexpr const char* Year::kClerks[3];
 void Year::Read() {
   std::string problem;
   if (!exporting::LoadCompany(&files_, &problem)) throw std::runtime_error(problem);
-  stock_.assign(Items().size(), 0);
+  // The items in the file are in the order they were added; the stock the
+  // last session was to leave must be the stock the file holds.
+  const bool known = stock_.size() == Items().size();
+  stock_.resize(Items().size(), 0);
   onOrder_.resize(Items().size(), false);
-  // The items in the file are in the order they were added.
-  for (size_t i = 0; i < files_.items.size() && i < Items().size(); ++i) stock_[i] = files_.items[i].stockLevel;
+  for (size_t i = 0; i < files_.items.size() && i < Items().size(); ++i) {
+    if (known && stock_[i] != files_.items[i].stockLevel) {
+      throw std::runtime_error("the stock of " + Items()[i].id + " is " + std::to_string(files_.items[i].stockLevel) +
+                               ", not " + std::to_string(stock_[i]) + ", after " + lastSession_);
+    }
+    stock_[i] = files_.items[i].stockLevel;
+  }
   owed_.assign(Customers().size() + 1, 0);
   for (size_t c = 1; c <= Customers().size(); ++c) owed_[c] = Balance(0, int(c));
 }
@@ -202,12 +223,23 @@ void Year::Check(const Day& day, const std::string& what) {
   const bool rcOk = rc == rcWanted || (expected_.interestPossible && rc == rcWanted + 1);
   if (!rcOk || py != before_.payables + expected_.payables || po != before_.orders + expected_.orders ||
       checks != int(register_.size())) {
-    throw std::runtime_error(what + " " + day.Text() + ": the journals hold " + std::to_string(rc) + " + " +
+    throw std::runtime_error(what + " " + day.Iso() + ": the journals hold " + std::to_string(rc) + " + " +
                              std::to_string(py) + " + " + std::to_string(po) + " records and the register " +
                              std::to_string(checks) + ", not " + std::to_string(rcWanted) + " + " +
                              std::to_string(before_.payables + expected_.payables) + " + " +
                              std::to_string(before_.orders + expected_.orders) + " and " +
                              std::to_string(register_.size()));
+  }
+  // The marks of the register as F7 left them.
+  std::vector<uint8_t> bytes;
+  platform::Disk().ReadWholeFile(kCheckFileName, &bytes);
+  for (size_t i = 0; i < register_.size() && (i + 1) * kCheckRecordBytes <= bytes.size(); ++i) {
+    CheckEntry c;
+    c.Unpack(bytes.data() + i * kCheckRecordBytes);
+    if (c.Reconciled() != register_[i].reconciled) {
+      throw std::runtime_error(what + " " + day.Iso() + ": check register line " + std::to_string(i) + " is " +
+                               (c.Reconciled() ? "" : "not ") + "reconciled");
+    }
   }
 }
 
@@ -375,24 +407,30 @@ void Year::Payable(Session& s, int supplier, Kind kind, bool credit, const std::
   ++expected_.payables;
 }
 
-void Year::CustomerPayment(Session& s, int customer, int64_t cents) {
-  s.Side(0);
+// P on the account panel: the account by its number and the amount; a
+// customer's check number is typed, a supplier gets the register's next one.
+void Year::Payment(Session& s, int side, int number, int64_t cents, const Day& day) {
+  s.Side(side);
   s.GoTo(kAccountPanel);
   s.Key("P");
-  s.Field(std::to_string(customer));
-  s.Field(Money(cents));
-  s.Field(std::to_string(random_.Between(1001, 9899)), "F3");
-  owed_[size_t(customer)] -= cents;
-  ++expected_.receivables;
-}
-
-void Year::SupplierPayment(Session& s, int supplier, int64_t cents) {
-  s.Side(1);
-  s.GoTo(kAccountPanel);
-  s.Key("P");
-  s.Field(std::to_string(supplier));
-  s.Field(Money(cents), "F3");  // the register's next check number
-  ++expected_.payables;
+  s.Field(std::to_string(number));
+  if (side == 0) {
+    s.Field(Money(cents));
+    s.Field(std::to_string(random_.Between(1001, 9899)), "F3");
+    owed_[size_t(number)] -= cents;
+    ++expected_.receivables;
+  } else if (!checkbookStarted_) {
+    // The first check of the checkbook: the register counts on from it.
+    checkbookStarted_ = true;
+    s.Field(Money(cents));
+    s.Field("1001", "F3");
+    register_.push_back({day});
+    ++expected_.payables;
+  } else {
+    s.Field(Money(cents), "F3");
+    register_.push_back({day});
+    ++expected_.payables;
+  }
 }
 
 // F3 deposit or F4 debit in the check register, with its description.
@@ -489,12 +527,7 @@ std::vector<Line> Year::AccountBasket(const Day& day, int customer) {
   }
   for (const Line& l : lines) stock_[size_t(l.item)] += l.quantity;
   if (!lines.empty() && random_.Chance(25)) {
-    Line delivery;
-    delivery.id = "DELIVERY";
-    delivery.description = day.month >= 4 && day.month <= 10 ? "Delivery to job site" : "Delivery, winter route";
-    delivery.type = 'L';
-    delivery.price = "35.00";
-    lines.push_back(delivery);
+    lines.push_back(Delivery(day.month >= 4 && day.month <= 10 ? "Delivery to job site" : "Delivery, winter route"));
   }
   return lines;
 }
@@ -573,7 +606,7 @@ void Year::Opening(const Day& day) {
   // The bank account's opening balance.
   RegisterEntry(s, "F3", 2500000, "Opening balance");
   register_.push_back({day});
-  s.Run("the opening session");
+  s.Run(lastSession_ = "the opening session");
   Read();
   if (files_.accounts[0].size() != Customers().size() + 1 || files_.accounts[1].size() != Suppliers().size() + 1 ||
       files_.items.size() != Items().size()) {
@@ -625,15 +658,20 @@ void Year::WorkDay(const Day& day) {
     Sale(s, c, "B", lines);
   }
   // Now and then goods come back: a credit to an account, a refund at the counter.
+  // (A line is entered as for a sale, so the stock warning asks about an
+  // item that is out of stock: such items are not taken back here.)
   if (random_.Chance(6)) {
     const int c = random_.Between(1, int(Customers().size()));
-    if (owed_[size_t(c)] > 5000) {
-      const int item = random_.Below(int(Items().size()));
+    const int item = random_.Below(int(Items().size()));
+    if (owed_[size_t(c)] > 5000 && stock_[size_t(item)] > 0) {
       const Customer& who = Customers()[size_t(c - 1)];
       Sale(s, c, "D", {ItemLine(item, 1, who.group == 1 || who.group == 2 || who.group == 6 ? 'W' : 'R')});
     }
   }
-  if (random_.Chance(4)) Sale(s, 0, "C", {ItemLine(random_.Below(int(Items().size())), 1, 'R')});
+  if (random_.Chance(4)) {
+    const int item = random_.Below(int(Items().size()));
+    if (stock_[size_t(item)] > 0) Sale(s, 0, "C", {ItemLine(item, 1, 'R')});
+  }
   // A damaged shipment goes back to the hardware distributor.
   if (day.day == 17 && (day.month == 3 || day.month == 9) && stock_[3] >= 2) {
     Payable(s, 1, Kind::kPayable, true, {ItemLine(3, 2, 'C')});
@@ -658,7 +696,7 @@ void Year::WorkDay(const Day& day) {
       }
     }
     pay = std::min(pay, balance);
-    if (pay > 0) CustomerPayment(s, it->customer, pay);
+    if (pay > 0) Payment(s, 0, it->customer, pay, day);
     it = payments_.erase(it);
   }
 
@@ -671,14 +709,15 @@ void Year::WorkDay(const Day& day) {
       const std::string billed = a->lastBillDate.Str();
       Day last;
       const bool dated = billed.size() == 8 && billed[2] == '-' && billed[5] == '-' &&
-                         ParseDay("20" + billed.substr(6, 2) + "-" + billed.substr(0, 2) + "-" + billed.substr(3, 2), &last);
+                         exporting::ParseIsoDate("20" + billed.substr(6, 2) + "-" + billed.substr(0, 2) + "-" +
+                                                     billed.substr(3, 2),
+                                                 &last);
       if (owed <= 0 || !dated || DayNumber(day) - DayNumber(last) < 7) continue;
-      SupplierPayment(s, int(p), owed);
-      register_.push_back({day});
+      Payment(s, 1, int(p), owed, day);
     }
   }
   PlaceOrders(s, day);
-  s.Run("the work of " + day.Text());
+  s.Run(lastSession_ = "the work of " + day.Iso());
   Check(day, "the work of");
 }
 
@@ -719,7 +758,7 @@ void Year::Evening(const Day& day) {
   before_.receivables = RecordsIn(DailyJournal("RC", day), kJournalRecordBytes);
   before_.payables = RecordsIn(DailyJournal("PY", day), kJournalRecordBytes);
   before_.orders = RecordsIn("PO" + TwoDigits(day.year % 100) + ".VMA", kJournalRecordBytes);
-  s.Run("the evening of " + day.Text());
+  s.Run(lastSession_ = "the evening of " + day.Iso());
   Check(day, "the evening of");
 }
 
@@ -743,7 +782,7 @@ void Year::YearEnd(const Day& day) {
   s.Key("Enter");
   s.Key("Y");
   s.Key("Esc");
-  s.Run("the year end of " + day.Text());
+  s.Run(lastSession_ = "the year end of " + day.Iso());
   Read();
   for (const auto& a : files_.accounts[0]) {
     if (!a.year.IsZero()) throw std::runtime_error("the year end left a customer's spending in place");
@@ -766,12 +805,7 @@ void Year::Closing(const Day& day) {
       lines.push_back(ItemLine(int(i), std::min(quantity, stock_[i]), 'W'));
     }
   }
-  Line delivery;
-  delivery.id = "DELIVERY";
-  delivery.description = "Delivery to job site";
-  delivery.type = 'L';
-  delivery.price = "35.00";
-  lines.push_back(delivery);
+  lines.push_back(Delivery("Delivery to job site"));
   SelectAccount(s, 0, customer);
   EnterLines(s, lines);
   s.Key("F9");
@@ -785,6 +819,7 @@ void Year::Build(std::ostream& log) {
   int month = -1;
   for (; day <= end_; day = AddDays(day, 1)) {
     if (!IsBusinessDay(day)) continue;
+    if (stopped_()) throw std::runtime_error("stopped on " + day.Iso());
     if (day.month != month) {
       month = day.month;
       log << "demo: " << day.year << "-" << TwoDigits(day.month) << "\n" << std::flush;
@@ -873,7 +908,7 @@ void PrintCheckReports(const Day& day, int quarter, const std::string& outDir) {
   }, "SUMMARY.TXT", "SUMMARY.TXT");
 }
 
-void BuildDemoCompany(const Day& end, std::ostream& log) {
+void BuildDemoCompany(const Day& end, int months, std::ostream& log, bool (*stopped)()) {
   // What a first start leaves in an empty directory goes, so that the
   // opening session is a first start too.
   platform::Disk disk;
@@ -881,9 +916,12 @@ void BuildDemoCompany(const Day& end, std::ostream& log) {
                            "INVENTRY.KEY", "GROUPS.VMA", "DISBURSE.VMA", "CHECKS.VMA", "VMA.ENV"}) {
     if (disk.Exists(name)) disk.Remove(name);
   }
-  Day start{end.year - 1, end.month, std::min(end.day, DaysInMonth(end.year - 1, end.month))};
+  // The day after the same day so many months before.
+  const int first = end.year * 12 + end.month - 1 - months;
+  Day start{first / 12, first % 12 + 1, 0};
+  start.day = std::min(end.day, exporting::DaysInMonth(start.year, start.month));
   start = AddDays(start, 1);
-  Year year(start, end);
+  Year year(start, end, stopped);
   year.Build(log);
 }
 

@@ -15,9 +15,11 @@ namespace vma::demo {
 // checks yet (empty files left by a first start count as none).
 bool HoldsNoCompany(std::string* found);
 
-// The whole year; throws std::runtime_error when a session went wrong.
-// Progress goes to log, one line a month.
-void BuildDemoCompany(const Day& end, std::ostream& log);
+// The months of work up to the day end (a year makes the demo); throws
+// std::runtime_error when a session went wrong. Progress goes to log, one
+// line a month.
+// stopped is asked between sessions: true ends the build with an error.
+void BuildDemoCompany(const Day& end, int months, std::ostream& log, bool (*stopped)());
 
 // Prints the general ledger of a year and of one of its quarters, the
 // profit/loss statement and the receivables aging report to Disk, as VMA

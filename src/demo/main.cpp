@@ -2,14 +2,18 @@
 // VMA, in a directory that holds the company's VMA and the templates; and
 // prints the reports that the export is checked against.
 //
-//   demogen build [--if-new] DIR [--end YYYY-MM-DD]
+//   demogen build [--if-new] DIR [--end YYYY-MM-DD] [--months N]
 //   demogen reports DIR --date YYYY-MM-DD --quarter Q OUTDIR
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <iostream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -25,10 +29,21 @@ namespace {
 
 using vma::demo::Day;
 
+// Ctrl-C, a closed terminal or a kill end the build between two sessions,
+// so that the directory in memory is not left behind.
+volatile sig_atomic_t g_stopped = 0;
+void Stop(int) { g_stopped = 1; }
+
 int Usage() {
-  std::cerr << "usage: demogen build [--if-new] DIR [--end YYYY-MM-DD]\n"
+  std::cerr << "usage: demogen build [--if-new] DIR [--end YYYY-MM-DD] [--months N]\n"
                "       demogen reports DIR --date YYYY-MM-DD --quarter Q OUTDIR\n";
   return 2;
+}
+
+// A day of the years the program's two-digit file names tell apart (and
+// one before it, where the demo begins).
+bool ParseDay(const std::string& text, Day* day) {
+  return vma::exporting::ParseIsoDate(text, day) && day->year >= 1981 && day->year <= 2069;
 }
 
 Day Today() {
@@ -77,14 +92,31 @@ std::string ScratchDirectory() {
 }
 
 // Everything but the lock and temporaries (dot files); setup and manual,
-// which the build does not run, stay where they are.
+// which the build does not run, stay where they are. A file with several
+// names (the backups give each unchanged file one name a day) keeps them:
+// its first name is copied, the others are linked to that copy.
 void CopyTree(const fs::path& from, const fs::path& to, bool programs) {
-  for (const auto& entry : fs::directory_iterator(from)) {
-    const std::string name = entry.path().filename().string();
-    if (name.empty() || name[0] == '.') continue;
-    if (!programs && (name == "setup" || name == "manual")) continue;
-    fs::copy(entry.path(), to / name,
-             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  std::map<std::pair<dev_t, ino_t>, fs::path> copied;
+  for (auto it = fs::recursive_directory_iterator(from); it != fs::recursive_directory_iterator(); ++it) {
+    const std::string name = it->path().filename().string();
+    const bool skipped = name.empty() || name[0] == '.' ||
+                         (!programs && it.depth() == 0 && (name == "setup" || name == "manual"));
+    if (skipped || it->is_directory()) {
+      if (skipped) it.disable_recursion_pending();
+      if (!skipped) fs::create_directories(to / fs::relative(it->path(), from));
+      continue;
+    }
+    const fs::path target = to / fs::relative(it->path(), from);
+    struct stat st {};
+    if (stat(it->path().c_str(), &st) == 0 && st.st_nlink > 1) {
+      const auto [first, isNew] = copied.emplace(std::make_pair(st.st_dev, st.st_ino), target);
+      if (!isNew) {
+        fs::remove(target);
+        fs::create_hard_link(first->second, target);
+        continue;
+      }
+    }
+    fs::copy_file(it->path(), target, fs::copy_options::overwrite_existing);
   }
 }
 
@@ -94,9 +126,13 @@ int Build(std::vector<std::string> args) {
   if (ifNew) args.erase(args.begin());
   if (args.empty()) return Usage();
   Day end = Today();
+  int months = 12;
   for (size_t i = 1; i < args.size(); ++i) {
-    if (args[i] == "--end" && i + 1 < args.size() && vma::demo::ParseDay(args[i + 1], &end)) {
+    if (args[i] == "--end" && i + 1 < args.size() && ParseDay(args[i + 1], &end)) {
       ++i;
+    } else if (args[i] == "--months" && i + 1 < args.size() && args[i + 1].size() <= 2 &&
+               args[i + 1].find_first_not_of("0123456789") == std::string::npos && std::stoi(args[i + 1]) >= 2) {
+      months = std::stoi(args[++i]);
     } else {
       return Usage();
     }
@@ -116,8 +152,8 @@ int Build(std::vector<std::string> args) {
     std::cerr << "demogen: " << args[0] << " holds a company already (" << found << ")\n";
     return 1;
   }
-  std::cout << "demogen: making the demo company in " << args[0] << ", a year of work up to " << end.Text()
-            << "\n";
+  std::cout << "demogen: making the demo company in " << args[0] << ", " << months << " months of work up to "
+            << end.Iso() << "\n";
   const fs::path company = fs::current_path();
   const std::string scratch = ScratchDirectory();
   if (!scratch.empty()) {
@@ -126,25 +162,35 @@ int Build(std::vector<std::string> args) {
   }
   try {
     SetUpOwner();
-    vma::demo::BuildDemoCompany(end, std::cout);
-  } catch (...) {
+    vma::demo::BuildDemoCompany(end, months, std::cout, [] { return g_stopped != 0; });
+  } catch (const std::exception& e) {
     fs::current_path(company);
-    if (!scratch.empty()) fs::remove_all(scratch);
-    throw;
+    if (scratch.empty()) throw;
+    // When the sessions are traced, the company as the failing one left it
+    // is kept to be looked at. What stopped the build is the message: a
+    // scratch directory that does not go away whole must not hide it.
+    if (std::getenv("DEMOGEN_TRACE") == nullptr) {
+      std::error_code ignored;
+      fs::remove_all(scratch, ignored);
+      throw;
+    }
+    throw std::runtime_error(std::string(e.what()) + "\n(the company as it stands is in " + scratch + ")");
   }
   if (!scratch.empty()) {
     fs::current_path(company);
     CopyTree(scratch, company, true);
-    fs::remove_all(scratch);
+    std::error_code ec;
+    fs::remove_all(scratch, ec);
+    if (ec) std::cerr << "demogen: " << scratch << " is left behind: " << ec.message() << "\n";
   }
-  std::cout << "demogen: the demo company is ready, " << end.Text() << "\n";
+  std::cout << "demogen: the demo company is ready, " << end.Iso() << "\n";
   return 0;
 }
 
 int Reports(const std::vector<std::string>& args) {
   if (args.size() != 6 || args[1] != "--date" || args[3] != "--quarter") return Usage();
   Day day;
-  if (!vma::demo::ParseDay(args[2], &day) || args[4].size() != 1 || args[4][0] < '0' || args[4][0] > '4') {
+  if (!ParseDay(args[2], &day) || args[4].size() != 1 || args[4][0] < '0' || args[4][0] > '4') {
     return Usage();
   }
   const std::string out = std::filesystem::absolute(args[5]).string();
@@ -164,6 +210,9 @@ int Reports(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  struct sigaction stop {};
+  stop.sa_handler = Stop;
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &stop, nullptr);
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty()) return Usage();
   const std::string command = args[0];

@@ -2,6 +2,7 @@
 #include "demo/session.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -26,13 +27,18 @@ std::string Screen(const platform::ScriptedPlatform& p) {
 
 }  // namespace
 
-std::string Day::Text() const {
-  char text[16];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d", year, month, day);
-  return text;
+platform::Key TracedPlatform::ReadKey() {
+  const platform::Key key = ScriptedPlatform::ReadKey();
+  if (const char* path = std::getenv("DEMOGEN_TRACE")) {
+    std::ofstream trace(path, std::ios::app);
+    trace << Screen(*this) << "--- key " << int(key.ch) << "/" << int(key.scan) << "\n";
+  }
+  return key;
 }
 
 Session::Session(const Day& day, int hour) : panel_(kInvoicePanel) {
+  // A trace holds the last session only: the one that went wrong.
+  if (const char* path = std::getenv("DEMOGEN_TRACE")) std::ofstream(path, std::ios::trunc);
   platform_.SetClock(day.year, day.month, day.day, hour, 0, 0);
   platform_.Press("Enter");
 }

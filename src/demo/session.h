@@ -7,14 +7,19 @@
 #include <cstdint>
 #include <string>
 
+#include "export/company_data.h"
 #include "platform/scripted_backend.h"
 
 namespace vma::demo {
 
-struct Day {
-  int year = 0, month = 0, day = 0;
-  auto operator<=>(const Day&) const = default;
-  std::string Text() const;  // "2026-03-05"
+using Day = exporting::Date;
+
+// The scripted backend; with DEMOGEN_TRACE set to a file name, every screen
+// the program waits on in a session is written there with the key that
+// answered it (the file keeps the last session).
+class TracedPlatform : public platform::ScriptedPlatform {
+ public:
+  platform::Key ReadKey() override;
 };
 
 class Session {
@@ -42,7 +47,7 @@ class Session {
   void Run(const std::string& what);
 
  private:
-  platform::ScriptedPlatform platform_;
+  TracedPlatform platform_;
   int panel_;
   int side_ = 0;
 };

@@ -29,13 +29,9 @@ int TwoDigitNumber(const std::string& text, size_t at) {
   return (text[at] - '0') * 10 + (text[at + 1] - '0');
 }
 
-int DaysIn(int year, int month) {
-  static const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  return month == 2 && leap ? 29 : kDays[month - 1];
+bool ValidDate(const Date& d) {
+  return d.month >= 1 && d.month <= 12 && d.day >= 1 && d.day <= DaysInMonth(d.year, d.month);
 }
-
-bool ValidDate(const Date& d) { return d.month >= 1 && d.month <= 12 && d.day >= 1 && d.day <= DaysIn(d.year, d.month); }
 
 int FullYear(int yy) { return yy + (yy < 70 ? 2000 : 1900); }
 
@@ -76,6 +72,12 @@ void ReadJournalFile(platform::Disk& disk, const std::string& name, Side side, c
 }
 
 }  // namespace
+
+int DaysInMonth(int year, int month) {
+  static const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return month == 2 && leap ? 29 : kDays[month - 1];
+}
 
 std::string Date::Iso() const {
   char text[16];

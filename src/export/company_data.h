@@ -24,6 +24,8 @@ struct Date {
   std::string Iso() const;  // "2026-03-05"
 };
 
+int DaysInMonth(int year, int month);
+
 // "03-05-26" as the program writes dates: years 70 to 99 are 1970 to 1999,
 // 00 to 69 are 2000 to 2069. False for text that is no calendar date.
 bool ParseProgramDate(int month, int day, int yy, Date* date);

@@ -316,6 +316,7 @@ void RegisterInventoryList() {
 
 void LoadInventory() {
   RegisterInventoryList();
+  g_inventory.keyFileDue = false;
   auto& pages = InventoryPages();
   pages.ReleaseAll();
   GrowList(pages);
@@ -337,7 +338,8 @@ void LoadInventory() {
 
   if (g_inventory.itemCount > 0) {
     if (!LoadKeyFile()) {
-      RebuildInventoryIndex();
+      RebuildInventoryIndex(false);
+      g_inventory.keyFileDue = true;
       g_inventory.indexRebuilt = true;
     }
   } else {
@@ -405,7 +407,13 @@ int FindIdPosition() {
 
 void PlaceInIndex(int result) { PlaceAt(result, CommandLetter() == 'E'); }
 
-void RebuildInventoryIndex() {
+void SaveDueInventoryKey() {
+  if (!g_inventory.keyFileDue) return;
+  g_inventory.keyFileDue = false;
+  SaveInventoryKey();
+}
+
+void RebuildInventoryIndex(bool save) {
   // During start-up the box stands on the banner; it is put back after.
   std::vector<uint8_t> underBox(size_t(7 * 28 * 2));
   bool screenUp = g_main.screenUp;
@@ -438,7 +446,7 @@ void RebuildInventoryIndex() {
   g_inventory.rebuilding = false;
   g_inventory.itemCount = n;
   Cursor() = keptCursor;
-  SaveInventoryKey();
+  if (save) SaveInventoryKey();
   if (screenUp) {
     DrawInventoryPanelInCopy();
     RestoreWholeMainScreen();

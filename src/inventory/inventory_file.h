@@ -108,6 +108,9 @@ struct InventoryState {
   // LoadInventory had to build the index anew: the saved panel positions of
   // both sides no longer mean anything.
   bool indexRebuilt = false;
+  // LoadInventory rebuilt the index and left INVENTRY.KEY for
+  // SaveDueInventoryKey to write.
+  bool keyFileDue = false;
   bool rebuilding = false;
   // The last FindIdPosition result of the add and edit form.
   int searchResult = 0;
@@ -131,8 +134,11 @@ std::string ItemRowText(int position);
 void RegisterInventoryList();
 
 // Start-up: list pages, the file (created when missing), the list entries
-// and the key index (rebuilt when INVENTRY.KEY is missing or not sound).
+// and the key index (rebuilt when INVENTRY.KEY is missing or not sound; the
+// rebuilt key file is written by SaveDueInventoryKey).
 void LoadInventory();
+// Writes INVENTRY.KEY when LoadInventory left it due. Error flag on failure.
+void SaveDueInventoryKey();
 // Reads the record at a list position into the item buffer after the disk
 // check; on failure the buffer is unchanged and the error flag is set.
 void ReadItem(int position);
@@ -151,9 +157,10 @@ int FindIdPosition();
 // there, an edit ("E") moves the current item's slot. The panel cursor
 // follows; the item's list entry is refreshed from the buffer.
 void PlaceInIndex(int result);
-// Sorts all items into a new key index and writes INVENTRY.KEY; duplicate
-// ID-codes get "$" prefixes in their list entries until they are unique.
-void RebuildInventoryIndex();
+// Sorts all items into a new key index and writes INVENTRY.KEY (unless save
+// is false); duplicate ID-codes get "$" prefixes in their list entries
+// until they are unique.
+void RebuildInventoryIndex(bool save = true);
 // Deletes the item at a position: the last record moves into its place, the
 // file shrinks by one record and INVENTRY.KEY is rewritten, all or nothing.
 void RemoveItem(int position);

@@ -523,11 +523,15 @@ void ReconcileDocumentCounters() {
   for (int kind = 0; kind < 3; ++kind) {
     uint32_t highest = g_state.documentCounters[size_t(kind)];
     uint32_t number = 0;
+    // Only the transaction of each record is read: a ShortString[8] at its
+    // start, the document's number text.
+    std::vector<uint8_t> bytes;
     for (const std::string& name : disk.Search(journals[kind])) {
-      std::vector<JournalRecord> records;
-      ReadJournal(name.substr(0, name.size() - 4), &records);
-      for (const JournalRecord& record : records) {
-        if (DocumentNumberOf(record.transaction.Str(), &number)) highest = std::max(highest, number);
+      if (disk.ReadWholeFile(name, &bytes) != platform::kIoOk) continue;
+      for (size_t at = 0; at + kJournalRecordBytes <= bytes.size(); at += kJournalRecordBytes) {
+        if (bytes[at] != 8) continue;
+        const std::string text(reinterpret_cast<const char*>(&bytes[at + 1]), 8);
+        if (DocumentNumberOf(text, &number)) highest = std::max(highest, number);
       }
     }
     const std::string extension = ArchiveExtension(kind);

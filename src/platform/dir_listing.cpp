@@ -5,6 +5,8 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+
 namespace vma::platform {
 
 namespace {
@@ -32,19 +34,38 @@ timespec Tick() {
   return now;
 }
 
-void Add(std::map<std::string, std::set<std::string>>* names, const std::string& name) {
-  if (name.empty() || name == "." || name == "..") return;
-  (*names)[UpperAscii(name)].insert(name);
+// True when a later change must give the directory another time than
+// stamp, read between the ticks before and after. A file system that
+// stamps changes with the clock's tick gives a change in the current tick
+// the tick itself, so only a stamp older than the tick before will do; one
+// that stamps whole seconds (or two) needs two seconds; a stamp newer than
+// the tick after comes from one that stamps each change finely, and such a
+// one stamps the next change newer still once the time has been read (as it
+// was, here).
+bool Settled(const timespec& stamp, const timespec& before, const timespec& after) {
+  if (stamp.tv_nsec == 0) return stamp.tv_sec + 2 <= before.tv_sec;
+  return Before(stamp, before) || Before(after, stamp);
 }
 
-void Drop(std::map<std::string, std::set<std::string>>* names, const std::string& name) {
-  const auto it = names->find(UpperAscii(name));
-  if (it == names->end()) return;
-  it->second.erase(name);
-  if (it->second.empty()) names->erase(it);
-}
+bool Listed(const std::string& name) { return !name.empty() && name != "." && name != ".."; }
 
 }  // namespace
+
+void DirListing::Add(Listing* listing, const std::string& name) {
+  if (!Listed(name)) return;
+  Listing::Entry entry{UpperAscii(name), name};
+  auto& entries = listing->entries;
+  const auto at = std::lower_bound(entries.begin(), entries.end(), entry);
+  if (at != entries.end() && at->name == name) return;
+  entries.insert(at, std::move(entry));
+}
+
+void DirListing::Drop(Listing* listing, const std::string& name) {
+  const Listing::Entry entry{UpperAscii(name), name};
+  auto& entries = listing->entries;
+  const auto at = std::lower_bound(entries.begin(), entries.end(), entry);
+  if (at != entries.end() && at->name == name) entries.erase(at);
+}
 
 bool DirListing::Read(const std::string& dir, Listing* listing) {
   ++readings_;
@@ -59,13 +80,17 @@ bool DirListing::Read(const std::string& dir, Listing* listing) {
     closedir(d);
     return false;
   }
-  while (dirent* entry = readdir(d)) Add(&listing->names, entry->d_name);
+  while (dirent* entry = readdir(d)) {
+    std::string name = entry->d_name;
+    if (Listed(name)) listing->entries.push_back({UpperAscii(name), std::move(name)});
+  }
   closedir(d);
+  std::sort(listing->entries.begin(), listing->entries.end());
   listing->valid = true;
   listing->dev = st.st_dev;
   listing->ino = st.st_ino;
   listing->mtime = st.st_mtim;
-  listing->trusted = Before(st.st_mtim, tick);
+  listing->trusted = Settled(st.st_mtim, tick, Tick());
   return true;
 }
 
@@ -89,9 +114,10 @@ bool DirListing::Current(const std::string& dir, Listing** listing) {
 std::string DirListing::Find(const std::string& dir, const std::string& upperName) {
   Listing* l = nullptr;
   if (!Current(dir, &l)) return std::string();
-  const auto it = l->names.find(upperName);
-  // The set is in byte order, where upper case comes first.
-  return it == l->names.end() ? std::string() : *it->second.begin();
+  // The first of the name's entries in byte order, where upper case comes
+  // first.
+  const auto at = std::lower_bound(l->entries.begin(), l->entries.end(), Listing::Entry{upperName, std::string()});
+  return at == l->entries.end() || at->upper != upperName ? std::string() : at->name;
 }
 
 bool DirListing::BeforeChange(const std::string& dir) {
@@ -113,12 +139,12 @@ void DirListing::AfterChange(const std::string& dir, bool wasCurrent, const std:
     l.valid = false;
     return;
   }
-  if (!removed.empty()) Drop(&l.names, removed);
-  if (!added.empty()) Add(&l.names, added);
+  if (!removed.empty()) Drop(&l, removed);
+  if (!added.empty()) Add(&l, added);
   l.mtime = st.st_mtim;
   // Another program's change in this same tick would leave the time as it
   // is now: until the tick has passed, look-ups read the directory again.
-  l.trusted = Before(st.st_mtim, tick);
+  l.trusted = Settled(st.st_mtim, tick, Tick());
 }
 
 }  // namespace vma::platform

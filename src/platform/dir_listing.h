@@ -9,19 +9,21 @@
 // services tell it of their own creates, renames and removes, which keep it
 // current without a new reading.
 //
-// File systems stamp a change with a clock that moves in ticks of a few
-// milliseconds: a change made in the same tick as the last one leaves the
-// time as it was. A listing whose directory was changed in the tick it was
-// read in (or in the tick of the program's own last change) is therefore
-// not trusted: until the tick has passed, a look-up reads it again.
+// Many file systems stamp a change with a clock that moves in ticks of a
+// few milliseconds (or with whole seconds): a change made in the same tick
+// as the last one leaves the time as it was. A listing whose directory was
+// changed in the tick it was read in (or in the tick of the program's own
+// last change) is therefore not trusted: until the tick has passed, a
+// look-up reads it again. File systems that stamp each change finely once
+// its time has been read need no such wait.
 #pragma once
 
 #include <sys/types.h>
 
 #include <ctime>
 #include <map>
-#include <set>
 #include <string>
+#include <vector>
 
 namespace vma::platform {
 
@@ -49,12 +51,21 @@ class DirListing {
     dev_t dev = 0;
     ino_t ino = 0;
     timespec mtime{};
-    // Upper-cased name -> the entries that upper-case to it.
-    std::map<std::string, std::set<std::string>> names;
+    // Every entry with its upper-cased name, in the order of (upper, name):
+    // the first of an upper-cased name is the one a look-up gives.
+    struct Entry {
+      std::string upper, name;
+      bool operator<(const Entry& other) const {
+        return upper != other.upper ? upper < other.upper : name < other.name;
+      }
+    };
+    std::vector<Entry> entries;
   };
   // Listing of dir as the directory stands now; false when it cannot be read.
   bool Current(const std::string& dir, Listing** listing);
   bool Read(const std::string& dir, Listing* listing);
+  static void Add(Listing* listing, const std::string& name);
+  static void Drop(Listing* listing, const std::string& name);
 
   std::map<std::string, Listing> dirs_;
   int readings_ = 0;

@@ -1,6 +1,8 @@
 // Disk services of the platform: the current directory is drive C, names are
 // the upper-case 8.3 names of DOS found case-insensitively, and every call
 // gives a DOS-style I/O result. A test can inject a result for any call.
+// Writes between Begin and Commit are one change of several files, made
+// whole or not at all (disk_change.h).
 #pragma once
 
 #include <cstdint>
@@ -134,7 +136,9 @@ class Disk {
   // Reads a whole file; kIoFileNotFound when it is missing.
   int ReadWholeFile(const std::string& dosName, std::vector<uint8_t>* bytes);
   // Names in the current directory (or the directory of the pattern) that
-  // match a DOS pattern such as "RC*.VMA", in upper case, sorted.
+  // match a DOS pattern such as "RC*.VMA", in upper case, sorted. Inside a
+  // change it lists the disk as it is, without the files the change makes
+  // or removes (no posting searches by pattern).
   std::vector<std::string> Search(const std::string& pattern);
 
   // Directory services beyond those of DOS, for the backups kept in the

@@ -153,10 +153,11 @@ void DiskWrite(const std::string& text) {
   auto& d = g_print.disk;
   // A file that could not be made is reported at the first text for it.
   if (d.openResult != kIoOk && !FlushDiskBuffer()) return;
+  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
   size_t at = 0;
   while (at < text.size()) {
     size_t n = std::min(kDiskBufferBytes - d.buffer.size(), text.size() - at);
-    d.buffer.insert(d.buffer.end(), text.begin() + long(at), text.begin() + long(at + n));
+    d.buffer.insert(d.buffer.end(), bytes + at, bytes + at + n);
     at += n;
     if (d.buffer.size() >= kDiskBufferBytes && !FlushDiskBuffer()) return;
   }

@@ -33,6 +33,8 @@ LedgerReportState g_ledgerReports;
 namespace {
 
 constexpr int kPromptRow = 13;
+// An entry line of the general ledger.
+constexpr size_t kLedgerLineLength = 131;
 constexpr int kSecondPromptRow = 14;
 
 // The ledger's column header, one 131-column line.
@@ -100,19 +102,27 @@ DayFile OpenDayFile(const std::string& baseName, JournalFile* file) {
 // One entry's line and the paging after it; false when the run must stop.
 bool PrintLedgerEntry(int side, const std::string& date, const JournalRecord& record) {
   LedgerReportState& r = g_ledgerReports;
-  std::string line = date + Blanks(6);
-  if (side == 1) line += Blanks(35);
-  line += Fitted(record.transaction.Str(), 8) + Blanks(5) + PaymentMethodName(record.method) + Blanks(3) +
-          AccountNumberText(record.accountNumber);
-  if (side == 0) line += Blanks(35);
-  line += Blanks(6) + Fitted(record.salesCode.Str(), 4);
+  // Built in one string: the ledger prints some 25,000 of these a year.
+  std::string line;
+  line.reserve(kLedgerLineLength);
+  line += date;
+  line.append(side == 1 ? 41 : 6, ' ');
+  line += Fitted(record.transaction.Str(), 8);
+  line.append(5, ' ');
+  line += PaymentMethodName(record.method);
+  line.append(3, ' ');
+  line += AccountNumberText(record.accountNumber);
+  line.append(side == 0 ? 41 : 6, ' ');
+  line += Fitted(record.salesCode.Str(), 4);
 
   // Refunds and credits take money back; a payables entry counts the other
   // way round.
   int sign = record.method == pay_method::kRefund || record.method == pay_method::kCredit ? -1 : 1;
   if (side == 1) sign = -sign;
   const Real48& total = record.amounts[kAmountTotal];
-  line += sign > 0 ? FormatMoney(total, 14) + Blanks(14) : Blanks(14) + FormatMoney(total, 14);
+  if (sign < 0) line.append(14, ' ');
+  line += FormatMoney(total, 14);
+  if (sign > 0) line.append(14, ' ');
   r.balance = Plus(r.balance, sign * total.ToDouble());
   line += FormatMoney(r.balance, 15);
   PrintLine(line);

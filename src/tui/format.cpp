@@ -17,7 +17,11 @@ namespace {
 
 std::string RightAligned(const std::string& text, int width) {
   if (int(text.size()) >= width) return text;
-  return std::string(size_t(width - int(text.size())), ' ') + text;
+  std::string out;
+  out.reserve(size_t(width));
+  out.append(size_t(width - int(text.size())), ' ');
+  out += text;
+  return out;
 }
 
 // The value with the given decimals and no padding. The scaling runs in long
@@ -41,12 +45,23 @@ std::string PlainReal(double value, int decimals) {
     return buffer;
   }
   auto units = static_cast<unsigned long long>(rounded);
-  std::string digits = std::to_string(units);
-  if (int(digits.size()) <= decimals) digits.insert(0, size_t(decimals + 1 - int(digits.size())), '0');
-  std::string text = digits;
-  if (decimals > 0) text.insert(text.size() - size_t(decimals), ".");
   // A value that rounds to zero shows no sign.
-  if (value < 0 && units != 0) text.insert(0, "-");
+  const bool negative = value < 0 && units != 0;
+  // The digits, least significant first, with a digit before the point.
+  char digits[32];
+  int count = 0;
+  do {
+    digits[count++] = char('0' + units % 10);
+    units /= 10;
+  } while (units != 0);
+  while (count <= decimals && count < int(sizeof digits)) digits[count++] = '0';
+  std::string text;
+  text.reserve(size_t(count) + 2);
+  if (negative) text.push_back('-');
+  for (int i = count - 1; i >= 0; --i) {
+    text.push_back(digits[i]);
+    if (i == decimals && decimals > 0) text.push_back('.');
+  }
   return text;
 }
 
@@ -55,8 +70,12 @@ std::string Grouped(const std::string& plain) {
   size_t start = plain.empty() || plain[0] != '-' ? 0 : 1;
   size_t end = plain.find('.');
   if (end == std::string::npos) end = plain.size();
-  std::string text = plain;
-  for (size_t cut = end; cut > start + 3; cut -= 3) text.insert(cut - 3, ",");
+  std::string text(plain, 0, start);
+  for (size_t i = start; i < end; ++i) {
+    if (i > start && (end - i) % 3 == 0) text.push_back(',');
+    text.push_back(plain[i]);
+  }
+  text.append(plain, end, std::string::npos);
   return text;
 }
 

@@ -68,7 +68,14 @@ void WaitKey() {
   // The user is about to wait: the time to make the files of the postings
   // durable and empty the intent log.
   EndIfRequested();
-  if (!p.KeyWaiting()) p.disk().Settle();
+  if (!p.KeyWaiting()) {
+    // What asks for the key is shown first: settling can take a while (a
+    // sync for every file written), and a pause question must not wait for it.
+    if (g_hooks.refreshStatus) g_hooks.refreshStatus();
+    SetCursor(g_scr.cursorNormal);
+    p.Present();
+    p.disk().Settle();
+  }
   for (;;) {
     while (!p.KeyWaiting()) {
       if (g_hooks.refreshStatus) g_hooks.refreshStatus();

@@ -2,6 +2,7 @@
 // whole (a temporary file renamed over the old one).
 #include "velmor/export_command.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -98,8 +99,8 @@ bool ParseOptions(const Invocation& call, Options* o, int* code) {
   return true;
 }
 
-// Writes a file through a temporary one renamed over it; false with the
-// reason when any step failed.
+// Writes a file through a temporary one, synced and renamed over it; false
+// with the reason when any step failed.
 bool WriteWhole(const fs::path& path, const std::function<void(std::ostream&)>& write, std::string* why) {
   const fs::path temp = path.parent_path() / ("." + path.filename().string() + ".new");
   {
@@ -116,7 +117,16 @@ bool WriteWhole(const fs::path& path, const std::function<void(std::ostream&)>& 
       return false;
     }
   }
+  // On the disk before it takes the name.
+  const int fd = open(temp.c_str(), O_RDONLY | O_CLOEXEC);
+  const bool synced = fd >= 0 && fsync(fd) == 0;
+  if (fd >= 0) close(fd);
   std::error_code ec;
+  if (!synced) {
+    *why = "cannot write " + temp.string();
+    fs::remove(temp, ec);
+    return false;
+  }
   fs::rename(temp, path, ec);
   if (ec) {
     *why = "cannot replace " + path.string() + ": " + ec.message();

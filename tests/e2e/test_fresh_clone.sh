@@ -4,7 +4,7 @@
 # company made with the installed velmor and started, then ./scripts/demo.sh:
 # the demo company's customer panel lists at least 30 accounts, and the
 # general ledger, the aging report and the inventory reports printed to Disk
-# are not empty.
+# are not empty, and the demo's backups share their unchanged files.
 # Run as: bash test_fresh_clone.sh <path-to-VMA> <source-dir>
 set -uo pipefail
 src=$2
@@ -115,6 +115,10 @@ wait_for_no_text "F9=VelLink" 10 || fail "VMA did not end"
 transactions=$(grep -c '^20[0-9][0-9]-' "$E2E_DIR/demo.journal")
 [ "$transactions" -gt 1000 ] || fail "the demo's journal holds $transactions transactions"
 
+# The demo's daily backups share what did not change from one day to the
+# next, as in any company: each file of a past day is one file on the disk.
+shared=$(find "$clone/demo/BACKUP" -type f -links +1 | wc -l)
+[ "$shared" -gt 0 ] || fail "the demo's backups share no file: $(du -sh "$clone/demo/BACKUP")"
 archive="$clone/demo/ARCHIVE"
 for file in "LEDGER$year" AGING INVENTRY ORDER SALES PRICES; do
   [ -s "$archive/$file.TXT" ] || fail "$file.TXT is missing or empty"

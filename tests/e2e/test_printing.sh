@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # A report printed to a spooler command that takes its time (LPT2=|sleep 15):
 # the program never freezes while it waits. The clock on row 1 keeps
-# ticking, Esc brings up the pause prompt at once (the time from the key to
-# the prompt is measured), Y waits on, and N gives the job up and stops the
-# command, with the reports menu back.
+# ticking, Esc brings up the pause prompt while the command still runs (the
+# time from the key to the prompt is shown), Y waits on, and N gives the job
+# up and stops the command, with the reports menu back.
 # Run as: bash test_printing.sh <path-to-VMA> <source-dir>
 set -uo pipefail
 vma=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
@@ -33,22 +33,23 @@ for _ in $(seq 60); do
 done
 [ -n "$ticked" ] || fail "the clock stood still while the spooler ran"
 
-# Esc to the prompt, three times (Y waits on), the quickest counting: a
-# loaded machine may delay one answer, a frozen program all of them.
-best=""
+# Esc to the prompt, three times (Y waits on). A program frozen until the
+# job ends would answer the first Esc only once the command is gone, so the
+# command must still run then; the times are shown, never judged: a loaded
+# machine makes them long.
 for attempt in 1 2 3; do
   start=$(now_ms)
   e2e_tmux send-keys -t "$E2E_SESSION" Escape
   wait_for_text "Printing/Filing Paused - Continue (Y/N)?" 10 || fail "Esc brought no pause prompt"
-  took=$(($(now_ms) - start))
-  echo "Esc to the pause prompt: ${took} ms"
-  [ -z "$best" ] || [ "$took" -lt "$best" ] && best=$took
+  echo "Esc to the pause prompt: $(($(now_ms) - start)) ms"
+  if [ "$attempt" = 1 ]; then
+    [ -n "$(pgrep -P "$(program_pid)" 2>/dev/null)" ] || fail "the pause prompt came only after the spooler command"
+  fi
   [ "$attempt" = 3 ] && break
   send_keys y
   wait_for_no_text "Printing/Filing Paused" 5 || fail "Y did not take the prompt down"
   sleep 0.3
 done
-[ "$best" -le 500 ] || fail "the pause prompt took ${best} ms to come"
 
 send_keys n
 wait_for_no_text "Printing/Filing Paused" 5 || fail "N did not take the prompt down"

@@ -19,8 +19,10 @@ import tempfile
 from decimal import Decimal
 
 DEMOGEN, VELMOR, VMA, DATA = (os.path.abspath(a) for a in sys.argv[1:5])
-DAY = "2026-06-15"  # the company's last day, and the day the reports are printed
-YEAR, MONTH, QUARTER = "2026", "2026-06", 2
+# Half a year of work up to the day the reports are printed, across a year's
+# end: the year of the reports is January to April, the quarter April.
+DAY, MONTHS = "2026-04-20", 6
+YEAR, MONTH, QUARTER = "2026", "2026-04", 2
 INCOME = "acct:^income:receivables:"
 PAYABLES = {"Assets": "acct:^assets:payables:[0-9]", "Liabilities": "acct:^liabilities:payables:[0-9]",
             "Expenses": "acct:^expenses:payables:[0-9]"}
@@ -116,7 +118,7 @@ def main():
         for f in glob.glob(os.path.join(DATA, "*")):
             shutil.copy(f, company)
         shutil.copy(VMA, company)
-        run([DEMOGEN, "build", company, "--end", DAY])
+        run([DEMOGEN, "build", company, "--end", DAY, "--months", str(MONTHS)])
         out = os.path.join(top, "reports")
         run([DEMOGEN, "reports", company, "--date", DAY, "--quarter", str(QUARTER), out])
         journal = os.path.join(top, "company.journal")
@@ -128,7 +130,7 @@ def main():
         # The general ledger, entry by entry and in its balance.
         for name, period in (("LEDGER-Y.TXT", YEAR), ("LEDGER-Q.TXT", f"{YEAR}q{QUARTER}")):
             entries, balance = ledger_entries(report(os.path.join(out, name)))
-            check(len(entries) > 100, f"{name}: only {len(entries)} entries")
+            check(len(entries) > 50, f"{name}: only {len(entries)} entries")
             theirs = hledger_entries(journal, period)
             check(entries == theirs, f"{name}: {len(entries)} entries, hledger {len(theirs)}; first difference "
                   f"{next(((a, b) for a, b in zip(entries, theirs) if a != b), None)}")
@@ -175,8 +177,9 @@ def main():
         print(f"aging: customers owe {owed}, suppliers are owed {owing}")
 
         # ledger reads the journal too, and gets the same.
-        for begin, end, pattern, theirs in (("2026-01-01", "2027-01-01", "^income:receivables:", -income[1]),
-                                            ("2026-06-01", "2026-07-01", "^income:receivables:", -income[0])):
+        next_month = f"{YEAR}-{int(MONTH[5:]) + 1:02d}-01"
+        for begin, end, pattern, theirs in ((f"{YEAR}-01-01", f"{int(YEAR) + 1}-01-01", "^income:receivables:", -income[1]),
+                                            (f"{MONTH}-01", next_month, "^income:receivables:", -income[0])):
             got = ledger_total(journal, begin, end, pattern)
             check(got == theirs, f"ledger {begin}..{end}: {got}, hledger {theirs}")
     if failures:

@@ -1,0 +1,414 @@
+// The consistency check of the crash campaign (bench/crash_campaign.sh),
+// built from the program's own readers. It starts as VMA starts (the company
+// lock, then the intent log finished or dropped, the leftover temporaries
+// removed), then, before anything is loaded that could mend a file, checks
+// that the company's files agree with each other and with the company as
+// it was before the run that was killed:
+//   - no leftover temporary file and no intent log;
+//   - every journal a whole number of records; each year's totals equal to
+//     the sums of that year's journals, cell by cell;
+//   - the document counters of VMA.ENV at or above every number in the
+//     journals and the archive copies; no number posted twice; a document
+//     posted since the baseline has its archive copy, and a copy its record;
+//   - the check register's balances chained entry to entry;
+//   - every account's balance moved by exactly the postings for it (and,
+//     for an account billed, the interest its bill charged), the aging
+//     buckets as the postings leave them, and the interest charged by the
+//     bills equal to the interest the journal holds;
+//   - the key files trusted by the program's loaders (every record once, in
+//     order), which then load the company.
+//
+//   crash_check BASELINE DIR
+//
+// Prints "consistent" and what the start found (changes applied from the
+// log, a torn record dropped), or "INCONSISTENT" and each disagreement;
+// exits 0 or 1.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "accounts/account_file.h"
+#include "accounts/account_record.h"
+#include "accounts/payments.h"
+#include "core/config_block.h"
+#include "core/program.h"
+#include "core/state_file.h"
+#include "core/state_record.h"
+#include "inventory/inventory_file.h"
+#include "invoice/complete.h"
+#include "ledger/check_register.h"
+#include "ledger/journal.h"
+#include "platform/company_lock.h"
+#include "platform/disk_change.h"
+#include "platform/scripted_backend.h"
+#include "reports/bills.h"
+#include "tui/screen.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using vma::Real48;
+
+std::vector<std::string> g_problems;
+
+void Problem(const std::string& what) { g_problems.push_back(what); }
+
+bool Near(double a, double b) { return std::fabs(a - b) < 0.005; }
+
+std::string Money(double v) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%.2f", v);
+  return text;
+}
+
+std::vector<uint8_t> ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string Upper(std::string s) {
+  for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// The company's files by upper-case name.
+std::map<std::string, fs::path> Listing(const fs::path& dir) {
+  std::map<std::string, fs::path> files;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    if (entry.is_regular_file()) files[Upper(entry.path().filename().string())] = entry.path();
+  }
+  return files;
+}
+
+bool IsDailyJournal(const std::string& name, int* side, int* month, int* year) {
+  if (name.size() != 12 || name.substr(8) != ".VMA") return false;
+  const std::string prefix = name.substr(0, 2);
+  if (prefix != "RC" && prefix != "PY") return false;
+  for (int i = 2; i < 8; ++i) {
+    if (!std::isdigit(static_cast<unsigned char>(name[size_t(i)]))) return false;
+  }
+  *side = prefix == "PY" ? 1 : 0;
+  *month = std::stoi(name.substr(2, 2));
+  *year = std::stoi(name.substr(6, 2));
+  return *month >= 1 && *month <= 12;
+}
+
+bool IsOrderJournal(const std::string& name) {
+  return name.size() == 8 && name.substr(0, 2) == "PO" && std::isdigit(static_cast<unsigned char>(name[2])) &&
+         std::isdigit(static_cast<unsigned char>(name[3])) && name.substr(4) == ".VMA";
+}
+
+std::vector<vma::JournalRecord> Records(const std::vector<uint8_t>& bytes) {
+  std::vector<vma::JournalRecord> out;
+  for (size_t at = 0; at + vma::kJournalRecordBytes <= bytes.size(); at += vma::kJournalRecordBytes) {
+    vma::JournalRecord r;
+    r.Unpack(bytes.data() + at);
+    out.push_back(r);
+  }
+  return out;
+}
+
+bool DocumentNumber(const std::string& text, uint32_t* number) {
+  if (text.size() != 8 || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return false;
+  *number = uint32_t(std::stoul(text));
+  return true;
+}
+
+// The journal records added since the baseline: beyond the baseline's
+// records of each file, all of a new file.
+struct Journals {
+  // [side] records in file order; orders (kind 2) apart.
+  std::vector<vma::JournalRecord> added[2];
+  std::vector<vma::JournalRecord> addedOrders;
+};
+
+void CheckJournalsAndTotals(const std::map<std::string, fs::path>& now, const std::map<std::string, fs::path>& base,
+                            Journals* journals) {
+  // (side, year) -> sums by month, type, class.
+  std::map<std::pair<int, int>, vma::TotalsCells> sums;
+  std::set<std::pair<int, int>> years;
+  for (const auto& [name, path] : now) {
+    int side = 0, month = 0, year = 0;
+    const bool daily = IsDailyJournal(name, &side, &month, &year);
+    if (!daily && !IsOrderJournal(name)) continue;
+    const auto bytes = ReadFile(path);
+    if (bytes.size() % vma::kJournalRecordBytes != 0) Problem(name + ": a torn record at its end");
+    const auto records = Records(bytes);
+    size_t before = 0;
+    if (const auto it = base.find(name); it != base.end()) before = ReadFile(it->second).size() / vma::kJournalRecordBytes;
+    if (before > records.size()) Problem(name + ": shorter than before the run");
+    for (size_t i = before; i < records.size(); ++i) {
+      if (daily) {
+        journals->added[side].push_back(records[i]);
+      } else {
+        journals->addedOrders.push_back(records[i]);
+      }
+    }
+    if (!daily) continue;
+    years.insert({side, year});
+    auto& cells = sums[{side, year}];
+    for (const auto& r : records) {
+      const int c = vma::PaymentClassOf(r.method);
+      for (int t = 1; t <= vma::kPriceTypeCount; ++t) {
+        Real48& cell = cells[size_t(month)][size_t(t)][size_t(c)];
+        cell = Real48::Of(cell.ToDouble() + r.amounts[size_t(t)].ToDouble());
+      }
+    }
+  }
+  for (const auto& [sideYear, cells] : sums) {
+    const auto [side, year] = sideYear;
+    const std::string base = vma::TotalsBaseName(side, year);
+    const int rc = vma::LoadTotals(base);
+    if (rc != vma::platform::kIoOk) {
+      Problem(base + ".VMA: cannot be read (" + std::to_string(rc) + ") though its journals exist");
+      continue;
+    }
+    int wrong = 0;
+    for (int m = 1; m <= vma::kTotalsMonths; ++m) {
+      for (int t = 1; t <= vma::kPriceTypeCount; ++t) {
+        for (int c = 0; c < vma::kPaymentClassCount; ++c) {
+          const double journal = cells[size_t(m)][size_t(t)][size_t(c)].ToDouble();
+          const double total = vma::TotalsCell(m, t, c).ToDouble();
+          if (!Near(journal, total) && wrong++ < 3) {
+            Problem(base + ".VMA month " + std::to_string(m) + " type " + std::to_string(t) + " class " +
+                    std::to_string(c) + ": " + Money(total) + ", the journals " + Money(journal));
+          }
+        }
+      }
+    }
+  }
+}
+
+void CheckDocuments(const std::map<std::string, fs::path>& now, const std::array<uint32_t, 3>& baseCounters) {
+  const char* const prefixes[3] = {"RC", "PY", "PO"};
+  const char* const extensions[3] = {".INV", ".PAY", ".PO"};
+  for (int kind = 0; kind < 3; ++kind) {
+    std::map<uint32_t, int> posted;
+    std::set<uint32_t> copies;
+    for (const auto& [name, path] : now) {
+      int side = 0, month = 0, year = 0;
+      const bool journal = kind == 2 ? IsOrderJournal(name) : IsDailyJournal(name, &side, &month, &year) && side == kind;
+      if (journal && name.substr(0, 2) == prefixes[kind]) {
+        for (const auto& r : Records(ReadFile(path))) {
+          uint32_t number = 0;
+          if (DocumentNumber(r.transaction.Str(), &number)) ++posted[number];
+        }
+      }
+      const std::string ext = extensions[kind];
+      if (name.size() == 8 + ext.size() && name.substr(8) == ext) {
+        uint32_t number = 0;
+        if (DocumentNumber(name.substr(0, 8), &number)) copies.insert(number);
+      }
+    }
+    const uint32_t counter = vma::g_state.documentCounters[size_t(kind)];
+    for (const auto& [number, times] : posted) {
+      if (times > 1) Problem(std::string(prefixes[kind]) + " document " + std::to_string(number) + " posted " +
+                             std::to_string(times) + " times");
+      if (number > counter) Problem("document " + std::to_string(number) + " above the counter " + std::to_string(counter));
+      if (number > baseCounters[size_t(kind)] && !copies.count(number))
+        Problem(std::string(extensions[kind]) + " document " + std::to_string(number) + " posted without its archive copy");
+    }
+    for (uint32_t number : copies) {
+      if (number > counter) Problem("archive copy " + std::to_string(number) + " above the counter " + std::to_string(counter));
+      if (number > baseCounters[size_t(kind)] && !posted.count(number))
+        Problem("archive copy " + std::to_string(number) + std::string(extensions[kind]) + " of a document never posted");
+    }
+  }
+}
+
+void CheckRegister(const fs::path& path) {
+  const auto bytes = ReadFile(path);
+  if (bytes.size() % vma::kCheckRecordBytes != 0) Problem("CHECKS.VMA: a torn record at its end");
+  double before = 0;
+  for (size_t i = 0; i + vma::kCheckRecordBytes <= bytes.size(); i += vma::kCheckRecordBytes) {
+    vma::CheckEntry e;
+    e.Unpack(bytes.data() + i);
+    const double expected = vma::CheckCents(before + e.amount.ToDouble()).ToDouble();
+    if (i > 0 && !Near(expected, e.balance.ToDouble())) {
+      Problem("CHECKS.VMA entry " + std::to_string(i / vma::kCheckRecordBytes) + ": balance " +
+              Money(e.balance.ToDouble()) + ", the one before and its amount make " + Money(expected));
+      return;
+    }
+    before = e.balance.ToDouble();
+  }
+}
+
+std::map<uint16_t, vma::AccountRecord> Accounts(const fs::path& path) {
+  std::map<uint16_t, vma::AccountRecord> out;
+  const auto bytes = ReadFile(path);
+  for (size_t at = vma::kAccountRecordBytes; at + vma::kAccountRecordBytes <= bytes.size(); at += vma::kAccountRecordBytes) {
+    vma::AccountRecord r;
+    r.Unpack(bytes.data() + at);
+    out[r.number] = r;
+  }
+  return out;
+}
+
+double Balance(const vma::AccountRecord& r) {
+  return r.due.ToDouble() + r.due30.ToDouble() + r.due60.ToDouble() + r.due90.ToDouble();
+}
+
+void CheckAccounts(int side, const fs::path& nowPath, const fs::path& basePath, const Journals& journals) {
+  const auto now = Accounts(nowPath), base = Accounts(basePath);
+  const char* label = side == 1 ? "supplier " : "customer ";
+  // What the journal says each account's postings did, in order.
+  std::map<uint16_t, std::vector<const vma::JournalRecord*>> postings;
+  double interestPosted = 0;
+  for (const auto& r : journals.added[side]) {
+    if (r.transaction.Str() == "Interest") {
+      interestPosted += r.amounts[vma::kAmountTotal].ToDouble();
+      continue;
+    }
+    if (r.method == vma::pay_method::kPayment || r.method == vma::pay_method::kCharge ||
+        r.method == vma::pay_method::kCredit)
+      postings[r.accountNumber].push_back(&r);
+  }
+  double interestCharged = 0;
+  std::set<uint16_t> numbers;
+  for (const auto& [number, record] : now) numbers.insert(number);
+  for (const auto& [number, record] : base) numbers.insert(number);
+  for (const uint16_t number : numbers) {
+    const auto it = base.find(number);
+    const auto gone = now.find(number) == now.end();
+    vma::AccountRecord expected = it != base.end() ? it->second : vma::AccountRecord::Blank();
+    const vma::AccountRecord after = gone ? vma::AccountRecord::Blank() : now.at(number);
+    const bool billed = !gone && it != base.end() && after.lastBillDate.Str() != it->second.lastBillDate.Str();
+    bool bucketsKnown = true;
+    for (const vma::JournalRecord* r : postings[number]) {
+      const Real48 amount = r->amounts[vma::kAmountTotal];
+      if (r->method == vma::pay_method::kPayment) {
+        const vma::AgingBuckets b = vma::ApplyPayment(vma::BucketsOf(expected), amount);
+        expected.due = b.due;
+        expected.due30 = b.due30;
+        expected.due60 = b.due60;
+        expected.due90 = b.due90;
+      } else if (r->method == vma::pay_method::kCharge) {
+        expected.due = Real48::Of(expected.due.ToDouble() + amount.ToDouble());
+      } else if (side == 0) {
+        vma::ApplyCredit(expected, amount.ToDouble());
+      } else {
+        expected.due = Real48::Of(expected.due.ToDouble() - amount.ToDouble());
+      }
+    }
+    if (billed) {
+      if (!postings[number].empty()) bucketsKnown = false;
+      const double interest = after.interest.ToDouble() - expected.interest.ToDouble();
+      interestCharged += interest;
+      vma::AgeAccount(expected, interest);
+    }
+    for (Real48* bucket : {&expected.due, &expected.due30, &expected.due60, &expected.due90})
+      *bucket = Real48::Of(vma::RoundCents(bucket->ToDouble() * 100));
+    const std::string who = label + std::to_string(number);
+    if (gone) {
+      // Only an account that owes nothing is deleted.
+      if (!Near(Balance(expected), 0)) Problem(who + ": gone, owing " + Money(Balance(expected)));
+      continue;
+    }
+    if (!Near(Balance(after), Balance(expected))) {
+      Problem(who + ": balance " + Money(Balance(after)) + ", its postings make " + Money(Balance(expected)));
+      continue;
+    }
+    if (bucketsKnown && (!Near(after.due.ToDouble(), expected.due.ToDouble()) ||
+                         !Near(after.due30.ToDouble(), expected.due30.ToDouble()) ||
+                         !Near(after.due60.ToDouble(), expected.due60.ToDouble()) ||
+                         !Near(after.due90.ToDouble(), expected.due90.ToDouble()))) {
+      Problem(who + ": aging " + Money(after.due.ToDouble()) + "/" + Money(after.due30.ToDouble()) + "/" +
+              Money(after.due60.ToDouble()) + "/" + Money(after.due90.ToDouble()) + ", its postings make " +
+              Money(expected.due.ToDouble()) + "/" + Money(expected.due30.ToDouble()) + "/" +
+              Money(expected.due60.ToDouble()) + "/" + Money(expected.due90.ToDouble()));
+    }
+  }
+  if (side == 0 && !Near(interestCharged, interestPosted))
+    Problem("interest charged by the bills " + Money(interestCharged) + ", in the journal " + Money(interestPosted));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: crash_check BASELINE DIR\n");
+    return 2;
+  }
+  const fs::path baseline = fs::absolute(argv[1]);
+  const fs::path dir = fs::absolute(argv[2]);
+  if (chdir(dir.c_str()) != 0) {
+    std::fprintf(stderr, "crash_check: no directory %s\n", dir.c_str());
+    return 2;
+  }
+  vma::platform::ScriptedPlatform platform;
+  vma::platform::SetPlatform(&platform);
+  vma::ResetProgramState();
+
+  // As VMA starts: the lock, then the files made whole.
+  vma::platform::CompanyLock lock;
+  if (lock.Acquire(".") != vma::platform::CompanyLock::Result::Taken) {
+    std::printf("INCONSISTENT\n  the company is locked: a program still runs there\n");
+    return 1;
+  }
+  const vma::platform::Recovery recovery = platform.disk().Recover(vma::g_config.archivePath.Str());
+  if (recovery.io != vma::platform::kIoOk) Problem("the intent log could not be applied (" + std::to_string(recovery.io) + ")");
+
+  const auto now = Listing(dir), base = Listing(baseline);
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    const std::string name = entry.path().filename().string();
+    if (name == vma::platform::kIntentLogName) Problem("the intent log is still there");
+    if (name.rfind(".vma-", 0) == 0) Problem("a temporary file is left: " + name);
+  }
+
+  Journals journals;
+  CheckJournalsAndTotals(now, base, &journals);
+  if (now.count("CHECKS.VMA")) CheckRegister(now.at("CHECKS.VMA"));
+  for (int side = 0; side <= 1; ++side) {
+    const std::string name = vma::AccountFileName(side);
+    if (now.count(name) && base.count(name)) CheckAccounts(side, now.at(name), base.at(name), journals);
+  }
+
+  // The baseline's counters, then this company's, by the program's reader.
+  std::array<uint32_t, 3> baseCounters{};
+  {
+    const auto env = base.find("VMA.ENV");
+    if (env != base.end()) {
+      const auto bytes = ReadFile(env->second);
+      vma::StateRecord state;
+      if (bytes.size() >= 15000) state.Unpack(bytes.data() + 14544, 456);
+      baseCounters = state.documentCounters;
+    }
+  }
+  if (!vma::ReadStateFile()) Problem("VMA.ENV cannot be read");
+  CheckDocuments(now, baseCounters);
+
+  // The program's loaders: a key file they cannot trust is one out of step.
+  vma::SetUpScreen();
+  vma::ChooseColours(true);
+  try {
+    vma::LoadCheckRegister();
+    vma::LoadInventory();
+    if (vma::g_inventory.itemCount > 0 && vma::g_inventory.indexRebuilt) Problem("INVENTRY.KEY does not fit the items");
+    for (int side = 0; side <= 1; ++side) {
+      vma::LoadAccountIndex(side);
+      if (vma::g_accounts.sides[size_t(side)].count > 0 && vma::g_accounts.sides[size_t(side)].indexRebuilt)
+        Problem(vma::KeyFileName(side) + " does not fit the accounts");
+    }
+  } catch (const vma::ProgramExit&) {
+    Problem("the files do not load");
+  }
+
+  if (g_problems.empty()) {
+    std::printf("consistent applied=%d torn=%d temporaries=%d\n", recovery.changesApplied, recovery.tornTail ? 1 : 0,
+                recovery.temporariesRemoved);
+    return 0;
+  }
+  std::printf("INCONSISTENT applied=%d torn=%d\n", recovery.changesApplied, recovery.tornTail ? 1 : 0);
+  for (const auto& p : g_problems) std::printf("  %s\n", p.c_str());
+  return 1;
+}

@@ -1,0 +1,460 @@
+// The whole program stopped at every write of every kind of change, then
+// started again: the files are those before the change or those after it,
+// never a mixture. And the three stops the crash-safety work is measured
+// by: a bill run cut after some bills and run again, a document counter
+// behind the journal, and a rename on a full disk.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "account_test_fixture.h"
+#include "core/program.h"
+#include "core/state_file.h"
+#include "core/state_record.h"
+#include "harness.h"
+#include "inventory_test_fixture.h"
+#include "invoice/line_buffer.h"
+#include "ledger/journal.h"
+#include "platform/company_lock.h"
+#include "platform/disk_change.h"
+#include "platform/scripted_backend.h"
+#include "records/bytes.h"
+
+namespace vma::test {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::DiskOp;
+
+// Thrown by the fault hook: the program stops there, as when it is killed.
+struct Crash {};
+
+using Files = std::map<std::string, std::vector<uint8_t>>;
+
+constexpr size_t kCountersAt = 14544 + 444;
+
+std::string Pad(const std::string& text, size_t width) {
+  std::string out = text.substr(0, width);
+  out.resize(width, ' ');
+  return out;
+}
+
+InvoiceLine Line(const std::string& id, int quantity, double price, char type) {
+  InvoiceLine line;
+  line.quantity = uint16_t(quantity);
+  line.unitPrice = Real48::Of(price);
+  char amounts[40];
+  std::snprintf(amounts, sizeof amounts, "%5d %c %9.2f%9.2f", quantity, type, price, quantity * price);
+  line.text = Pad(id, 10) + " " + Pad("Goods", 26) + amounts;
+  return line;
+}
+
+std::vector<uint8_t> CheckBytes(const std::string& text, double amount, double balance) {
+  std::vector<uint8_t> r(64, 0);
+  PutShort(r, 0, 48, Pad(text, 48));
+  PutReal(r, 51, amount);
+  PutReal(r, 57, balance);
+  r[63] = uint8_t(amount < 0 ? 0xFF : 1);
+  return r;
+}
+
+// A small company: three customers (one of them with nothing owed), two
+// suppliers, three items (one out of stock), a check register, a document
+// of two lines on each side, and the templates.
+void WriteCompany(const TempDir& dir) {
+  dir.Write("CUSTOMER.VMA", AccountFileBytes({{"CARSON LTD", 3, 1, 30, 100, 50, 20, 1000, {0, 0, 7}, 7},
+                                              {"ADAMS HARDWARE", 1, 1, 20, 100, 50, 0, 1000},
+                                              {"BAKER & CO", 2, 1}}));
+  dir.Write("CUSTOMER.KEY", KeyBytes({0, 2, 3, 1}));
+  dir.Write("SUPPLIER.VMA", AccountFileBytes({{"ZENITH PAPER", 8, 2, 300}, {"ACME SUPPLY", 7, 2, 200}}));
+  dir.Write("SUPPLIER.KEY", KeyBytes({0, 2, 1}));
+  auto items = InventoryBytes({{"CUP01", "Blue cup", 50}, {"PLATE", "Plate", 20}, {"SPOON", "Spoon", 0}});
+  PutI16(&items[200 + 22 + 2 * 2], 12);  // cups sold in March
+  PutI16(&items[200 + 46], 12);
+  dir.Write("INVENTRY.VMA", items);
+  dir.Write("INVENTRY.KEY", KeyBytes({0, 1, 2, 3}));
+  std::vector<uint8_t> checks = CheckBytes("0001 01-02       Opening deposit", 500, 500);
+  const auto second = CheckBytes("0002 02-03 00007 ACME SUPPLY", -120, 380);
+  checks.insert(checks.end(), second.begin(), second.end());
+  dir.Write("CHECKS.VMA", checks);
+  dir.WriteText("INVOICE.TEM", "INV <INV#>   <TERMS>    <SA>\r\n<QTY> <DESC>/\r\n<QTY> <DESC>/\r\nTOTAL <TOTALG>\\\r\n");
+  dir.WriteText("PAYABLE.TEM", "PAY <PAY#>   <TERMS>\r\n<QTY> <DESC>/\r\n<QTY> <DESC>/\r\n");
+  dir.WriteText("P-ORDER.TEM", "PO <PO#>    <NAME1>\r\n<QTY> <DESC>/\r\n<QTY> <DESC>/\r\n");
+  dir.WriteText("STATMENT.TEM", "BILL <ACT#>   <NAME1>\r\n<BAL/CREDIT>   <TOTAL>\r\n");
+  dir.WriteText("AGING.TEM", "");
+  // VMA.ENV with the two documents, as the program writes it.
+  VmaRun writer;
+  ResetProgramState();
+  PutLine(0, 0, Line("CUP01", 2, 3.00, 'R'));
+  PutLine(0, 1, Line("PLATE", 1, 2.00, 'W'));
+  PutLine(1, 0, Line("CUP01", 10, 1.25, 'C'));
+  PutLine(1, 1, Line("PLATE", 4, 0.50, 'C'));
+  g_state.lineCount = {2, 2};
+  g_state.linkMode = 0;
+  g_state.startPanel = 3;
+  g_state.nextCheck = 100;
+  WriteStateFile();
+}
+
+// Every file of the company with its bytes; VMA.ENV only by its document
+// counters (the rest is the view, which the end of every run rewrites).
+Files Snapshot(const TempDir& dir) {
+  Files files;
+  for (const auto& entry : fs::directory_iterator(dir.path())) {
+    const std::string name = entry.path().filename().string();
+    if (!entry.is_regular_file() || name == ".vma.lock") continue;
+    auto bytes = dir.Read(name);
+    if (name == "VMA.ENV") bytes = std::vector<uint8_t>(bytes.begin() + kCountersAt, bytes.begin() + kCountersAt + 12);
+    files[name] = bytes;
+  }
+  return files;
+}
+
+std::string Describe(const Files& files) {
+  std::string out;
+  for (const auto& [name, bytes] : files) out += name + " " + std::to_string(bytes.size()) + "\n";
+  return out;
+}
+
+// A script: key names, or text typed when it is no key name.
+using Script = std::vector<std::string>;
+
+void Feed(platform::ScriptedPlatform& p, const Script& script) {
+  for (const std::string& item : script) {
+    if (item == "Hangup") {
+      p.Keys({item});
+      continue;
+    }
+    bool key = item.size() == 1;
+    if (!key) {
+      try {
+        platform::KeyByName(item);
+        key = true;
+      } catch (const std::invalid_argument&) {
+      }
+    }
+    if (key) {
+      p.Wait(1);
+      p.Press(item);
+    } else {
+      p.Type(item);
+    }
+  }
+}
+
+bool IsWrite(DiskOp op) {
+  return op == DiskOp::Write || op == DiskOp::Truncate || op == DiskOp::Create || op == DiskOp::Remove ||
+         op == DiskOp::Rename || op == DiskOp::Sync;
+}
+
+struct Outcome {
+  int exitCode = 0;
+  bool crashed = false;
+  std::string screen;
+};
+
+// One run of the program with a script; with crashAt > 0 it stops at that
+// write, with a fault it meets the disk the fault makes.
+Outcome RunScript(const Script& script, int crashAt = 0, platform::DiskFault fault = nullptr) {
+  VmaRun run;
+  run.p().SetClock(2026, 3, 14, 10, 0, 0);
+  run.PassBanner();
+  Feed(run.p(), script);
+  auto writes = std::make_shared<int>(0);
+  if (crashAt > 0) {
+    run.p().disk().SetFault([=](DiskOp op, const std::string&) {
+      if (IsWrite(op) && ++*writes == crashAt) throw Crash{};
+      return 0;
+    });
+  }
+  if (fault) run.p().disk().SetFault(fault);
+  Outcome out;
+  try {
+    out.exitCode = run.Run();
+  } catch (const Crash&) {
+    out.crashed = true;
+  }
+  for (int row = 1; row <= 25; ++row) {
+    std::string text = run.Row(row);
+    for (char& ch : text) {
+      if (static_cast<unsigned char>(ch) < 32 || static_cast<unsigned char>(ch) > 126) ch = '.';
+    }
+    out.screen += text + "\n";
+  }
+  return out;
+}
+
+// The next start, with nothing done but quitting.
+void Restart() {
+  const Outcome out = RunScript({"Esc", "Y"});
+  ASSERT_EQ(out.exitCode, 0) << out.screen;
+}
+
+struct Kind {
+  const char* name;
+  Script script;  // from the main screen, ending back on it
+};
+
+class CrashAtEveryWrite : public ::testing::TestWithParam<Kind> {};
+
+TEST_P(CrashAtEveryWrite, EndsBeforeOrAfterTheChange) {
+  const Kind& kind = GetParam();
+  TempDir dir;
+  WriteCompany(dir);
+  const Files pristine = Snapshot(dir);
+  Restart();
+  const Files before = Snapshot(dir);
+  Script full = kind.script;
+  full.insert(full.end(), {"Esc", "Y"});
+  const Outcome done = RunScript(full);
+  ASSERT_EQ(done.exitCode, 0) << done.screen;
+  Restart();
+  const Files after = Snapshot(dir);
+  ASSERT_NE(before, after) << "the script changes nothing:\n" << done.screen;
+
+  int points = 0;
+  for (int n = 1;; ++n) {
+    SCOPED_TRACE("stopped at write " + std::to_string(n));
+    for (const auto& entry : fs::directory_iterator(dir.path())) fs::remove_all(entry.path());
+    WriteCompany(dir);
+    ASSERT_EQ(Snapshot(dir), pristine);
+    const Outcome out = RunScript(full, n);
+    if (!out.crashed) break;
+    ++points;
+    Restart();
+    const Files now = Snapshot(dir);
+    EXPECT_TRUE(now == before || now == after) << "before:\n"
+                                               << Describe(before) << "after:\n"
+                                               << Describe(after) << "now:\n"
+                                               << Describe(now);
+    EXPECT_FALSE(fs::exists(dir.File(platform::kIntentLogName)));
+  }
+  EXPECT_GT(points, 5);
+}
+
+const Kind kKinds[] = {
+    {"AccountInsert", {"Left", "I", "NEW CUSTOMER", "F3"}},
+    {"AccountRename", {"Left", "Down", "E", "Ctrl-Y", "ZULU TRADING", "F3"}},
+    {"AccountDelete", {"Left", "Down", "Down", "D", "Y"}},
+    {"ItemInsert", {"Right", "I", "BOWL", "F3"}},
+    {"ItemRename", {"Right", "Down", "E", "Ctrl-Y", "ZCUP", "F3"}},
+    {"ItemDelete", {"Right", "Down", "Down", "Down", "D", "Y"}},
+    {"StockAdjust", {"Right", "A", "PLATE", "Enter", "7", "Enter"}},
+    {"CustomerPayment", {"Left", "P", "1", "Enter", "60", "F3"}},
+    {"SupplierPayment", {"F2", "Left", "P", "7", "Enter", "50", "F3"}},
+    {"CheckDeposit", {"F5", "F3", "75", "F3", "Esc"}},
+    {"CheckReconcile", {"F5", "F7", "Esc"}},
+    {"ChargeInvoice", {"Left", "Down", "Right", "F6", "B", "Enter", "Enter", "N"}},
+    {"Payable", {"F2", "Left", "Down", "Right", "F6", "A", "Enter", "Enter", "N"}},
+    {"PurchaseOrder", {"F2", "Left", "Down", "Right", "F6", "P", "Enter", "Enter", "N"}},
+    {"AgingYearEndReset", {"F3", "A", "Enter", "Y", "Esc"}},
+    {"SalesYearClose", {"F3", "I", "Enter", "Y", "Esc"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, CrashAtEveryWrite, ::testing::ValuesIn(kKinds),
+                         [](const ::testing::TestParamInfo<Kind>& info) { return std::string(info.param.name); });
+
+std::vector<uint8_t> Slice(const std::vector<uint8_t>& bytes, size_t at, size_t size) {
+  if (bytes.size() < at + size) return {};
+  return std::vector<uint8_t>(bytes.begin() + long(at), bytes.begin() + long(at + size));
+}
+
+// The grand totals of the "Interest" entries of a journal.
+double InterestPosted(const Files& files, const std::string& journal) {
+  const auto it = files.find(journal);
+  if (it == files.end()) return 0;
+  double sum = 0;
+  for (size_t at = 0; at + 71 <= it->second.size(); at += 71) {
+    if (std::string(it->second.begin() + long(at), it->second.begin() + long(at) + 9) == "\x08Interest")
+      sum += Real48::FromBytes(&it->second[at + 23 + 36]).ToDouble();
+  }
+  return sum;
+}
+
+// Each account billed is a change of its own: a run stopped at any write
+// has billed some first accounts whole and the rest not at all, has posted
+// exactly their interest, and a run again the same day bills the rest once.
+TEST(BillRunStopped, ARerunTheSameDayPostsExactlyTheInterestCharged) {
+  const Script bills = {"F3", "M", "N", "Enter", "Esc", "Esc", "Y"};
+  TempDir dir;
+  WriteCompany(dir);
+  Restart();
+  const Files before = Snapshot(dir);
+  ASSERT_EQ(RunScript(bills).exitCode, 0);
+  Restart();
+  const Files whole = Snapshot(dir);
+  const double interest = InterestPosted(whole, "RC031426.VMA");
+  // Adams 10 + 5 (Baker owes nothing), then Carson 10 + 5 + 2.
+  ASSERT_NEAR(interest, 32, 1e-9);
+  const auto customers = [](const Files& f) { return f.at("CUSTOMER.VMA"); };
+  const size_t adams = 450 * 2, carson = 450 * 1;
+
+  int partway = 0;  // stops after the first bill and before the second
+  for (int n = 1;; ++n) {
+    SCOPED_TRACE("stopped at write " + std::to_string(n));
+    for (const auto& entry : fs::directory_iterator(dir.path())) fs::remove_all(entry.path());
+    WriteCompany(dir);
+    if (!RunScript(bills, n).crashed) break;
+    Restart();
+    const Files stopped = Snapshot(dir);
+    const bool adamsBilled = Slice(customers(stopped), adams, 450) == Slice(customers(whole), adams, 450);
+    const bool carsonBilled = Slice(customers(stopped), carson, 450) == Slice(customers(whole), carson, 450);
+    EXPECT_TRUE(adamsBilled || Slice(customers(stopped), adams, 450) == Slice(customers(before), adams, 450));
+    EXPECT_TRUE(carsonBilled || Slice(customers(stopped), carson, 450) == Slice(customers(before), carson, 450));
+    // In the order of the names: Carson only after Adams.
+    EXPECT_TRUE(adamsBilled || !carsonBilled);
+    partway += adamsBilled && !carsonBilled;
+    EXPECT_NEAR(InterestPosted(stopped, "RC031426.VMA"), (adamsBilled ? 15 : 0) + (carsonBilled ? 17 : 0), 1e-9);
+    EXPECT_EQ(stopped.count("00001.STM"), adamsBilled ? 1u : 0u);
+    EXPECT_EQ(stopped.count("00003.STM"), carsonBilled ? 1u : 0u);
+
+    // Accounts billed already are told of first ("n Already Billed Today").
+    Script rerun = bills;
+    if (adamsBilled || carsonBilled) rerun.insert(rerun.begin() + 4, "Enter");
+    ASSERT_EQ(RunScript(rerun).exitCode, 0);
+    Restart();
+    const Files again = Snapshot(dir);
+    EXPECT_EQ(customers(again), customers(whole));
+    EXPECT_NEAR(InterestPosted(again, "RC031426.VMA"), interest, 1e-9);
+    EXPECT_EQ(again.at("TOTR26.VMA"), whole.at("TOTR26.VMA"));
+    EXPECT_EQ(again.at("00001.STM"), whole.at("00001.STM"));
+    EXPECT_EQ(again.at("00003.STM"), whole.at("00003.STM"));
+  }
+  EXPECT_GT(partway, 0);
+}
+
+// The customers in the order of the key file, by name.
+std::vector<std::string> CustomersInOrder(const TempDir& dir) {
+  const auto file = dir.Read("CUSTOMER.VMA");
+  std::vector<std::string> names;
+  const auto keys = KeySlots(dir.Read("CUSTOMER.KEY"));
+  for (size_t p = 1; p < keys.size(); ++p) names.push_back(RecordName(file, keys[p]));
+  return names;
+}
+
+// A rename whose key file cannot be written: the change is taken back when
+// the disk refuses its log, and finished from the log when it refuses the
+// key file after; either way the next start lists the accounts in order and
+// the name in use is refused for a new account.
+TEST(RenameOnAFullDisk, LeavesTheListInOrderAndTheNameTaken) {
+  struct Case {
+    const char* what;
+    const char* failing;
+    const char* answer;  // to the disk message
+    bool renamed;
+  } cases[] = {
+      {"the log is refused", ".vma.intent", "Enter", false},
+      {"the key file is refused", "CUSTOMER.KEY", "N", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    WriteCompany(dir);
+    const std::string failing = c.failing;
+    const Outcome out = RunScript({"Left", "Down", "E", "Ctrl-Y", "ZULU TRADING", "F3", c.answer, "Esc", "Y"}, 0,
+                                  [failing](DiskOp op, const std::string& name) {
+                                    return op == DiskOp::Write && name == failing ? platform::kIoDiskFull : 0;
+                                  });
+    ASSERT_EQ(out.exitCode, 0) << out.screen;
+    Restart();
+    const std::vector<std::string> expected =
+        c.renamed ? std::vector<std::string>{"BAKER & CO", "CARSON LTD", "ZULU TRADING"}
+                  : std::vector<std::string>{"ADAMS HARDWARE", "BAKER & CO", "CARSON LTD"};
+    EXPECT_EQ(CustomersInOrder(dir), expected);
+    // The name the first account has now is refused for a new one.
+    // (The run before left the account panel active.)
+    const Outcome refused = RunScript({"I", expected[c.renamed ? 2 : 0], "F3"});
+    EXPECT_NE(refused.screen.find("Duplicate Name - Press any key"), std::string::npos) << refused.screen;
+  }
+}
+
+std::vector<uint8_t> DocumentRecord(const std::string& number) {
+  JournalRecord record;
+  record.transaction.Set(number);
+  record.SetCheckNumber("    ");
+  record.salesCode.Set("    ");
+  record.method = 2;
+  record.accountNumber = 1;
+  std::vector<uint8_t> bytes(71);
+  record.Pack(bytes.data());
+  return bytes;
+}
+
+// VMA.ENV may lag behind what was posted (a run that ended without writing
+// it, a file from before): the number offered is above every number this
+// year's journals and the archive copies hold, so no archive copy is ever
+// replaced by another document.
+TEST(DocumentNumbers, TheNumberOfferedIsAboveEveryNumberUsed) {
+  TempDir dir;
+  WriteCompany(dir);
+  dir.Write("RC020226.VMA", DocumentRecord("00000005"));
+  dir.Write("RC120125.VMA", DocumentRecord("00000090"));  // last year's
+  dir.WriteText("00000007.INV", "AN EARLIER INVOICE\r\n");
+  const Outcome out = RunScript({"Left", "Down", "Right", "F6", "B", "Enter"});
+  EXPECT_NE(out.screen.find("Invoice #8......."), std::string::npos) << out.screen;
+}
+
+TEST(SecondVma, IsRefusedBeforeItChangesAnything) {
+  TempDir dir;
+  WriteCompany(dir);
+  std::filesystem::remove(dir.File("VMA.ENV"));
+  Files files;
+  for (const auto& entry : fs::directory_iterator(dir.path())) files[entry.path().filename()] = dir.Read(entry.path().filename());
+  // The first VMA holds the directory.
+  platform::CompanyLock first;
+  ASSERT_EQ(first.Acquire(dir.path()), platform::CompanyLock::Result::Taken);
+  VmaRun second;
+  second.PassBanner();
+  second.p().Keys({"Esc", "Y"});
+  EXPECT_EQ(second.Run(), kExitCompanyInUse);
+  EXPECT_EQ(g_vmaConsoleLine, kCompanyInUseLine);
+  EXPECT_EQ(second.p().PendingKeys(), 3u);
+  Files now;
+  for (const auto& entry : fs::directory_iterator(dir.path())) now[entry.path().filename()] = dir.Read(entry.path().filename());
+  now.erase(".vma.lock");
+  files.erase(".vma.lock");
+  EXPECT_EQ(now, files);
+  EXPECT_FALSE(dir.Exists("VMA.ENV"));
+  // With the first one gone, the directory is free again.
+  first.Release();
+  EXPECT_EQ(RunScript({"Esc", "Y"}).exitCode, 0);
+}
+
+// A hang-up (the window closed) ends the run as Quit does: VMA.ENV holds
+// the view as it was left. One that comes while a document prints drops
+// the document: nothing of it reaches a file.
+TEST(Hangup, EndsTheRunAsQuitDoesAndDropsADocumentBeingPrinted) {
+  TempDir dir;
+  WriteCompany(dir);
+  dir.WriteText(".vma-4242-1.tmp", "left by a crash");
+  const Outcome idle = RunScript({"Left", "Down", "Hangup"});
+  EXPECT_EQ(idle.exitCode, 0);
+  EXPECT_FALSE(dir.Exists(".vma-4242-1.tmp"));
+  auto env = dir.Read("VMA.ENV");
+  EXPECT_EQ(GetI16(&env[14544 + 300]), 1);  // the account panel
+  EXPECT_EQ(GetI16(&env[14544 + 320]), 1);  // its cursor row
+
+  // The account panel is where the run before left off: F6 charges the
+  // account under its cursor.
+  const Files before = Snapshot(dir);
+  const Script charge = {"F6", "B", "Enter", "Enter"};
+  Script hungUp = charge;
+  hungUp.push_back("Hangup");
+  EXPECT_EQ(RunScript(hungUp).exitCode, 0);
+  EXPECT_EQ(Snapshot(dir), before);
+  EXPECT_FALSE(dir.Exists(".vma.intent"));
+  // Without the hang-up the same keys post the document.
+  Script posted = charge;
+  posted.insert(posted.end(), {"N", "Esc", "Y"});
+  EXPECT_EQ(RunScript(posted).exitCode, 0);
+  EXPECT_EQ(dir.Read("RC031426.VMA").size(), 71u);
+}
+
+}  // namespace
+}  // namespace vma::test

@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# One VMA per company directory: while one runs, a second VMA and setup are
+# refused with one line on the shell's screen and exit status 1 and 4, and
+# the first one's files are left exactly as they were. Once it has ended,
+# the directory is free again.
+# Run as: bash test_company_lock.sh <path-to-VMA> <source-dir>
+set -uo pipefail
+vma=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+setup=$(dirname "$vma")/setup
+source "$(dirname "$0")/lib.sh"
+e2e_init
+
+cp "$vma" "$E2E_DIR/VMA"
+start_main_screen "$E2E_DIR/VMA"
+send_keys Left i
+wait_for_text "Credit" 5 || fail "no account window"
+type_text "Harbor Cafe"
+send_keys F3
+wait_for_text "Harbor Cafe" 5 || fail "customer not listed"
+sums() { (cd "$E2E_DIR" && find . -maxdepth 1 -type f ! -name exitcode -print0 | sort -z | xargs -0 md5sum); }
+before=$(sums)
+
+# The second ones run from a shell in a window of their own.
+e2e_tmux new-window -t "$E2E_SESSION" -n second "cd '$E2E_DIR' && TERM=$E2E_TERM LANG=C.UTF-8 PS1='$ ' sh -i"
+second() {
+  local program=$1 out=$2
+  e2e_tmux send-keys -t "$E2E_SESSION:second" -l -- "'$program'; echo $out=\$? > $out"
+  e2e_tmux send-keys -t "$E2E_SESSION:second" Enter
+  local end=$(($(date +%s) + 10))
+  while [ ! -s "$E2E_DIR/$out" ] && [ "$(date +%s)" -lt "$end" ]; do sleep 0.1; done
+  [ -s "$E2E_DIR/$out" ] || fail "$program did not end"
+}
+second "$E2E_DIR/VMA" vma2
+second "$setup" setup2
+screen=$(e2e_tmux capture-pane -p -t "$E2E_SESSION:second")
+[ "$(grep -c "VMA or setup is already running in this directory" <<<"$screen")" = 2 ] || {
+  echo "$screen" >&2
+  fail "no refusal line for both"
+}
+[ "$(cat "$E2E_DIR/vma2")" = vma2=1 ] || fail "the second VMA's status: $(cat "$E2E_DIR/vma2")"
+[ "$(cat "$E2E_DIR/setup2")" = setup2=4 ] || fail "setup's status: $(cat "$E2E_DIR/setup2")"
+rm -f "$E2E_DIR"/vma2 "$E2E_DIR"/setup2
+[ "$(sums)" = "$before" ] || fail "the first VMA's files were changed"
+
+# The first one still works, and ends as usual.
+e2e_tmux select-window -t "$E2E_SESSION:0"
+send_keys Escape
+wait_for_text "Quit to DOS (Y/N)?" 5 || fail "no quit prompt"
+send_keys y
+wait_for_exit 10 || fail "VMA did not end"
+[ "$(exit_code)" = 0 ] || fail "exit status $(exit_code)"
+
+# Free again: a new VMA starts.
+start_main_screen "$E2E_DIR/VMA"
+send_keys Escape
+wait_for_text "Quit to DOS (Y/N)?" 5 || fail "no quit prompt"
+send_keys y
+wait_for_exit 10 || fail "VMA did not end"
+echo "PASS"
