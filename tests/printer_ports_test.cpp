@@ -208,6 +208,7 @@ TEST_F(PrinterPortsTest, APortNamingACompanyFileOrADirectoryIsNotConnected) {
   for (const char* name : {"CUSTOMER.VMA", "inventry.key", "VMA.ENV", "INVOICE.TEM", "00000001.INV", "RC26.VMA"})
     WriteFile(name, data);
   fs::create_symlink(Path("CUSTOMER.VMA"), Path("printer.out"));
+  fs::create_hard_link(Path("CUSTOMER.VMA"), Path("printer.lnk"));
   fs::create_directory(Path("ARCHIVE"));
   WriteFile("printed.txt", "");
   struct Case {
@@ -220,6 +221,7 @@ TEST_F(PrinterPortsTest, APortNamingACompanyFileOrADirectoryIsNotConnected) {
       {"00000001.INV", "a file of this company"},
       {"RC26.VMA", "a file of this company"},
       {"printer.out", "a file of this company"},
+      {Path("printer.lnk"), "a file of this company"},
       {"ARCHIVE", "a directory"},
       {"/proc/self/exe", "this program"},
   };
