@@ -6,8 +6,9 @@ packages=(
   cmake g++ make pkg-config libncurses-dev libgtest-dev tmux
   # the sanitizer stage and the fuzz targets; dates set for the tests
   clang libclang-rt-dev faketime
-  # the export tests read what velmor export writes
-  python3 hledger ledger
+  # the export tests read what velmor export writes; the install test reads
+  # the man pages with man -l
+  python3 hledger ledger man-db
   # printing to CUPS queues, and the test's own CUPS with a PDF queue whose
   # pages it renders
   libcups2-dev cups cups-client cups-ipp-utils cups-filters poppler-utils

@@ -252,6 +252,41 @@ TEST_F(AccountListsTest, YearEndResetClearsTheYearOfEveryAccountAndGroup) {
   EXPECT_NE(again.find("    25.00   1000.00       0.00        0.00\n"), std::string::npos) << again;
 }
 
+// A spooler or a CUPS queue takes the report whole at its end: the year is
+// reset only once the report has gone through, never for a report the port
+// failed and the user gave up.
+TEST_F(AccountListsTest, YearEndResetWaitsUntilTheReportHasGoneThrough) {
+  for (const char* answer : {"N", "Y"}) {
+    SCOPED_TRACE(answer);
+    AgedCustomers();
+    Start(0);
+    const auto before = dir.Read("CUSTOMER.VMA");
+    const double groupYear = GroupTotalsOf(0, 0)[12].ToDouble();
+    auto& port = p->ports()[0];
+    port = platform::ScriptedPort{};
+    port.jobFailures = 1;
+    port.problem = "LPT1: exit status 1";
+    p->seen.clear();
+    g_print.abortFlag = 0;
+    g_print.lineWidth = 80;
+    Keys({"Enter", "Y", answer});  // all groups, reset, the printer error
+    PrintAccountList('A');
+    CloseDiskFile();
+    EXPECT_EQ(MessagesShown(msg::kPrinterError), 1);
+    if (answer[0] == 'N') {
+      EXPECT_TRUE(port.jobs.empty());
+      EXPECT_EQ(dir.Read("CUSTOMER.VMA"), before);
+      EXPECT_EQ(GroupTotalsOf(0, 0)[12].ToDouble(), groupYear);
+    } else {
+      ASSERT_EQ(port.jobs.size(), 1u);
+      EXPECT_NE(port.jobs[0].find("SMITH HARDWARE"), std::string::npos);
+      const auto file = dir.Read("CUSTOMER.VMA");
+      for (int offset = 360; offset < 444; ++offset) EXPECT_EQ(file[size_t(450 * 2 + offset)], 0) << offset;
+      EXPECT_EQ(GroupTotalsOf(0, 0)[12].ToDouble(), 0.0);
+    }
+  }
+}
+
 TEST_F(AccountListsTest, GroupFilterListsOneGroupAndNeverAsksToResetTheYear) {
   AgedCustomers();
   g_groups.tables[0][2].name.Set("Wholesale      ");

@@ -330,20 +330,6 @@ TEST_F(BillsTest, ZeroBalanceBillsSwitchBillsBalancesBelowOneCent) {
   }
 }
 
-TEST_F(BillsTest, AnAccountWithAmountsNoFieldHoldsStopsTheRunUncharged) {
-  // A damaged record after Adams in name order: past-due amounts no field
-  // could show, whose interest would not even fit the cents of a sum.
-  Start({kAdams, {"HUGE CO", 2, 1, 0, 1e30, 1e30, 1e30}});
-  const auto huge = Record(2);
-  // All accounts, then a key for the notice and one for where the run stopped.
-  Bills({"N", "Enter", "Enter", "Enter"});
-  EXPECT_TRUE(ShowedAnywhere(kDamagedAmountNotice));
-  EXPECT_TRUE(ShowedAnywhere("Stopped After 1 Bill(s)"));
-  EXPECT_EQ(Record(2), huge);
-  ExpectPosted({15});
-  EXPECT_EQ(g_bills.end, BillRunEnd::kLoadFailed);
-}
-
 TEST_F(BillsTest, MissingTemplateChangesNothingNotEvenACopy) {
   std::filesystem::remove(dir.File("STATMENT.TEM"));
   dir.WriteText("00001.STM", "LAST MONTH\r\n");

@@ -498,7 +498,7 @@ TEST_F(CompleteTest, AChargePrintedToASpoolerThatFailsIsPostedOnlyWhenItsJobWent
     Fresh();
     SaleLines();
     MainScreen(0, 1);
-    p->UseHostPort(0, "|if [ -e tried ]; then cat > JOB.TXT; else touch tried; echo tray open >&2; exit 1; fi");
+    p->UseHostPort(0, "|if [ -e tried ]; then cat >> JOB.TXT; else touch tried; echo tray open >&2; exit 1; fi");
     const auto before = Files();
     Keys({"B", "Enter", "Enter"});  // charge, sales code, number
     // Each answer comes once its question is up, not while the command runs.

@@ -3,6 +3,7 @@
 // as typed.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 
 #include "export/company_data.h"
@@ -10,6 +11,7 @@
 #include "export/plain_journal.h"
 #include "export/text.h"
 #include "harness.h"
+#include "platform/disk_change.h"
 
 namespace vma::test {
 namespace {
@@ -209,6 +211,56 @@ TEST(ExportTest, APeriodKeepsTheRecordsOfItsDaysAndPurchaseOrdersTakeTheirOwnDat
       << csv.str();
 }
 
+// Names hledger and ledger must read as one account each: byte 255 of the
+// PC is a no-break space, which hledger takes for a blank, so two of them
+// would end the name; a method the program does not know keeps an account
+// of its own instead of an empty last part.
+TEST(ExportTest, AccountNamesStayWholeForHledger) {
+  TempDir dir;
+  dir.Write("Customer.VMA", Accounts({Account("Nord", 1, 4), Account("\xFF\xFF", 2, 4)}));
+  dir.Write("GROUPS.VMA", Groups({{4, "\xFFNo\xFF\xFF Break\xFF", ' '}}, ' '));
+  dir.Write("RC030526.VMA", Journal({{"00000001", "", "", pay_method::kCash, 1, 2.00},
+                                     {"00000002", "", "", 11, 1, 3.00},
+                                     {"00000003", "", "", pay_method::kCash, 2, 4.00}}));
+  const std::string text = JournalText(DateRange{});
+  EXPECT_NE(text.find("    assets:receivables:cash  $2.00\n    income:receivables:04 No Break  $-2.00\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("    ; invoice, method 11, customer 00001\n    assets:receivables:method 11  $3.00\n"),
+            std::string::npos)
+      << text;
+  // A name of no-break spaces only is no name.
+  EXPECT_NE(text.find("2026-03-05 * (00000003) Customer 00002\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("\xC2\xA0"), std::string::npos);
+}
+
+// VMA cut short in a change, or a restore cut short, leaves files that do
+// not agree yet: they are not exported until VMA's next start finishes them.
+// A change torn while it was logged never touched a file.
+TEST(ExportTest, AChangeOrARestoreLeftUnfinishedIsNotRead) {
+  TempDir dir;
+  WriteCompany(dir);
+  platform::DiskChange change;
+  const uint8_t byte = 1;
+  change.Write(change.Touch("CUSTOMER.VMA", "CUSTOMER.VMA"), 0, &byte, 1);
+  std::vector<uint8_t> log = change.Record(1);
+  CompanyData company;
+  std::string problem;
+  dir.Write(platform::kIntentLogName, log);
+  EXPECT_FALSE(exporting::LoadCompany(&company, &problem));
+  EXPECT_NE(problem.find("run velmor vma here once"), std::string::npos) << problem;
+
+  log.pop_back();
+  dir.Write(platform::kIntentLogName, log);
+  problem.clear();
+  EXPECT_TRUE(exporting::LoadCompany(&company, &problem)) << problem;
+
+  std::filesystem::create_directory(dir.File("BACKUP"));
+  dir.WriteText("BACKUP/RESTORE.RUN", "20261221\n");
+  EXPECT_FALSE(exporting::LoadCompany(&company, &problem));
+  EXPECT_NE(problem.find("finish it with velmor restore 20261221"), std::string::npos) << problem;
+}
+
 TEST(ExportTest, ProgramDatesAndIsoDates) {
   struct Case {
     int month, day, yy;
@@ -245,10 +297,10 @@ TEST(ExportTest, CsvFieldsAreQuotedOnlyWhereTheyMustBe) {
 }
 
 // The register's date is any text of five characters: an empty one and
-// "12/25" come out as they were typed.
+// "12/25" come out as they were typed, a PC letter in UTF-8 like any text.
 TEST(ExportTest, ChecksKeepTheDateAsTyped) {
   CompanyData company;
-  for (const char* date : {"12-01", "     ", "12/25"}) {
+  for (const char* date : {"12-01", "     ", "12/25", "1\x9c-05"}) {
     CheckEntry c = CheckEntry::Blank();
     c.SetText(std::string("1040 ") + date + "       Harbour Freight");
     c.amount = Real48::Of(-12.5);
@@ -262,7 +314,7 @@ TEST(ExportTest, ChecksKeepTheDateAsTyped) {
     const size_t first = line.find(','), second = line.find(',', first + 1);
     dates.push_back(line.substr(second + 1, line.find(',', second + 1) - second - 1));
   }
-  EXPECT_EQ(dates, (std::vector<std::string>{"date_mm_dd", "12-01", "", "12/25"}));
+  EXPECT_EQ(dates, (std::vector<std::string>{"date_mm_dd", "12-01", "", "12/25", "1£-05"}));
 }
 
 }  // namespace

@@ -161,7 +161,7 @@ TEST_F(PrinterJobsTest, RealSpoolerCommandsThatFailGiveThePrinterError) {
       SCOPED_TRACE(std::string(c.failure) + ", " + answer);
       std::remove("tried");
       std::remove("JOB.TXT");
-      p->UseHostPort(1, std::string("|if [ -e tried ]; then cat > JOB.TXT; else touch tried; ") + c.failure + "; fi");
+      p->UseHostPort(1, std::string("|if [ -e tried ]; then cat >> JOB.TXT; else touch tried; ") + c.failure + "; fi");
       p->seen.clear();
       // The answer is typed once the message waits for it, not while the
       // command runs.

@@ -341,7 +341,7 @@ TEST_F(PrinterPortsTest, AFailedSpoolerJobIsToldLoggedAndHandedOverWholeAgain) {
     fs::remove(Path("job.txt"));
     fs::remove(Path(kPrinterLogName));
     PrinterPorts ports(&disk_);
-    ports.SetTargets({std::string("|if [ -e tried ]; then cat > job.txt; else touch tried; ") + c.failure + "; fi", "",
+    ports.SetTargets({std::string("|if [ -e tried ]; then cat >> job.txt; else touch tried; ") + c.failure + "; fi", "",
                       "", ""});
     const std::string job = "Statement 7\r\n" + std::string(100000, '-') + "\f";
     Print(ports, 0, job);

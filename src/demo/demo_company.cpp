@@ -18,10 +18,12 @@
 
 #include "core/config_block.h"
 #include "core/main_screen.h"
+#include "core/state_record.h"
 #include "demo/calendar.h"
 #include "demo/catalog.h"
 #include "export/company_data.h"
 #include "export/text.h"
+#include "invoice/line_buffer.h"
 #include "platform/disk.h"
 #include "print/print_stream.h"
 
@@ -860,11 +862,15 @@ void PrintCheckReports(const Day& day, int quarter, const std::string& outDir) {
   fs::create_directories(outDir);
   const std::string archive = ConfigBlock::Unpack(g_vmaBlock.data()).archivePath.Str();
   // The print destination kept in VMA.ENV, stepped on to Disk with Ctrl-P.
-  std::vector<uint8_t> state;
+  std::vector<uint8_t> bytes;
   platform::Disk disk;
-  disk.ReadWholeFile("VMA.ENV", &state);
-  const size_t at = 14544 + 298;
-  const int destination = state.size() >= at + 2 ? state[at] | state[at + 1] << 8 : 0;
+  disk.ReadWholeFile("VMA.ENV", &bytes);
+  StateRecord state;
+  if (bytes.size() > size_t(kLineBufferBytes)) {
+    state.Unpack(bytes.data() + kLineBufferBytes,
+                 int(std::min(bytes.size() - kLineBufferBytes, size_t(kStateRecordBytes))));
+  }
+  const int destination = state.printDestination >= 0 && state.printDestination <= kPrintToDisk ? state.printDestination : 0;
   const std::string yy = TwoDigits(day.year % 100);
   auto print = [&](const std::function<void(Session&)>& keys, const std::string& file, const std::string& as) {
     Session s(day, 17);

@@ -167,8 +167,8 @@ int Build(std::vector<std::string> args) {
     fs::current_path(company);
     if (scratch.empty()) throw;
     // When the sessions are traced, the company as the failing one left it
-    // is kept to be looked at. What stopped the build is the message: a
-    // scratch directory that does not go away whole must not hide it.
+    // is kept to be looked at. Otherwise it goes, and a scratch directory
+    // that does not go away whole must not hide what stopped the build.
     if (std::getenv("DEMOGEN_TRACE") == nullptr) {
       std::error_code ignored;
       fs::remove_all(scratch, ignored);

@@ -3,8 +3,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 
+#include "backup/restore.h"
 #include "platform/disk.h"
+#include "platform/disk_change.h"
 
 namespace vma::exporting {
 
@@ -71,6 +75,26 @@ void ReadJournalFile(platform::Disk& disk, const std::string& name, Side side, c
   }
 }
 
+// Files that do not agree with each other yet: a change VMA was cut short
+// in (its intent log holds it whole) or a restore cut short. VMA's next
+// start finishes either; reading before that would give half a change.
+bool Unfinished(platform::Disk& disk, std::string* problem) {
+  std::ifstream in(platform::kIntentLogName, std::ios::binary);
+  const std::vector<uint8_t> log((std::istreambuf_iterator<char>(in)), {});
+  if (!platform::DecodeIntentLog(log, nullptr).empty()) {
+    *problem = "VMA was cut short in the middle of a change, which it finishes at its next start: "
+               "run velmor vma here once (and quit), then export";
+    return true;
+  }
+  const std::string restore = backup::CutRestoreName(disk);
+  if (!restore.empty()) {
+    *problem = "a restore of " + restore + " was cut short: finish it with velmor restore " + restore +
+               " (or by starting VMA), then export";
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 int DaysInMonth(int year, int month) {
@@ -107,6 +131,7 @@ bool ParseIsoDate(const std::string& text, Date* date) {
 bool LoadCompany(CompanyData* company, std::string* problem) {
   platform::Disk disk;
   *company = CompanyData{};
+  if (Unfinished(disk, problem)) return false;
   std::vector<uint8_t> bytes;
   for (int side : {0, 1}) {
     if (!ReadFile(disk, kAccountFiles[side], &bytes, problem)) return false;

@@ -63,7 +63,8 @@ struct CompanyData {
 };
 
 // Reads the company in the current directory. False, with the reason, when
-// a file that is there cannot be read whole.
+// a file that is there cannot be read whole, or when VMA left a change or a
+// restore unfinished (its next start finishes it).
 bool LoadCompany(CompanyData* company, std::string* problem);
 
 // The record on a side with this account number (the first one, in record

@@ -156,7 +156,7 @@ void WriteChecksCsv(const CompanyData& company, std::ostream& out) {
   for (const CheckEntry& c : company.checks) {
     const std::string line = c.Text();
     const int number = c.CheckNumber();
-    csv.Row({std::to_string(record++), number > 0 ? std::to_string(number) : "", Trimmed(line.substr(5, 5)),
+    csv.Row({std::to_string(record++), number > 0 ? std::to_string(number) : "", Field(line.substr(5, 5)),
              c.account > 0 ? std::to_string(c.account) : "", Field(line.substr(17, 30)),
              c.Reconciled() ? "yes" : "no", Money(c.amount), Money(c.balance)});
   }

@@ -11,11 +11,19 @@ namespace vma::exporting {
 
 namespace {
 
+// The no-break space of byte 255, in UTF-8: hledger takes it for a blank.
+constexpr char kNoBreakSpace[] = "\xC2\xA0";
+
 // One part of an account name: ":" would start another part, and two blanks
-// in a row would end the name.
+// in a row (no-break spaces among them) would end the name.
 std::string AccountPart(const std::string& utf8) {
   std::string out;
-  for (char c : utf8) {
+  for (size_t i = 0; i < utf8.size(); ++i) {
+    char c = utf8[i];
+    if (utf8.compare(i, 2, kNoBreakSpace) == 0) {
+      c = ' ';
+      ++i;
+    }
     if (c == ':') c = '-';
     if (c == ';') c = ',';
     if (c == '\t') c = ' ';
@@ -44,7 +52,14 @@ std::string Lower(std::string text) {
   return text;
 }
 
-std::string MethodPart(int method) { return AccountPart(Lower(Trimmed(PaymentMethodName(method)))); }
+// "Visa"; a method the program does not know (a damaged record) is named
+// by its number, so that it still has an account of its own.
+std::string MethodName(int method) {
+  const std::string name = Trimmed(PaymentMethodName(method));
+  return name.empty() ? "method " + std::to_string(method) : name;
+}
+
+std::string MethodPart(int method) { return AccountPart(Lower(MethodName(method))); }
 
 std::string TwoDigits(int n) {
   return std::string(1, char('0' + n / 10 % 10)) + char('0' + n % 10);
@@ -85,7 +100,7 @@ std::string Note(const JournalEntry& e) {
   const std::string number = FiveDigits(e.record.accountNumber);
   const std::string code = Field(e.record.salesCode.Str());
   const std::string sales = code.empty() ? "" : ", sales code " + code;
-  const std::string how = Trimmed(PaymentMethodName(method));
+  const std::string how = MethodName(method);
   if (e.side == Side::kReceivables) {
     if (IsInterest(e)) return "interest charged by the monthly bills";
     if (method == pay_method::kPayment) return "payment received, customer " + number;

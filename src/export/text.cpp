@@ -10,7 +10,8 @@ namespace vma::exporting {
 
 namespace {
 
-bool IsPadding(char c) { return c == ' ' || c == '\0'; }
+// Byte 255 is the PC's no-break space, a blank on the screen too.
+bool IsPadding(char c) { return c == ' ' || c == '\0' || c == '\xFF'; }
 
 }  // namespace
 

@@ -12,7 +12,7 @@ namespace vma::exporting {
 // Every byte as the character the PC showed for it, in UTF-8. A zero byte
 // (the filler of some fields) is a blank.
 std::string Utf8FromCp437(const std::string& bytes);
-// Without blanks (and zero bytes) at either end.
+// Without blanks (zero bytes and no-break spaces among them) at either end.
 std::string Trimmed(const std::string& text);
 // Utf8FromCp437 of the trimmed text.
 std::string Field(const std::string& bytes);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "accounts/account_file.h"
 #include "core/config_block.h"
@@ -307,6 +308,8 @@ void PrintRun(AccountListRun& run) {
   if (listing) PrintListHeading();
 
   const int pageLength = run.report == kAgingReport ? kAgingPageLength : kInformationPageLength;
+  // The accounts whose aging lines were printed, for the year-end reset.
+  std::vector<int> printedAccounts;
   bool completed = true;
   bool pageBreakDue = false;
   for (; position <= run.last; ++position) {
@@ -335,11 +338,7 @@ void PrintRun(AccountListRun& run) {
     g_print.currentRow = int16_t(run.count);
     if (run.report == kAgingReport) {
       PrintAgingLine(run, position);
-      // An account whose line did not reach the paper keeps its year.
-      if (run.yearEndReset && g_print.abortFlag == 0 && !ResetAccountYear()) {
-        completed = false;
-        break;
-      }
+      if (run.yearEndReset && g_print.abortFlag == 0) printedAccounts.push_back(position);
       if (run.count % 5 == 0) PrintDashRule();
     } else if (run.report == kInformationReport) {
       PrintInformationEntry();
@@ -366,15 +365,26 @@ void PrintRun(AccountListRun& run) {
   }
 
   if (!listing) return;
-  // Every account was reset: the side's group totals start the year at 0.
-  if (completed && run.yearEndReset) ClearGroupTotals(side);
-  if (g_print.abortFlag != 0) return;
-  if (completed) {
-    PrintDashRule();
-    if (run.report == kAgingReport) PrintAgingTotals(run);
+  if (g_print.abortFlag == 0) {
+    if (completed) {
+      PrintDashRule();
+      if (run.report == kAgingReport) PrintAgingTotals(run);
+    }
+    // Also after a failed read, so that the printer leaves compressed print.
+    EndPrintout();
   }
-  // Also after a failed read, so that the printer leaves compressed print.
-  EndPrintout();
+  if (!run.yearEndReset) return;
+  // An account's year is reset only once its line has reached the paper or
+  // the file: the job is ended here, as a spooler or a queue takes it only
+  // at its end, and a job given up resets nothing.
+  CloseDiskFile();
+  if (g_print.abortFlag != 0) return;
+  for (int printed : printedAccounts) {
+    Select(printed);
+    if (!ReadAccount() || !ResetAccountYear()) return;
+  }
+  // Every account was reset: the side's group totals start the year at 0.
+  if (completed) ClearGroupTotals(side);
 }
 
 }  // namespace

@@ -91,9 +91,19 @@ bool ReadAll(const std::string& path, std::vector<uint8_t>* bytes) {
   return close(fd) == 0;
 }
 
-// Writes a file whole, synced, with its mode; a temporary name first so
-// that no half-written file ever carries the real name.
+// The user's file creation mask: a company kept private by it (umask 077)
+// gets private files.
+mode_t Masked(mode_t mode) {
+  const mode_t mask = umask(0);
+  umask(mask);
+  return mode & ~mask;
+}
+
+// Writes a file whole, synced, with its mode (less the user's mask); a
+// temporary name first so that no half-written file ever carries the real
+// name.
 bool WriteAll(const fs::path& path, const std::vector<uint8_t>& bytes, mode_t mode, std::string* why) {
+  mode = Masked(mode);
   const fs::path temp = path.parent_path() / ("." + path.filename().string() + ".new");
   const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
   bool ok = fd >= 0;

@@ -17,6 +17,7 @@
 #include "export/plain_journal.h"
 #include "platform/company_lock.h"
 #include "platform/disk.h"
+#include "platform/port_target.h"
 
 namespace vma::velmor {
 
@@ -91,11 +92,18 @@ bool ParseOptions(const Invocation& call, Options* o, int* code) {
     Complain(call, "the range ends before it begins", kUsage);
     return false;
   }
-  if (rest.size() > 1 || (o->format == "csv" && rest.empty())) {
+  // The CSV files go to a directory; only the journal can go to standard output.
+  if (rest.size() > 1 || (o->format == "csv" && (rest.empty() || rest[0] == "-"))) {
     UsageOf(call, "export");
     return false;
   }
   o->output = rest.empty() ? "-" : rest[0];
+  // A company's own file would be replaced by the export (or, named as the
+  // directory of the CSV files, kept from being made at VMA's next start).
+  if (o->output != "-" && platform::IsCompanyFileName(o->output)) {
+    *code = Complain(call, o->output + " is named as one of a company's own files; give the export another name");
+    return false;
+  }
   return true;
 }
 

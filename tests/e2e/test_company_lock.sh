@@ -26,7 +26,7 @@ second() {
   local program=$1 out=$2
   e2e_tmux send-keys -t "$E2E_SESSION:second" -l -- "'$program'; echo $out=\$? > $out"
   e2e_tmux send-keys -t "$E2E_SESSION:second" Enter
-  local end=$(($(date +%s) + 10))
+  local end=$(($(date +%s) + E2E_MIN_WAIT))
   while [ ! -s "$E2E_DIR/$out" ] && [ "$(date +%s)" -lt "$end" ]; do sleep 0.1; done
   [ -s "$E2E_DIR/$out" ] || fail "$program did not end"
 }

@@ -52,10 +52,10 @@ screen_row 13 | grep -qE "Tot +9\.90" || fail "no total of 9.90"
 
 # The files as they are before F6: what a restart must find, or find with
 # the one invoice.
-baseline=$E2E_DIR/../$(basename "$E2E_DIR").baseline
+baseline=$(dirname "$E2E_DIR")/$(basename "$E2E_DIR").baseline
 rm -rf "$baseline"
 mkdir "$baseline"
-trap 'e2e_cleanup; rm -rf "$baseline"' EXIT
+trap 'e2e_cleanup; rm -rf "$baseline" "$baseline.out"' EXIT
 for f in "$E2E_DIR"/*; do [ -f "$f" ] && cp "$f" "$baseline/"; done
 
 charge() {
@@ -85,7 +85,7 @@ journal_records() {
   [ -n "$f" ] && echo $(($(stat -c %s "$E2E_DIR/$f") / 71)) || echo 0
 }
 agree() {
-  "$check" "$baseline" "$E2E_DIR" >"$E2E_DIR/../check.out" 2>&1 || { cat "$E2E_DIR/../check.out" >&2; fail "$1"; }
+  "$check" "$baseline" "$E2E_DIR" >"$baseline.out" 2>&1 || { cat "$baseline.out" >&2; fail "$1"; }
 }
 
 # While the invoice prints: the port's message waits inside F6.

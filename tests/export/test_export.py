@@ -41,7 +41,8 @@ def make_company(d):
         fx.account("Café Amélie", 1, 1, due=110.00),
         fx.account('Smith, "Bud" & Sons', 2, 2, due=-12.50),
     ))
-    fx.write(d, "GROUPS.VMA", fx.groups({1: ("Épicerie", " "), 2: ("Tools:  (A) ;x", " ")}, " "))
+    # Byte 255 is a no-break space, which hledger takes for a blank.
+    fx.write(d, "GROUPS.VMA", fx.groups({1: ("Épicerie\u00a0\u00a0fine", " "), 2: ("Tools:  (A) ;x", " ")}, " "))
     fx.write(d, "Supplier.VMA", fx.accounts(fx.account("Ölwerk [Nord]", 3, 5)))
     fx.write(d, "DISBURSE.VMA", fx.groups({5: ("Fuel @ cost", "E")}, "E"))
     fx.write(d, "RC030526.VMA", fx.journal(
@@ -66,7 +67,7 @@ def test_csv(d):
     check("Café Amélie" in names, f"accounts.csv names: {names}")
     check('Smith, "Bud" & Sons' in names, "a name with a comma and quotes comes back whole")
     cafe = next(row for row in rows if row["name"] == "Café Amélie")
-    check(cafe["group_name"] == "Épicerie" and cafe["balance"] == "110.00" and cafe["side"] == "customer",
+    check(cafe["group_name"] == "Épicerie\u00a0\u00a0fine" and cafe["balance"] == "110.00" and cafe["side"] == "customer",
           f"the café's row: {cafe}")
     check([row["side"] for row in rows] == ["customer", "customer", "customer", "supplier"],
           "record 0 of the customers, then the accounts of both sides")
@@ -89,7 +90,7 @@ def test_journal(d):
     r = run(["hledger", "-f", path, "balance", "--flat", "-N", "income", "expenses"], d)
     lines = [line.split() for line in r.stdout.splitlines()]
     got = {" ".join(parts[1:]): parts[0] for parts in lines if parts}
-    check(got == {"income:receivables:01 Épicerie": "$-110.00",
+    check(got == {"income:receivables:01 Épicerie fine": "$-110.00",
                   "income:receivables:02 Tools- (A) ,x": "$-7.25",
                   "expenses:payables:05 Fuel @ cost": "$40.10"}, f"hledger balances: {got}")
 
@@ -103,10 +104,23 @@ def test_lock_and_refusals(d):
     check(r.returncode == 0, "export once the lock is free")
     r = run([VELMOR, "export", "journal"], os.path.dirname(d))
     check(r.returncode == 1 and "not a company" in r.stderr, f"export outside a company: {r.stderr}")
-    for args in (["--year", "x"], ["--from", "2026-13-01"], ["--year", "2026", "--from", "2026-01-01"],
-                 ["--from", "2026-02-01", "--to", "2026-01-01"], ["--bogus"]):
-        r = run([VELMOR, "export", "journal"] + args, d)
+    for args in (["journal", "--year", "x"], ["journal", "--from", "2026-13-01"],
+                 ["journal", "--year", "2026", "--from", "2026-01-01"],
+                 ["journal", "--from", "2026-02-01", "--to", "2026-01-01"], ["journal", "--bogus"], ["csv"],
+                 ["csv", "-"]):
+        r = run([VELMOR, "export"] + args, d)
         check(r.returncode == 2, f"export {args}: {r.returncode}")
+    check(not os.path.exists(os.path.join(d, "-")), "no directory named -")
+    # Never over one of the company's own files, in any case.
+    with open(os.path.join(d, "Customer.VMA"), "rb") as f:
+        customers = f.read()
+    for args in (["journal", "CUSTOMER.VMA"], ["journal", "./vma"], ["csv", "Inventry.vma"]):
+        r = run([VELMOR, "export"] + args, d)
+        check(r.returncode == 1 and "company's own files" in r.stderr, f"export {args}: {r.returncode} {r.stderr}")
+    with open(os.path.join(d, "Customer.VMA"), "rb") as f:
+        check(f.read() == customers, "the customer file is as it was")
+    check(os.path.getsize(os.path.join(d, "VMA")) == 0 and not os.path.exists(os.path.join(d, "Inventry.vma")),
+          "VMA as it was, and no directory named as the item file")
     r = run([VELMOR, "export", "journal", "--from", "2026-03-06"], d)
     check("00000004" in r.stdout and "00000001" not in r.stdout, "--from leaves out the days before it")
 

@@ -49,6 +49,13 @@ printf 'Changed Owner Ltd' | dd of="$work/moved/libexec/velmor/VMA" bs=1 seek=$(
 "$velmor" new "$work/second" >/dev/null || fail "second new company"
 [ "$(owner "$work/second/VMA")" = "Your Company Name" ] || fail "the new company's settings are not the shipped ones"
 
+# The user's file creation mask holds for the company's files, as for any
+# file the user makes.
+mkdir "$work/private"
+(umask 077 && "$velmor" new "$work/private" >/dev/null) || fail "new company under umask 077"
+[ "$(stat -c %a "$work/private/VMA" "$work/private/VMAMAN.TXT")" = "$(printf '700\n600')" ] ||
+  fail "modes under umask 077: $(stat -c '%n %a' "$work/private/VMA" "$work/private/VMAMAN.TXT")"
+
 # Refusals leave what is there untouched.
 mkdir "$work/full" && echo keep >"$work/full/notes.txt"
 "$velmor" new "$work/full" 2>"$work/err" && fail "new into a non-empty directory"
