@@ -436,6 +436,24 @@ TEST_F(DiskChangeTest, AWriteOutsideAChangeSettlesTheLogFirst) {
   EXPECT_EQ(Get("VMA.ENV"), "new");
 }
 
+// A handle opened for reading takes no write inside a change either: the
+// commit would have to write a file the program could only read, and a
+// log that can never be applied stops every start after it.
+TEST_F(DiskChangeTest, AFileOpenedForReadingTakesNoWriteInAChange) {
+  MixedBefore();
+  const Files before = Snapshot();
+  Disk disk;
+  DosFile file;
+  ASSERT_EQ(disk.OpenRead("CUSTOMER.VMA", &file), kIoOk);
+  EXPECT_EQ(file.Write("x", 1), kIoAccessDenied);
+  ASSERT_EQ(disk.Begin(), kIoOk);
+  EXPECT_EQ(file.Write("x", 1), kIoAccessDenied);
+  EXPECT_EQ(file.Truncate(), kIoAccessDenied);
+  EXPECT_EQ(ReadAll(disk, "CUSTOMER.VMA"), "0123456789abcdef");
+  EXPECT_EQ(disk.Commit().state, CommitState::kApplied);
+  EXPECT_EQ(Snapshot(), before);
+}
+
 TEST_F(DiskChangeTest, StartUpRemovesTheProgramsLeftoverTemporaryFilesOnly) {
   fs::create_directory("ARCHIVE");
   for (const char* name : {".vma-123-1.tmp", "ARCHIVE/.vma-77-4.tmp", ".vma.lock", "KEEP.TMP", ".vma-x",
