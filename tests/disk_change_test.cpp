@@ -353,9 +353,14 @@ TEST_F(DiskChangeTest, ACommitThatCannotWriteItsLogChangesNothingAndCanBeTriedAg
   MixedBefore();
   const Files before = Snapshot();
   Disk disk;
-  for (const DiskOp failing : {DiskOp::Write, DiskOp::Sync}) {
-    disk.SetFault([failing](DiskOp op, const std::string& name) {
-      return op == failing && name == kIntentLogName ? kIoDiskFull : 0;
+  // The record, its sync, and the sync of the directory entry of the log
+  // the first commit makes: until all are durable no file is touched.
+  const std::pair<DiskOp, std::string> failures[] = {
+      {DiskOp::Sync, "."}, {DiskOp::Write, kIntentLogName}, {DiskOp::Sync, kIntentLogName}};
+  for (const auto& [failing, failingName] : failures) {
+    SCOPED_TRACE(failingName);
+    disk.SetFault([failing, failingName](DiskOp op, const std::string& name) {
+      return op == failing && name == failingName ? kIoDiskFull : 0;
     });
     ASSERT_EQ(disk.Begin(), kIoOk);
     MixedChange(disk);
@@ -452,6 +457,70 @@ TEST_F(DiskChangeTest, AFileOpenedForReadingTakesNoWriteInAChange) {
   EXPECT_EQ(ReadAll(disk, "CUSTOMER.VMA"), "0123456789abcdef");
   EXPECT_EQ(disk.Commit().state, CommitState::kApplied);
   EXPECT_EQ(Snapshot(), before);
+}
+
+// The settle empties the log only when every file and directory it covers
+// is durable: a file that will not open, a directory or a file whose sync
+// fails keep the log, and the next start applies it again.
+TEST_F(DiskChangeTest, TheLogIsEmptiedOnlyWhenEveryFileItCoversIsDurable) {
+  const std::pair<DiskOp, std::string> failures[] = {{DiskOp::Open, "RC031426.VMA"},
+                                                     {DiskOp::Sync, "TOTR26.VMA"},
+                                                     {DiskOp::Sync, "."}};
+  for (const auto& [failing, failingName] : failures) {
+    SCOPED_TRACE(failingName);
+    for (const auto& entry : fs::directory_iterator(".")) fs::remove_all(entry.path());
+    MixedBefore();
+    {
+      Disk disk;
+      ASSERT_EQ(disk.Begin(), kIoOk);
+      MixedChange(disk);
+      ASSERT_EQ(disk.Commit().state, CommitState::kApplied);
+      const auto logged = fs::file_size(kIntentLogName);
+      disk.SetFault([failing, failingName](DiskOp op, const std::string& name) {
+        return op == failing && name == failingName ? kIoReadError : 0;
+      });
+      EXPECT_NE(disk.Settle(), kIoOk);
+      EXPECT_EQ(fs::file_size(kIntentLogName), logged);
+      disk.Finish();
+      EXPECT_TRUE(fs::exists(kIntentLogName));
+      // Once it can, the settle goes through.
+      disk.SetFault(nullptr);
+      EXPECT_EQ(disk.Settle(), kIoOk);
+      EXPECT_EQ(fs::file_size(kIntentLogName), 0u);
+    }
+    EXPECT_EQ(Snapshot(), MixedAfter());
+  }
+}
+
+// A log cut by a settle whose sync then failed: the next change is still
+// the log's first record, read back whole after a crash.
+TEST_F(DiskChangeTest, AChangeAfterACutThatWasNotSyncedIsStillReadBack) {
+  MixedBefore();
+  {
+    Disk disk;
+    ASSERT_EQ(disk.Begin(), kIoOk);
+    WriteAt(disk, "CUSTOMER.VMA", 0, "FIRST");
+    ASSERT_EQ(disk.Commit().state, CommitState::kApplied);
+    disk.SetFault([](DiskOp op, const std::string& name) {
+      return op == DiskOp::Sync && name == kIntentLogName ? kIoReadError : 0;
+    });
+    EXPECT_NE(disk.Settle(), kIoOk);
+    // The next change is cut off after its first file, as by a crash.
+    disk.SetFault([](DiskOp op, const std::string& name) -> int {
+      if (op == DiskOp::Open && name == "TOTR26.VMA") throw Crash{};
+      return 0;
+    });
+    ASSERT_EQ(disk.Begin(), kIoOk);
+    MixedChange(disk);
+    EXPECT_THROW(disk.Commit(), Crash);
+  }
+  Disk next;
+  const Recovery r = next.Recover();
+  EXPECT_EQ(r.io, kIoOk);
+  EXPECT_EQ(r.changesApplied, 1);
+  Files after = MixedAfter();
+  after["CUSTOMER.VMA"] = "FIRSEDIT89abcdef";
+  EXPECT_EQ(Snapshot(), after);
 }
 
 TEST_F(DiskChangeTest, StartUpRemovesTheProgramsLeftoverTemporaryFilesOnly) {

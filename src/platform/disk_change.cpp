@@ -97,12 +97,18 @@ int DataSync(int fd) {
   return kIoOk;
 }
 
-void SyncHostDirectory(const std::string& dir) {
+// A directory's entries made durable; a directory that is gone has none
+// left to lose.
+int SyncHostDirectory(const std::string& dir) {
   const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  while (fsync(fd) < 0 && errno == EINTR) {
-  }
+  if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? kIoOk : kIoAccessDenied;
+  int rc;
+  do {
+    rc = fsync(fd);
+  } while (rc < 0 && errno == EINTR);
+  const int err = errno;
   close(fd);
+  return rc < 0 && err != EINVAL && err != EROFS ? kIoDiskFull : kIoOk;
 }
 
 std::string HostParent(const std::string& path) {
@@ -495,8 +501,14 @@ int Disk::OpenLog() {
   if (const int rc = Inject(DiskOp::Create, kIntentLogName)) return rc;
   const int fd = open(kIntentLogName, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return WriteError(errno);
-  // The log's own directory entry must last as long as what it holds.
-  SyncHostDirectory(".");
+  // The log's own directory entry must last as long as what it holds: a
+  // log whose name could be lost holds nothing yet.
+  int rc = Inject(DiskOp::Sync, ".");
+  if (rc == kIoOk) rc = SyncHostDirectory(".");
+  if (rc != kIoOk) {
+    close(fd);
+    return rc;
+  }
   log.fd = fd;
   log.end = 0;
   log.sequence = 0;
@@ -540,15 +552,22 @@ int Disk::SyncWritten() {
   const ChangeSetAside aside(change_);
   for (auto it = log.unsynced.begin(); it != log.unsynced.end();) {
     DosFile file;
-    if (OpenRead(*it, &file) == kIoOk) {
+    const int opened = OpenRead(*it, &file);
+    // A file removed since holds nothing to lose; one that will not open
+    // now is not known to be durable, and the log stays for it.
+    if (opened != kIoOk && opened != kIoFileNotFound && opened != kIoPathNotFound) return opened;
+    if (opened == kIoOk) {
       const int rc = file.Sync();
       file.Close();
       if (rc != kIoOk) return rc;
     }
     it = log.unsynced.erase(it);
   }
-  for (const std::string& dir : log.directories) SyncHostDirectory(dir);
-  log.directories.clear();
+  for (auto it = log.directories.begin(); it != log.directories.end();) {
+    if (const int rc = Inject(DiskOp::Sync, *it)) return rc;
+    if (const int rc = SyncHostDirectory(*it)) return rc;
+    it = log.directories.erase(it);
+  }
   return kIoOk;
 }
 
@@ -565,10 +584,14 @@ int Disk::Settle() {
     // Every file the log covers is durable: it starts again empty. A cut
     // that fails keeps records already written, which are applied again
     // harmlessly before any later one.
-    if (ftruncate(log.fd, 0) == 0 && DataSync(log.fd) == kIoOk) {
-      log.end = 0;
-      log.sequence = 0;
-    }
+    if (ftruncate(log.fd, 0) != 0) return WriteError(errno);
+    // Cut, whether or not the cut is durable yet: the next record is the
+    // first of the file (written after a hole, no start could read it).
+    // Its own sync makes the cut durable too.
+    log.end = 0;
+    log.sequence = 0;
+    if (const int rc = Inject(DiskOp::Sync, kIntentLogName)) return rc;
+    return DataSync(log.fd);
   }
   return kIoOk;
 }
