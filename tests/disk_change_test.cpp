@@ -523,6 +523,39 @@ TEST_F(DiskChangeTest, AChangeAfterACutThatWasNotSyncedIsStillReadBack) {
   EXPECT_EQ(Snapshot(), after);
 }
 
+// The start after a crash finishes the change even when a directory it
+// writes in was removed meanwhile (made again), or one it removes a file
+// from (the file is gone with it).
+TEST_F(DiskChangeTest, AChangeIsFinishedWhereItsDirectoryWasRemovedSinceTheCrash) {
+  MixedBefore();
+  fs::create_directories("ARCHIVE/2026");
+  fs::create_directory("OLD");
+  Put("OLD/00001.STM", "old bill");
+  {
+    Disk disk;
+    ASSERT_EQ(disk.Begin(), kIoOk);
+    WriteAt(disk, "ARCHIVE\\2026\\00000001.INV", 0, "THE INVOICE");
+    ASSERT_EQ(disk.Remove("OLD\\00001.STM"), kIoOk);
+    WriteAt(disk, "CUSTOMER.VMA", 4, "EDIT");
+    // Stopped once the log holds the change, before any file is written.
+    disk.SetFault([](DiskOp op, const std::string& name) -> int {
+      if (op == DiskOp::Open && name != kIntentLogName) throw Crash{};
+      return 0;
+    });
+    EXPECT_THROW(disk.Commit(), Crash);
+  }
+  fs::remove_all("ARCHIVE");
+  fs::remove_all("OLD");
+  Disk next;
+  const Recovery r = next.Recover();
+  ASSERT_EQ(r.io, kIoOk);
+  EXPECT_EQ(r.changesApplied, 1);
+  EXPECT_EQ(Get("ARCHIVE/2026/00000001.INV"), "THE INVOICE");
+  EXPECT_EQ(Get("CUSTOMER.VMA"), "0123EDIT89abcdef");
+  EXPECT_FALSE(fs::exists("OLD"));
+  EXPECT_FALSE(fs::exists(kIntentLogName));
+}
+
 TEST_F(DiskChangeTest, StartUpRemovesTheProgramsLeftoverTemporaryFilesOnly) {
   fs::create_directory("ARCHIVE");
   for (const char* name : {".vma-123-1.tmp", "ARCHIVE/.vma-77-4.tmp", ".vma.lock", "KEEP.TMP", ".vma-x",

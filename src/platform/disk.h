@@ -201,6 +201,8 @@ class Disk {
   // applied at the next start never writes over it.
   void BeforeDirectWrite();
   int ApplyFiles(const std::vector<const FileChange*>& files);
+  // Makes the directories a DOS name lies in that are not there.
+  int MakeParents(const std::string& dosName);
   int ApplyLog();
   int OpenLog();
   int SyncWritten();

@@ -116,6 +116,11 @@ std::string HostParent(const std::string& path) {
   return slash == std::string::npos ? "." : path.substr(0, slash);
 }
 
+bool IsDirectory(const std::string& path) {
+  struct stat st;
+  return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 bool IsTemporaryName(const std::string& name) {
   const size_t prefix = sizeof kTemporaryPrefix - 1, suffix = sizeof kTemporarySuffix - 1;
   return name.size() > prefix + suffix && name.compare(0, prefix, kTemporaryPrefix) == 0 &&
@@ -456,16 +461,23 @@ int Disk::ApplyFiles(const std::vector<const FileChange*>& files) {
   for (const FileChange* file : files) {
     const std::string dir = HostParent(HostPath(file->name));
     if (file->removed) {
+      // A file whose directory is gone is gone with it.
       const int rc = Remove(file->name);
-      if (rc != kIoOk && rc != kIoFileNotFound) return rc;
+      if (rc != kIoOk && rc != kIoFileNotFound && rc != kIoPathNotFound) return rc;
       log.directories.insert(dir);
       continue;
     }
     DosFile out;
     int rc = Open(file->name, &out);
+    // A directory removed since the change was logged (an archive folder,
+    // say) is made again, so that the change is there whole.
+    if (rc == kIoPathNotFound) {
+      rc = MakeParents(file->name);
+      if (rc == kIoOk) rc = kIoFileNotFound;
+    }
     if (rc == kIoFileNotFound) {
       rc = Create(file->name, &out);
-      log.directories.insert(dir);
+      log.directories.insert(HostParent(HostPath(file->name)));
     }
     if (rc != kIoOk) return rc;
     int64_t size = out.Size();
@@ -486,6 +498,20 @@ int Disk::ApplyFiles(const std::vector<const FileChange*>& files) {
     const int closed = out.Close();
     if (rc != kIoOk) return rc;
     if (closed != kIoOk) return closed;
+  }
+  return kIoOk;
+}
+
+int Disk::MakeParents(const std::string& dosName) {
+  IntentLog& log = *log_;
+  for (size_t cut = dosName.find('\\'); cut != std::string::npos; cut = dosName.find('\\', cut + 1)) {
+    const std::string dir = dosName.substr(0, cut);
+    // The root of the drive is the company directory, which is there.
+    if (dir.empty() || (dir.size() == 2 && dir[1] == ':')) continue;
+    if (IsDirectory(HostPath(dir))) continue;
+    if (const int rc = MakeDir(dir)) return rc;
+    // Its entry, and then its own entries, are made durable by the settle.
+    log.directories.insert(HostParent(HostPath(dir)));
   }
   return kIoOk;
 }
