@@ -64,12 +64,13 @@ std::vector<uint8_t> CheckBytes(const std::string& text, double amount, double b
   return r;
 }
 
-// A small company: three customers (one of them with nothing owed), two
+// A small company: three customers (one of them with nothing owed, two
+// with sales this year, so that a year-end reset changes both), two
 // suppliers, three items (one out of stock), a check register, a document
 // of two lines on each side, and the templates.
 void WriteCompany(const TempDir& dir) {
   dir.Write("CUSTOMER.VMA", AccountFileBytes({{"CARSON LTD", 3, 1, 30, 100, 50, 20, 1000, {0, 0, 7}, 7},
-                                              {"ADAMS HARDWARE", 1, 1, 20, 100, 50, 0, 1000},
+                                              {"ADAMS HARDWARE", 1, 1, 20, 100, 50, 0, 1000, {4}, 4},
                                               {"BAKER & CO", 2, 1}}));
   dir.Write("CUSTOMER.KEY", KeyBytes({0, 2, 3, 1}));
   dir.Write("SUPPLIER.VMA", AccountFileBytes({{"ZENITH PAPER", 8, 2, 300}, {"ACME SUPPLY", 7, 2, 200}}));
