@@ -349,6 +349,22 @@ TEST(DailyBackupTest, TheFifteenthDayRemovesTheOldestAndUnchangedFilesAreSharedN
   EXPECT_EQ(Copies(dir, "20261214").at("RC051425.VMA"), company.at("RC051425.VMA"));
 }
 
+TEST(DailyBackupTest, AFolderThatOnlyHasTheDaysNameStillGetsTheDayItsBackup) {
+  TempDir dir;
+  WriteCompany(dir);
+  // Copied in cut short: the day's name, no list of contents.
+  fs::create_directories(dir.File("BACKUP/20261222"));
+  dir.WriteText("BACKUP/20261222/CUSTOMER.VMA", "half");
+  ASSERT_EQ(RunDay(22), 0);
+  EXPECT_EQ(Backups(dir), (std::vector<std::string>{"20261222", "20261222.1"}));
+  EXPECT_EQ(dir.ReadText("BACKUP/20261222/CUSTOMER.VMA"), "half");
+  EXPECT_EQ(Copies(dir, "20261222.1").at("CUSTOMER.VMA"), dir.Read("CUSTOMER.VMA"));
+  EXPECT_NE(dir.ReadText("BACKUP/20261222.1/BACKUP.LST").find("WHAT start of the day\n"), std::string::npos);
+  // Later starts that day make none.
+  ASSERT_EQ(RunDay(22), 0);
+  EXPECT_EQ(Backups(dir), (std::vector<std::string>{"20261222", "20261222.1"}));
+}
+
 // --- failures at backup time ---
 
 TEST(DailyBackupTest, AFullDiskOrARefusedFolderIsSaidOnceTheDayBeginsAndNothingOlderGoes) {
@@ -379,6 +395,13 @@ TEST(DailyBackupTest, AFullDiskOrARefusedFolderIsSaidOnceTheDayBeginsAndNothingO
          });
        },
        "No backup today: BACKUP not writable"},
+      {"a company file that cannot be read",
+       [](platform::Disk& d) {
+         d.SetFault([](DiskOp op, const std::string& name) {
+           return op == DiskOp::Open && name == "TOTR25.VMA" ? platform::kIoAccessDenied : 0;
+         });
+       },
+       "No backup today: TOTR25.VMA unreadable"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -19,6 +19,7 @@ namespace {
 using exporting::CompanyData;
 using exporting::Date;
 using exporting::DateRange;
+using exporting::Side;
 
 std::vector<uint8_t> Account(const std::string& name, uint16_t number, uint8_t group) {
   AccountRecord a = AccountRecord::Blank();
@@ -189,6 +190,32 @@ TEST(ExportTest, EveryKindOfRecordBecomesOneBalancedTransaction) {
             "    ; check paid, supplier 00002\n"
             "    liabilities:payables:charge  $400.00\n"
             "    assets:payables:payment  $-400.00\n");
+}
+
+// Whatever the method, even one no screen posts, the income or category
+// account moves by what the general ledger adds to its balance (a refund or
+// credit takes away, and the payables count the other way), so the two
+// agree on any company.
+TEST(ExportTest, EveryMethodMovesTheLedgerAccountsAsTheGeneralLedgerCounts) {
+  CompanyData company;
+  for (Side side : {Side::kReceivables, Side::kPayables}) {
+    for (int method = 1; method <= 12; ++method) {
+      exporting::JournalEntry e;
+      e.side = side;
+      e.record.method = int16_t(method);
+      e.record.accountNumber = 3;
+      e.record.amounts[kAmountTotal] = Real48::Of(10.0);
+      const exporting::Transaction t = exporting::TransactionOf(company, e);
+      int sign = method == pay_method::kRefund || method == pay_method::kCredit ? -1 : 1;
+      if (side == Side::kPayables) sign = -sign;
+      const std::string ledger = exporting::GroupAccount(company, e);
+      ASSERT_EQ(t.postings.size(), 2u);
+      for (const exporting::Posting& p : t.postings) {
+        if (p.account == ledger) EXPECT_EQ(-p.cents, sign * 1000) << int(side) << " method " << method;
+      }
+      EXPECT_TRUE(t.postings[0].account == ledger || t.postings[1].account == ledger) << method;
+    }
+  }
 }
 
 TEST(ExportTest, APeriodKeepsTheRecordsOfItsDaysAndPurchaseOrdersTakeTheirOwnDate) {

@@ -203,11 +203,57 @@ TEST_F(PrinterPortsTest, BusyPrinterIsWaitedForTimesOutAndMayVanish) {
   EXPECT_EQ(ports.Status(0), kPrinterNoPort);
 }
 
+// A text several times what the FIFO holds: each call takes what the device
+// and the block take, says busy for the rest, and the rest sent again
+// arrives once, in order, whatever the block boundaries.
+TEST_F(PrinterPortsTest, ATextGoesAsFarAsTheDeviceTakesItAndTheRestOnce) {
+  ASSERT_EQ(mkfifo(Path("printer").c_str(), 0600), 0);
+  const int reader = open(Path("printer").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  PrinterPorts ports;
+  ports.SetTargets({Path("printer"), "", "", ""});
+  std::string text;
+  for (int i = 0; text.size() < 300000; ++i) text += std::to_string(i) + (i % 9 ? " " : "\r\n");
+  std::string received;
+  auto drain = [&] {
+    char buf[65536];
+    for (ssize_t n; (n = read(reader, buf, sizeof buf)) > 0;) received.append(buf, size_t(n));
+  };
+  size_t sent = 0;
+  int busyAnswers = 0;
+  while (sent < text.size()) {
+    size_t taken = 0;
+    const int status = ports.SendText(0, std::string_view(text).substr(sent), &taken);
+    sent += taken;
+    ASSERT_LE(sent, text.size());
+    if (status == kPrinterBusy) {
+      EXPECT_LT(sent, text.size());
+      ++busyAnswers;
+      drain();
+      continue;
+    }
+    ASSERT_EQ(status & kErrors, 0) << ports.Problem(0);
+    EXPECT_EQ(sent, text.size());
+  }
+  EXPECT_GT(busyAnswers, 0);
+  JobState state = ports.EndJob(0);
+  for (int i = 0; i < 100 && state == JobState::Waiting; ++i) {
+    drain();
+    state = ports.EndJob(0);
+  }
+  EXPECT_EQ(state, JobState::Done);
+  drain();
+  close(reader);
+  EXPECT_EQ(received.size(), text.size());
+  EXPECT_TRUE(received == text);
+}
+
 TEST_F(PrinterPortsTest, APortNamingACompanyFileOrADirectoryIsNotConnected) {
   const std::string data = std::string("\x01\x02 account bytes", 16);
   for (const char* name : {"CUSTOMER.VMA", "inventry.key", "VMA.ENV", "INVOICE.TEM", "00000001.INV", "RC26.VMA"})
     WriteFile(name, data);
   fs::create_symlink(Path("CUSTOMER.VMA"), Path("printer.out"));
+  fs::create_hard_link(Path("CUSTOMER.VMA"), Path("printer.lnk"));
   fs::create_directory(Path("ARCHIVE"));
   WriteFile("printed.txt", "");
   struct Case {
@@ -220,6 +266,7 @@ TEST_F(PrinterPortsTest, APortNamingACompanyFileOrADirectoryIsNotConnected) {
       {"00000001.INV", "a file of this company"},
       {"RC26.VMA", "a file of this company"},
       {"printer.out", "a file of this company"},
+      {Path("printer.lnk"), "a file of this company"},
       {"ARCHIVE", "a directory"},
       {"/proc/self/exe", "this program"},
   };

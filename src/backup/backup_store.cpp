@@ -116,8 +116,11 @@ int SyncFiles(Disk& disk, const std::vector<std::string>& names, std::string* fa
   return kIoOk;
 }
 
-// Copies a company file into the backup; *size and *crc tell what was copied.
-int CopyFile(Disk& disk, const std::string& from, const std::string& to, int64_t* size, uint32_t* crc) {
+// Copies a company file into the backup; *size and *crc tell what was
+// copied, *readFailed whether a failure was the company file's.
+int CopyFile(Disk& disk, const std::string& from, const std::string& to, int64_t* size, uint32_t* crc,
+             bool* readFailed) {
+  *readFailed = false;
   DosFile out;
   int rc = disk.Create(to, &out);
   if (rc != kIoOk) return rc;
@@ -129,6 +132,7 @@ int CopyFile(Disk& disk, const std::string& from, const std::string& to, int64_t
     *crc = platform::Crc32(bytes, count, *crc);
     *size += int64_t(count);
   });
+  *readFailed = rc != kIoOk;
   if (rc == kIoOk) rc = written;
   const int closed = out.Close();
   return rc != kIoOk ? rc : closed;
@@ -320,8 +324,9 @@ BackupResult MakeBackup(Disk& disk, const platform::DateTime& now, const std::st
       // No links on this disk, or none left: a copy of its own.
       int64_t size = 0;
       uint32_t crc = 0;
-      rc = CopyFile(disk, p.file.name, into, &size, &crc);
-      if (rc != kIoOk) return fail(rc, p.file.name);
+      bool readFailed = false;
+      rc = CopyFile(disk, p.file.name, into, &size, &crc, &readFailed);
+      if (rc != kIoOk) return fail(rc, readFailed ? p.file.name : BackupPath(name, p.file.name));
       if (size != p.file.size || crc != p.file.crc) return fail(platform::kIoReadError, p.file.name);
       r.newBytes += size;
       written.push_back(into);

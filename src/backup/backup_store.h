@@ -64,7 +64,7 @@ int WriteKeepSetting(platform::Disk& disk, int days);
 
 struct BackupResult {
   int io = platform::kIoOk;  // what stopped it, or kIoOk
-  std::string file;          // the DOS name it stopped at
+  std::string file;          // the DOS name it stopped at: in BACKUP, or a company file it could not read
   bool made = false;
   std::string name;
   int64_t totalBytes = 0;  // the company's files it holds

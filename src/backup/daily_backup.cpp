@@ -1,21 +1,45 @@
 // The day's backup at VMA's start-up.
 #include "backup/daily_backup.h"
 
+#include <algorithm>
+
 #include "backup/company_files.h"
 
 namespace vma::backup {
 
 StartUpBackup g_startUpBackup;
 
+namespace {
+
+constexpr char kStartOfDay[] = "start of the day";
+// What the banner's window holds on one line.
+constexpr size_t kNoticeWidth = 40;
+
+// A whole backup made at a start of that day: the day's own, or the one
+// made under the next name beside a folder that only has the day's name.
+bool MadeThatDay(const std::vector<BackupInfo>& backups, const std::string& day) {
+  return std::any_of(backups.begin(), backups.end(), [&](const BackupInfo& b) {
+    return b.name.compare(0, day.size(), day) == 0 && b.Whole() &&
+           (b.number == 0 || b.manifest->what == kStartOfDay);
+  });
+}
+
+}  // namespace
+
 DailyResult DailyBackup(platform::Disk& disk, const platform::DateTime& now) {
   DailyResult r;
   if (!HoldsBooks(disk)) return r;
-  const std::string name = DayName(now);
+  std::string name = DayName(now);
   if (disk.Exists(BackupPath(name))) {
-    r.status = DailyStatus::AlreadyMade;
-    return r;
+    if (MadeThatDay(ListBackups(disk), name)) {
+      r.status = DailyStatus::AlreadyMade;
+      return r;
+    }
+    // A folder of the day's name that is no whole backup (copied in cut
+    // short, its list lost) is kept as it is, and the day still gets one.
+    name = NextExtraName(disk, now);
   }
-  r.backup = MakeBackup(disk, now, name, "start of the day");
+  r.backup = MakeBackup(disk, now, name, kStartOfDay);
   if (!r.backup.made) {
     r.status = DailyStatus::Failed;
     return r;
@@ -48,11 +72,15 @@ std::string CutRestoreLine() {
 std::string BackupNotice() {
   if (CutRestoreStopsStart()) return "A restore was cut short: velmor restore";
   if (g_startUpBackup.daily.status != DailyStatus::Failed) return "";
-  switch (g_startUpBackup.daily.backup.io) {
-    case platform::kIoDiskFull: return "No backup today: the disk is FULL";
-    case platform::kIoAccessDenied: return "No backup today: BACKUP not writable";
-    default: return "No backup today: Disk Drive ERROR";
+  const BackupResult& failed = g_startUpBackup.daily.backup;
+  if (failed.io == platform::kIoDiskFull) return "No backup today: the disk is FULL";
+  // A company file (or VMA, for its settings) that could not be read.
+  if (failed.file.rfind(std::string(kBackupDir) + "\\", 0) != 0 && failed.file != kBackupDir) {
+    const std::string named = "No backup today: " + failed.file + " unreadable";
+    return named.size() <= kNoticeWidth ? named : "No backup today: a file is unreadable";
   }
+  if (failed.io == platform::kIoAccessDenied) return "No backup today: BACKUP not writable";
+  return "No backup today: Disk Drive ERROR";
 }
 
 }  // namespace vma::backup

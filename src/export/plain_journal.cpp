@@ -81,6 +81,10 @@ std::string TypeRoot(uint8_t type) {
   return "expenses";
 }
 
+// Refunds and credits take money back, on either side, as the general
+// ledger counts them (a payables refund comes only from a damaged file).
+bool TakesBack(int method) { return method == pay_method::kRefund || method == pay_method::kCredit; }
+
 bool IsInterest(const JournalEntry& e) {
   return e.side == Side::kReceivables && e.record.method == pay_method::kCharge && e.record.accountNumber == 0 &&
          Trimmed(e.record.transaction.Str()) == "Interest";
@@ -150,7 +154,7 @@ Transaction TransactionOf(const CompanyData& company, const JournalEntry& e) {
       t.code = Field(r.transaction.Str());
       const std::string money = "assets:receivables:" + MethodPart(method);
       const std::string income = GroupAccount(company, e);
-      if (method == pay_method::kRefund || method == pay_method::kCredit) {
+      if (TakesBack(method)) {
         post(income, money);
       } else {
         post(money, income);
@@ -167,7 +171,7 @@ Transaction TransactionOf(const CompanyData& company, const JournalEntry& e) {
   t.code = Field(r.transaction.Str());
   const std::string category = GroupAccount(company, e);
   const std::string owed = "liabilities:payables:" + MethodPart(method);
-  if (method == pay_method::kCredit) {
+  if (TakesBack(method)) {
     post(owed, category);
   } else {
     post(category, owed);

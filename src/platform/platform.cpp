@@ -16,4 +16,18 @@ Platform& P() {
 
 void SetPlatform(Platform* platform) { g_platform = platform; }
 
+int Platform::PrinterSendText(int port, std::string_view text, size_t* taken) {
+  constexpr int kErrorBits = kPrinterTimeOut | kPrinterIoError | kPrinterOutOfPaper;
+  *taken = 0;
+  int status = 0;
+  for (const char c : text) {
+    status = PrinterStatus(port);
+    if (status < 0 || (status & kErrorBits) != 0) return status;
+    status = PrinterSend(port, uint8_t(c));
+    if (status < 0 || (status & kErrorBits) != 0) return status;
+    ++*taken;
+  }
+  return status;
+}
+
 }  // namespace vma::platform

@@ -4,8 +4,10 @@
 // scripted backend of the tests can stand in for all of it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/disk.h"
 
@@ -111,6 +113,13 @@ class Platform {
   virtual int PrinterStatus(int port) = 0;
   // Sends one character, returns the status after it, or kPrinterBusy.
   virtual int PrinterSend(int port, uint8_t ch) = 0;
+  // Sends the characters of a text, each after its status check, as far as
+  // the port takes them; *taken tells how many went. Returns the status
+  // after the last, or what stopped the first one not taken: kPrinterNoPort,
+  // kPrinterBusy, or a status with error bits. Sent again from there, every
+  // character is printed once. A backend that gathers blocks answers for a
+  // block at a time; by default, PrinterStatus and PrinterSend per character.
+  virtual int PrinterSendText(int port, std::string_view text, size_t* taken);
   // Sleeps until the port may go on, a key comes, or the time has passed.
   virtual void PrinterWait(int port, int milliseconds) = 0;
   // Ends the print job at the port: what a device has not taken yet is

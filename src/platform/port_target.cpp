@@ -1,6 +1,7 @@
 // Port targets that are refused.
 #include "platform/port_target.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -48,6 +49,23 @@ bool IsOwnTerminal(const struct stat& st) {
   return false;
 }
 
+// A second name (a hard link) of one of the company's files in the company
+// directory.
+bool LinkedToCompanyFile(const struct stat& st) {
+  if (st.st_nlink < 2) return false;
+  DIR* dir = opendir(".");
+  if (dir == nullptr) return false;
+  bool linked = false;
+  while (const dirent* entry = readdir(dir)) {
+    if (IsCompanyFileName(entry->d_name) && SameFile(st, entry->d_name)) {
+      linked = true;
+      break;
+    }
+  }
+  closedir(dir);
+  return linked;
+}
+
 }  // namespace
 
 bool IsCompanyFileName(const std::string& name) {
@@ -69,7 +87,9 @@ std::string RefusedPortTarget(const std::string& path) {
   // A link may give a company file another name.
   char resolved[PATH_MAX];
   const bool linked = realpath(path.c_str(), resolved) != nullptr;
-  if (IsCompanyFileName(path) || (linked && IsCompanyFileName(resolved))) return "a file of this company";
+  if (IsCompanyFileName(path) || (linked && IsCompanyFileName(resolved)) || LinkedToCompanyFile(st)) {
+    return "a file of this company";
+  }
   return "";
 }
 

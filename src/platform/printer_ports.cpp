@@ -244,22 +244,38 @@ int PrinterPorts::Status(int port) {
 }
 
 int PrinterPorts::Send(int port, uint8_t ch) {
-  const int status = Status(port);
-  if (status < 0) return status;
+  const char c = char(ch);
+  size_t taken = 0;
+  return SendText(port, std::string_view(&c, 1), &taken);
+}
+
+int PrinterPorts::SendText(int port, std::string_view text, size_t* taken) {
+  *taken = 0;
+  int status = Status(port);
+  if (status < 0 || (status & kErrorBits)) return status;
   Port& p = ports_[size_t(port)];
   if (p.kind == Kind::Command || p.kind == Kind::Queue) {
     // A job whose end failed and that was not tried again is given up.
     if (p.run) DropJob(port);
-    p.job.push_back(char(ch));
+    p.job.append(text);
+    *taken = text.size();
     return status;
   }
-  if (p.pending.size() >= kBlockBytes) {
-    const int flushed = Flush(p);
-    if (p.pending.size() >= kBlockBytes) return flushed == 0 ? kPrinterBusy : flushed;
+  while (*taken < text.size()) {
+    if (p.pending.size() >= kBlockBytes) {
+      const int flushed = Flush(p);
+      if (p.pending.size() >= kBlockBytes) return flushed == 0 ? kPrinterBusy : flushed;
+      // A write that failed part of the way closed the device: it is asked
+      // again before the next byte, as it would be for each byte.
+      status = Status(port);
+      if (status < 0 || (status & kErrorBits)) return status;
+    }
+    const size_t n = std::min(kBlockBytes - p.pending.size(), text.size() - *taken);
+    p.pending.append(text.substr(*taken, n));
+    *taken += n;
   }
-  p.pending.push_back(char(ch));
-  // The byte has been taken: an error the printer shows now belongs to the
-  // next byte's status check, so that a retry never prints this one twice.
+  // The bytes have been taken: an error the printer shows now belongs to
+  // the next byte's status check, so that a retry never prints them twice.
   return p.status & ~kErrorBits;
 }
 

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/disk.h"
 #include "platform/platform.h"
@@ -53,6 +54,9 @@ class PrinterPorts {
   // The byte is taken (status without error bits), refused as kPrinterBusy,
   // or refused with error bits; a refused byte is sent again and printed once.
   int Send(int port, uint8_t ch);
+  // Send for each character of the text, as far as the port takes them
+  // (Platform::PrinterSendText); the status is asked once per block.
+  int SendText(int port, std::string_view text, size_t* taken);
   // Sleeps until the port may go on, the descriptor alsoFd is readable, or
   // the time has passed.
   void Wait(int port, int milliseconds, int alsoFd = -1);

@@ -273,6 +273,12 @@ int ScriptedPlatform::PrinterSend(int port, uint8_t ch) {
   return StatusOf(p.mode);
 }
 
+// A scripted port answers character by character, as its failures count them.
+int ScriptedPlatform::PrinterSendText(int port, std::string_view text, size_t* taken) {
+  if (Hosted(port)) return host_->SendText(port, text, taken);
+  return Platform::PrinterSendText(port, text, taken);
+}
+
 void ScriptedPlatform::PrinterWait(int port, int milliseconds) {
   if (Hosted(port)) {
     host_->Wait(port, milliseconds);

@@ -119,6 +119,7 @@ class ScriptedPlatform : public Platform {
   void Sleep(int milliseconds) override;
   int PrinterStatus(int port) override;
   int PrinterSend(int port, uint8_t ch) override;
+  int PrinterSendText(int port, std::string_view text, size_t* taken) override;
   void PrinterWait(int port, int milliseconds) override;
   JobState PrinterEndJob(int port) override;
   void PrinterDropJob(int port) override;

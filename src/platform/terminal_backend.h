@@ -54,6 +54,9 @@ class TerminalPlatform : public Platform {
 
   int PrinterStatus(int port) override { return printers_.Status(port); }
   int PrinterSend(int port, uint8_t ch) override { return printers_.Send(port, ch); }
+  int PrinterSendText(int port, std::string_view text, size_t* taken) override {
+    return printers_.SendText(port, text, taken);
+  }
   void PrinterWait(int port, int milliseconds) override;
   JobState PrinterEndJob(int port) override { return printers_.EndJob(port); }
   void PrinterDropJob(int port) override { printers_.DropJob(port); }

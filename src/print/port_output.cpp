@@ -1,6 +1,8 @@
 // The waits and retries of printer output.
 #include "print/port_output.h"
 
+#include <algorithm>
+
 #include "platform/platform.h"
 
 namespace vma {
@@ -13,26 +15,31 @@ bool Failed(int status) { return status < 0 || (status & kErrorBits) != 0; }
 
 }  // namespace
 
-bool SendToPort(int port, uint8_t ch, PortDialog& dialog) {
+bool SendToPort(int port, std::string_view text, PortDialog& dialog) {
   auto& p = platform::P();
-  for (;;) {
-    int status = p.PrinterStatus(port);
+  while (!text.empty()) {
+    size_t taken = 0;
+    const int status = p.PrinterSendText(port, text, &taken);
+    text.remove_prefix(std::min(taken, text.size()));
     if (status == platform::kPrinterNoPort) {
       if (dialog.NoPort(p.PrinterProblem(port))) continue;
       return false;
     }
-    if (!Failed(status)) {
-      status = p.PrinterSend(port, ch);
-      if (status == platform::kPrinterBusy) {
-        p.PrinterWait(port, kPortWaitMs);
-        if (!dialog.WhileWaiting()) return false;
-        continue;
-      }
-      if (!Failed(status)) return true;
+    if (status == platform::kPrinterBusy) {
+      p.PrinterWait(port, kPortWaitMs);
+      if (!dialog.WhileWaiting()) return false;
+      continue;
     }
-    // Trying again checks the status and sends the same character.
+    if (!Failed(status)) continue;
+    // Trying again checks the status and sends the character that failed.
     if (!dialog.TryAgain(p.PrinterProblem(port))) return false;
   }
+  return true;
+}
+
+bool SendToPort(int port, uint8_t ch, PortDialog& dialog) {
+  const char c = char(ch);
+  return SendToPort(port, std::string_view(&c, 1), dialog);
 }
 
 bool EndJobAtPort(int port, PortDialog& dialog) {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace vma {
 
@@ -26,7 +27,10 @@ class PortDialog {
 // How long one wait on a port lasts at most.
 inline constexpr int kPortWaitMs = 50;
 
-// One character to the port, status first; false when the job was given up.
+// A text to the port, each character after its status check; false when
+// the job was given up (the characters before the one that failed went).
+bool SendToPort(int port, std::string_view text, PortDialog& dialog);
+// One character to the port.
 bool SendToPort(int port, uint8_t ch, PortDialog& dialog);
 // Ends the job at the port and waits until the port or its spooler has it;
 // false when the job was given up (it is then dropped at the port).

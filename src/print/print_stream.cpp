@@ -1,7 +1,8 @@
-// The print stream. Printer ports are driven one character at a time with a
-// status check before each, so an error or a key press is noticed at once;
-// the platform gathers what a port takes into blocks. The disk file gathers
-// 8,192 bytes before each write.
+// The print stream. Each text goes to a printer port whole, every character
+// after its status check, and the pause key is looked at before each text,
+// so an error or a key press is noticed at once; the platform gathers what
+// a port takes into blocks. The disk file gathers 8,192 bytes before each
+// write.
 #include "print/print_stream.h"
 
 #include <algorithm>
@@ -49,7 +50,7 @@ void AbandonJob() {
 
 // A key pressed while printing: Esc asks whether to go on, any other key is
 // dropped. False when the user stopped the job. Cheap enough to ask before
-// every character: the key test reads the terminal only when it has sent
+// every text: the key test reads the terminal only when it has sent
 // something.
 bool UserLetsJobGoOn() {
   if (!KeyWaiting()) return true;
@@ -87,11 +88,11 @@ bool NoteJobPort(int port) {
   return ended;
 }
 
-// One character to printer port p, asking to retry on printer errors.
-// False when the job was abandoned.
-bool SendToPort(int port, uint8_t ch) {
+// A text to printer port p, asking to retry on printer errors. False when
+// the job was abandoned.
+bool SendToPort(int port, const std::string& text) {
   StreamDialog dialog;
-  if (NoteJobPort(port) && vma::SendToPort(port, ch, dialog)) return true;
+  if (NoteJobPort(port) && vma::SendToPort(port, text, dialog)) return true;
   if (g_print.abortFlag == 0) AbandonJob();
   return false;
 }
@@ -190,12 +191,12 @@ void PrintText(const std::string& text) {
     DiskWrite(text);
     return;
   }
-  for (char c : text) {
+  if (!text.empty()) {
     if (!UserLetsJobGoOn()) {
       AbandonJob();
       return;
     }
-    if (!SendToPort(destination, uint8_t(c))) return;
+    if (!SendToPort(destination, text)) return;
   }
   if (g_config.diskArchiving == 1 && g_print.archiveCopy) DiskWrite(text);
 }

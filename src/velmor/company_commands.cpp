@@ -45,8 +45,8 @@ std::string Here() {
   return ec ? std::string(".") : here.string();
 }
 
-int NotACompany(const Invocation& call) {
-  call.err << "velmor: " << Here() << " is not a company directory: it holds no VMA.\n"
+int NotACompany(const Invocation& call, const std::string& why) {
+  call.err << "velmor: " << Here() << " is not a company directory: " << why << ".\n"
            << "Change to a company's directory first, or make a new company with: velmor new DIR\n";
   return kFailed;
 }
@@ -65,7 +65,7 @@ int Start(const Invocation& call, const std::string& path, const std::string& na
 // setup and manual: the company's own copy, or the package's.
 int StartCompanyTool(const Invocation& call, const std::string& tool) {
   if (!call.args.empty()) return UsageOf(call, tool);
-  if (CompanyVma().empty()) return NotACompany(call);
+  if (const int refused = RefuseUnlessCompany(call)) return refused;
   const std::string own = CompanyFile(tool);
   if (!own.empty() && Executable(own)) return Start(call, own, tool);
   return Start(call, call.installation.programs + "/" + tool, tool);
@@ -207,10 +207,21 @@ std::string ShellWord(const std::string& text) {
 
 }  // namespace
 
+int RefuseUnlessCompany(const Invocation& call) {
+  if (CompanyVma().empty()) return NotACompany(call, "it holds no VMA");
+  // The package's own programs, which every new company is copied from,
+  // would become a company of their own.
+  std::error_code ec;
+  if (fs::equivalent(".", call.installation.programs, ec)) {
+    return NotACompany(call, "it holds the package's programs, from which new companies are made");
+  }
+  return kDone;
+}
+
 int RunVmaCommand(const Invocation& call) {
   if (!call.args.empty()) return UsageOf(call, "vma");
+  if (const int refused = RefuseUnlessCompany(call)) return refused;
   const std::string vma = CompanyVma();
-  if (vma.empty()) return NotACompany(call);
   if (!Executable(vma)) return Complain(call, Here() + "/" + vma + " cannot be run (is it executable?)");
   return Start(call, vma, "VMA");
 }

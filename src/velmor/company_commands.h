@@ -7,6 +7,11 @@
 
 namespace vma::velmor {
 
+// kDone when the current directory is a company (it holds a VMA, and is not
+// the package's own directory of programs); otherwise says why not and
+// gives back kFailed.
+int RefuseUnlessCompany(const Invocation& call);
+
 int RunVmaCommand(const Invocation& call);
 int RunSetupCommand(const Invocation& call);
 int RunManualCommand(const Invocation& call);

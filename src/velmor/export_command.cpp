@@ -16,8 +16,8 @@
 #include "export/csv_tables.h"
 #include "export/plain_journal.h"
 #include "platform/company_lock.h"
-#include "platform/disk.h"
 #include "platform/port_target.h"
+#include "velmor/company_commands.h"
 
 namespace vma::velmor {
 
@@ -150,10 +150,7 @@ int RunExportCommand(const Invocation& call) {
   Options o;
   int code = kUsage;
   if (!ParseOptions(call, &o, &code)) return code;
-  platform::Disk disk;
-  if (!disk.Exists("VMA") && !disk.Exists("VMA.EXE")) {
-    return Complain(call, fs::current_path().string() + " is not a company directory: it holds no VMA");
-  }
+  if (const int refused = RefuseUnlessCompany(call)) return refused;
   // Files being written by VMA are not read half-way: the export holds the
   // company's lock as VMA does, for as long as it reads.
   platform::CompanyLock lock;

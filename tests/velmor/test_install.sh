@@ -73,6 +73,16 @@ for cmd in vma setup manual; do
   grep -q "is not a company directory" "$work/err" || fail "$cmd: $(cat "$work/err")"
 done
 
+# The package's own programs are no company: nothing is started or
+# exported there.
+for cmd in vma setup manual "export journal"; do
+  (cd "$work/moved/libexec/velmor" && "$velmor" $cmd) 2>"$work/err" >/dev/null
+  [ $? = 1 ] || fail "$cmd in the package's directory"
+  grep -q "the package's programs" "$work/err" || fail "$cmd there: $(cat "$work/err")"
+done
+[ "$(ls "$work/moved/libexec/velmor")" = "$(printf 'VMA\nmanual\nsetup')" ] ||
+  fail "the package's directory holds: $(ls -A "$work/moved/libexec/velmor")"
+
 # In a company: its own programs, started in the current directory.
 cat >"$co/VMA" <<'SH'
 #!/bin/sh
