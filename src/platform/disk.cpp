@@ -495,7 +495,12 @@ int Disk::MakeDir(const std::string& dosName) {
   const bool made = mkdir(r.path.c_str(), 0755) == 0;
   const int err = errno;
   listing_.AfterChange(dir, current, made ? BaseOf(r.path) : std::string(), std::string());
-  if (made) return kIoOk;
+  if (made) {
+    // Its entry made durable at once: files put in it later (archive copies
+    // that a change writes, say) are durable only with it.
+    if (Inject(DiskOp::Sync, dir) == kIoOk) SyncDirectory(dir);
+    return kIoOk;
+  }
   errno = err;
   switch (errno) {
     case ENOENT:
