@@ -7,12 +7,14 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/disk.h"
@@ -27,6 +29,8 @@ namespace fs = std::filesystem;
 struct Crash {};
 
 using Files = std::map<std::string, std::string>;
+
+constexpr std::string_view kMagicBytes = "VMACHNG1";
 
 class DiskChangeTest : public ::testing::Test {
  protected:
@@ -180,6 +184,41 @@ TEST_F(DiskChangeTest, ALogIsReadToItsLastWholeRecord) {
                 return e <= at;
               })))
         << "byte " << at;
+  }
+}
+
+// A record whose checksum holds but whose entry could never have been
+// written (a run past the file's end, even one whose end overflows) is no
+// record: it and what follows are dropped.
+TEST_F(DiskChangeTest, ARecordWithARunBeyondItsFileIsNoRecord) {
+  auto record = [](uint64_t offset) {
+    std::vector<uint8_t> r(kMagicBytes.begin(), kMagicBytes.end());
+    auto put = [&r](uint64_t v, int bytes) {
+      for (int i = 0; i < bytes; ++i) r.push_back(uint8_t(v >> (8 * i)));
+    };
+    put(1, 4);   // sequence
+    put(1, 4);   // entries
+    put(0, 8);   // length
+    put(0, 4);   // checksum
+    r.push_back(1);
+    put(5, 2);
+    for (char c : std::string("A.VMA")) r.push_back(uint8_t(c));
+    put(0, 8);   // kept
+    put(10, 8);  // size
+    put(1, 4);   // extents
+    put(offset, 8);
+    put(4, 4);
+    for (int i = 0; i < 4; ++i) r.push_back('x');
+    for (int i = 0; i < 8; ++i) r[16 + size_t(i)] = uint8_t(r.size() >> (8 * i));
+    const uint32_t crc = Crc32(r.data(), r.size());
+    for (int i = 0; i < 4; ++i) r[24 + size_t(i)] = uint8_t(crc >> (8 * i));
+    return r;
+  };
+  EXPECT_EQ(DecodeIntentLog(record(6), nullptr).size(), 1u);
+  for (const uint64_t offset : {uint64_t(7), uint64_t(INT64_MAX) - 1}) {
+    size_t whole = 1;
+    EXPECT_TRUE(DecodeIntentLog(record(offset), &whole).empty()) << offset;
+    EXPECT_EQ(whole, 0u);
   }
 }
 
@@ -357,7 +396,9 @@ TEST_F(DiskChangeTest, ACommitThatCannotWriteItsLogChangesNothingAndCanBeTriedAg
   // the first commit makes: until all are durable no file is touched.
   const std::pair<DiskOp, std::string> failures[] = {
       {DiskOp::Sync, "."}, {DiskOp::Write, kIntentLogName}, {DiskOp::Sync, kIntentLogName}};
-  for (const auto& [failing, failingName] : failures) {
+  for (const auto& failure : failures) {
+    const DiskOp failing = failure.first;
+    const std::string failingName = failure.second;
     SCOPED_TRACE(failingName);
     disk.SetFault([failing, failingName](DiskOp op, const std::string& name) {
       return op == failing && name == failingName ? kIoDiskFull : 0;
@@ -466,7 +507,9 @@ TEST_F(DiskChangeTest, TheLogIsEmptiedOnlyWhenEveryFileItCoversIsDurable) {
   const std::pair<DiskOp, std::string> failures[] = {{DiskOp::Open, "RC031426.VMA"},
                                                      {DiskOp::Sync, "TOTR26.VMA"},
                                                      {DiskOp::Sync, "."}};
-  for (const auto& [failing, failingName] : failures) {
+  for (const auto& failure : failures) {
+    const DiskOp failing = failure.first;
+    const std::string failingName = failure.second;
     SCOPED_TRACE(failingName);
     for (const auto& entry : fs::directory_iterator(".")) fs::remove_all(entry.path());
     MixedBefore();

@@ -190,7 +190,8 @@ bool DecodeEntries(const uint8_t* p, size_t size, uint32_t entries, std::vector<
         const int64_t offset = int64_t(Get(p + at, 8));
         const size_t length = size_t(Get(p + at + 8, 4));
         at += 12;
-        if (!need(length) || offset < 0 || offset + int64_t(length) > file.size) return false;
+        // (The offset read may be anything: compared so that no sum overflows.)
+        if (!need(length) || offset < 0 || offset > file.size - int64_t(length)) return false;
         file.extents.emplace(offset, std::vector<uint8_t>(p + at, p + at + length));
         at += length;
       }
