@@ -18,7 +18,8 @@
 #      bench/crash_check.cpp for what agrees with what);
 #   2. VMA started again on the files the kill left (its own start-up
 #      recovery), then quit; it must end normally;
-#   3. crash_check again on what that start left.
+#   3. crash_check again on what that start left, where an intent log or a
+#      temporary file is a disagreement too.
 # An outcome is inconsistent when a check disagrees or the start fails. The
 # table gives kills, the kills that left a change in the log for the start
 # to finish, and the inconsistent outcomes, by kind.
@@ -154,7 +155,7 @@ for k in "${kinds[@]}"; do
       first="$first
   the program did not start and end again"
     fi
-    second=$("$check" "$company" "$run") || outcome=inconsistent
+    second=$("$check" --started "$company" "$run") || outcome=inconsistent
     echo "$name $at ${applied:-0} $outcome" >>"$results"
     if [ "$outcome" != consistent ]; then
       echo "  $name, killed at $at ms: INCONSISTENT" >&2

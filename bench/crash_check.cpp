@@ -15,10 +15,16 @@
 //     for an account billed, the interest its bill charged), the aging
 //     buckets as the postings leave them, and the interest charged by the
 //     bills equal to the interest the journal holds;
+//   - the year-end reset of the aging report done for every account that
+//     had a year to reset, or for none;
 //   - the key files trusted by the program's loaders (every record once, in
 //     order), which then load the company.
 //
-//   crash_check BASELINE DIR
+//   crash_check [--started] BASELINE DIR
+//
+// --started: DIR has been through a start and a normal end of VMA since the
+// kill, so an intent log or a temporary file found there before this
+// check's own start is a disagreement too.
 //
 // Prints "consistent" and what the start found (changes applied from the
 // log, a torn record dropped), or "INCONSISTENT" and each disagreement;
@@ -254,6 +260,24 @@ std::map<uint16_t, vma::AccountRecord> Accounts(const fs::path& path) {
   return out;
 }
 
+// The aging report's year-end reset zeroes the months, the year and the
+// interest of every account it prints (nothing else brings a year to 0): a
+// company where some accounts with a year were reset and others not was
+// reset part-way.
+void CheckYearEndReset(int side, const fs::path& nowPath, const fs::path& basePath) {
+  const auto now = Accounts(nowPath), base = Accounts(basePath);
+  int withYear = 0, reset = 0;
+  for (const auto& [number, before] : base) {
+    const auto it = now.find(number);
+    if (it == now.end() || before.year.IsZero()) continue;
+    ++withYear;
+    if (it->second.year.IsZero()) ++reset;
+  }
+  if (reset > 0 && reset < withYear)
+    Problem(std::string(side == 1 ? "suppliers" : "customers") + ": the year reset for " + std::to_string(reset) +
+            " of the " + std::to_string(withYear) + " accounts with a year");
+}
+
 double Balance(const vma::AccountRecord& r) {
   return r.due.ToDouble() + r.due30.ToDouble() + r.due60.ToDouble() + r.due90.ToDouble();
 }
@@ -335,12 +359,13 @@ void CheckAccounts(int side, const fs::path& nowPath, const fs::path& basePath, 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: crash_check BASELINE DIR\n");
+  const bool started = argc == 4 && std::string(argv[1]) == "--started";
+  if (argc != 3 && !started) {
+    std::fprintf(stderr, "usage: crash_check [--started] BASELINE DIR\n");
     return 2;
   }
-  const fs::path baseline = fs::absolute(argv[1]);
-  const fs::path dir = fs::absolute(argv[2]);
+  const fs::path baseline = fs::absolute(argv[argc - 2]);
+  const fs::path dir = fs::absolute(argv[argc - 1]);
   if (chdir(dir.c_str()) != 0) {
     std::fprintf(stderr, "crash_check: no directory %s\n", dir.c_str());
     return 2;
@@ -355,22 +380,32 @@ int main(int argc, char** argv) {
     std::printf("INCONSISTENT\n  the company is locked: a program still runs there\n");
     return 1;
   }
+  // What a start and a normal end leave: no log, no temporary file. (After
+  // a kill either may be there, for the start to deal with.)
+  auto checkLeftovers = [&dir](const std::string& when) {
+    for (const auto& entry : fs::directory_iterator(dir)) {
+      const std::string name = entry.path().filename().string();
+      if (name == vma::platform::kIntentLogName) Problem("the intent log is still there " + when);
+      if (name.rfind(".vma-", 0) == 0 && name.size() > 4 && name.substr(name.size() - 4) == ".tmp")
+        Problem("a temporary file is left " + when + ": " + name);
+    }
+  };
+  if (started) checkLeftovers("after VMA's start and end");
   const vma::platform::Recovery recovery = platform.disk().Recover(vma::g_config.archivePath.Str());
   if (recovery.io != vma::platform::kIoOk) Problem("the intent log could not be applied (" + std::to_string(recovery.io) + ")");
+  checkLeftovers("after the recovery");
 
   const auto now = Listing(dir), base = Listing(baseline);
-  for (const auto& entry : fs::directory_iterator(dir)) {
-    const std::string name = entry.path().filename().string();
-    if (name == vma::platform::kIntentLogName) Problem("the intent log is still there");
-    if (name.rfind(".vma-", 0) == 0) Problem("a temporary file is left: " + name);
-  }
 
   Journals journals;
   CheckJournalsAndTotals(now, base, &journals);
   if (now.count("CHECKS.VMA")) CheckRegister(now.at("CHECKS.VMA"));
   for (int side = 0; side <= 1; ++side) {
     const std::string name = vma::AccountFileName(side);
-    if (now.count(name) && base.count(name)) CheckAccounts(side, now.at(name), base.at(name), journals);
+    if (now.count(name) && base.count(name)) {
+      CheckAccounts(side, now.at(name), base.at(name), journals);
+      CheckYearEndReset(side, now.at(name), base.at(name));
+    }
   }
 
   // The baseline's counters, then this company's, by the program's reader.

@@ -51,6 +51,35 @@ TEST_F(CompanyLockTest, OneHolderAtATimeAndReleasedWithItsHolder) {
   EXPECT_EQ(InChild(), CompanyLock::Result::Taken);
 }
 
+// Two users sharing a company directory: the lock file the first one made
+// is one the second may only read. It locks all the same, so the second
+// never works beside the first unlocked.
+TEST_F(CompanyLockTest, ALockFileThatMayOnlyBeReadStillLocks) {
+  const fs::path file = fs::path(dir_) / kCompanyLockName;
+  {
+    CompanyLock made;
+    ASSERT_EQ(made.Acquire(dir_), CompanyLock::Result::Taken);
+  }
+  fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+  fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  // Another user (root reads and writes anything: the child becomes nobody).
+  auto asAnotherUser = [this] {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(9);
+      CompanyLock lock;
+      _exit(static_cast<int>(lock.Acquire(dir_)));
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WEXITSTATUS(status);
+  };
+  EXPECT_EQ(asAnotherUser(), int(CompanyLock::Result::Taken));
+  CompanyLock first;
+  ASSERT_EQ(first.Acquire(dir_), CompanyLock::Result::Taken);
+  EXPECT_EQ(asAnotherUser(), int(CompanyLock::Result::HeldElsewhere));
+}
+
 TEST_F(CompanyLockTest, ADirectoryThatCannotHoldTheLockFileSaysWhy) {
   std::string why;
   CompanyLock lock;

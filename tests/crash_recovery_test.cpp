@@ -64,12 +64,13 @@ std::vector<uint8_t> CheckBytes(const std::string& text, double amount, double b
   return r;
 }
 
-// A small company: three customers (one of them with nothing owed), two
+// A small company: three customers (one of them with nothing owed, two
+// with sales this year, so that a year-end reset changes both), two
 // suppliers, three items (one out of stock), a check register, a document
 // of two lines on each side, and the templates.
 void WriteCompany(const TempDir& dir) {
   dir.Write("CUSTOMER.VMA", AccountFileBytes({{"CARSON LTD", 3, 1, 30, 100, 50, 20, 1000, {0, 0, 7}, 7},
-                                              {"ADAMS HARDWARE", 1, 1, 20, 100, 50, 0, 1000},
+                                              {"ADAMS HARDWARE", 1, 1, 20, 100, 50, 0, 1000, {4}, 4},
                                               {"BAKER & CO", 2, 1}}));
   dir.Write("CUSTOMER.KEY", KeyBytes({0, 2, 3, 1}));
   dir.Write("SUPPLIER.VMA", AccountFileBytes({{"ZENITH PAPER", 8, 2, 300}, {"ACME SUPPLY", 7, 2, 200}}));
@@ -196,6 +197,17 @@ void Restart() {
   ASSERT_EQ(out.exitCode, 0) << out.screen;
 }
 
+// While a change is held every write goes into it, unseen by the fault
+// hook: a write the hook sees then reaches a file at once, and would not
+// be taken back with the change. (The commit's own log is no such write.)
+platform::DiskFault NoteDirectWrites(std::shared_ptr<std::vector<std::string>> direct) {
+  return [direct](DiskOp op, const std::string& name) {
+    if (platform::P().disk().InChange() && IsWrite(op) && name != platform::kIntentLogName && name != ".")
+      direct->push_back(name);
+    return 0;
+  };
+}
+
 struct Kind {
   const char* name;
   Script script;  // from the main screen, ending back on it
@@ -212,8 +224,10 @@ TEST_P(CrashAtEveryWrite, EndsBeforeOrAfterTheChange) {
   const Files before = Snapshot(dir);
   Script full = kind.script;
   full.insert(full.end(), {"Esc", "Y"});
-  const Outcome done = RunScript(full);
+  auto direct = std::make_shared<std::vector<std::string>>();
+  const Outcome done = RunScript(full, 0, NoteDirectWrites(direct));
   ASSERT_EQ(done.exitCode, 0) << done.screen;
+  EXPECT_TRUE(direct->empty()) << "written outside the change: " << direct->front();
   Restart();
   const Files after = Snapshot(dir);
   ASSERT_NE(before, after) << "the script changes nothing:\n" << done.screen;
@@ -245,11 +259,17 @@ const Kind kKinds[] = {
     {"ItemInsert", {"Right", "I", "BOWL", "F3"}},
     {"ItemRename", {"Right", "Down", "E", "Ctrl-Y", "ZCUP", "F3"}},
     {"ItemDelete", {"Right", "Down", "Down", "Down", "D", "Y"}},
+    {"AccountEdit", {"Left", "Down", "E", "Enter", "SECOND LINE", "F3"}},
+    {"ItemEdit", {"Right", "Down", "E", "Enter", "Cup of blue", "F3"}},
     {"StockAdjust", {"Right", "A", "PLATE", "Enter", "7", "Enter"}},
     {"CustomerPayment", {"Left", "P", "1", "Enter", "60", "F3"}},
     {"SupplierPayment", {"F2", "Left", "P", "7", "Enter", "50", "F3"}},
     {"CheckDeposit", {"F5", "F3", "75", "F3", "Esc"}},
     {"CheckReconcile", {"F5", "F7", "Esc"}},
+    {"CheckVoid", {"F5", "F5", "33", "F3", "Esc"}},
+    {"CheckEdit", {"F5", "Up", "F2", "Enter", "Enter", "Enter", "Enter", "99", "F3", "Esc"}},
+    {"CashSale", {"F6", "A", "Enter", "Enter", "Enter", "N"}},
+    {"CreditMemo", {"Left", "Down", "Right", "F6", "D", "Enter", "Enter", "N"}},
     {"ChargeInvoice", {"Left", "Down", "Right", "F6", "B", "Enter", "Enter", "N"}},
     {"Payable", {"F2", "Left", "Down", "Right", "F6", "A", "Enter", "Enter", "N"}},
     {"PurchaseOrder", {"F2", "Left", "Down", "Right", "F6", "P", "Enter", "Enter", "N"}},
@@ -286,7 +306,9 @@ TEST(BillRunStopped, ARerunTheSameDayPostsExactlyTheInterestCharged) {
   WriteCompany(dir);
   Restart();
   const Files before = Snapshot(dir);
-  ASSERT_EQ(RunScript(bills).exitCode, 0);
+  auto direct = std::make_shared<std::vector<std::string>>();
+  ASSERT_EQ(RunScript(bills, 0, NoteDirectWrites(direct)).exitCode, 0);
+  EXPECT_TRUE(direct->empty()) << "written outside the change: " << direct->front();
   Restart();
   const Files whole = Snapshot(dir);
   const double interest = InterestPosted(whole, "RC031426.VMA");

@@ -7,12 +7,14 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/disk.h"
@@ -27,6 +29,8 @@ namespace fs = std::filesystem;
 struct Crash {};
 
 using Files = std::map<std::string, std::string>;
+
+constexpr std::string_view kMagicBytes = "VMACHNG1";
 
 class DiskChangeTest : public ::testing::Test {
  protected:
@@ -180,6 +184,41 @@ TEST_F(DiskChangeTest, ALogIsReadToItsLastWholeRecord) {
                 return e <= at;
               })))
         << "byte " << at;
+  }
+}
+
+// A record whose checksum holds but whose entry could never have been
+// written (a run past the file's end, even one whose end overflows) is no
+// record: it and what follows are dropped.
+TEST_F(DiskChangeTest, ARecordWithARunBeyondItsFileIsNoRecord) {
+  auto record = [](uint64_t offset) {
+    std::vector<uint8_t> r(kMagicBytes.begin(), kMagicBytes.end());
+    auto put = [&r](uint64_t v, int bytes) {
+      for (int i = 0; i < bytes; ++i) r.push_back(uint8_t(v >> (8 * i)));
+    };
+    put(1, 4);   // sequence
+    put(1, 4);   // entries
+    put(0, 8);   // length
+    put(0, 4);   // checksum
+    r.push_back(1);
+    put(5, 2);
+    for (char c : std::string("A.VMA")) r.push_back(uint8_t(c));
+    put(0, 8);   // kept
+    put(10, 8);  // size
+    put(1, 4);   // extents
+    put(offset, 8);
+    put(4, 4);
+    for (int i = 0; i < 4; ++i) r.push_back('x');
+    for (int i = 0; i < 8; ++i) r[16 + size_t(i)] = uint8_t(r.size() >> (8 * i));
+    const uint32_t crc = Crc32(r.data(), r.size());
+    for (int i = 0; i < 4; ++i) r[24 + size_t(i)] = uint8_t(crc >> (8 * i));
+    return r;
+  };
+  EXPECT_EQ(DecodeIntentLog(record(6), nullptr).size(), 1u);
+  for (const uint64_t offset : {uint64_t(7), uint64_t(INT64_MAX) - 1}) {
+    size_t whole = 1;
+    EXPECT_TRUE(DecodeIntentLog(record(offset), &whole).empty()) << offset;
+    EXPECT_EQ(whole, 0u);
   }
 }
 
@@ -353,9 +392,16 @@ TEST_F(DiskChangeTest, ACommitThatCannotWriteItsLogChangesNothingAndCanBeTriedAg
   MixedBefore();
   const Files before = Snapshot();
   Disk disk;
-  for (const DiskOp failing : {DiskOp::Write, DiskOp::Sync}) {
-    disk.SetFault([failing](DiskOp op, const std::string& name) {
-      return op == failing && name == kIntentLogName ? kIoDiskFull : 0;
+  // The record, its sync, and the sync of the directory entry of the log
+  // the first commit makes: until all are durable no file is touched.
+  const std::pair<DiskOp, std::string> failures[] = {
+      {DiskOp::Sync, "."}, {DiskOp::Write, kIntentLogName}, {DiskOp::Sync, kIntentLogName}};
+  for (const auto& failure : failures) {
+    const DiskOp failing = failure.first;
+    const std::string failingName = failure.second;
+    SCOPED_TRACE(failingName);
+    disk.SetFault([failing, failingName](DiskOp op, const std::string& name) {
+      return op == failing && name == failingName ? kIoDiskFull : 0;
     });
     ASSERT_EQ(disk.Begin(), kIoOk);
     MixedChange(disk);
@@ -434,6 +480,123 @@ TEST_F(DiskChangeTest, AWriteOutsideAChangeSettlesTheLogFirst) {
   Disk next;
   ASSERT_EQ(next.Recover().io, kIoOk);
   EXPECT_EQ(Get("VMA.ENV"), "new");
+}
+
+// A handle opened for reading takes no write inside a change either: the
+// commit would have to write a file the program could only read, and a
+// log that can never be applied stops every start after it.
+TEST_F(DiskChangeTest, AFileOpenedForReadingTakesNoWriteInAChange) {
+  MixedBefore();
+  const Files before = Snapshot();
+  Disk disk;
+  DosFile file;
+  ASSERT_EQ(disk.OpenRead("CUSTOMER.VMA", &file), kIoOk);
+  EXPECT_EQ(file.Write("x", 1), kIoAccessDenied);
+  ASSERT_EQ(disk.Begin(), kIoOk);
+  EXPECT_EQ(file.Write("x", 1), kIoAccessDenied);
+  EXPECT_EQ(file.Truncate(), kIoAccessDenied);
+  EXPECT_EQ(ReadAll(disk, "CUSTOMER.VMA"), "0123456789abcdef");
+  EXPECT_EQ(disk.Commit().state, CommitState::kApplied);
+  EXPECT_EQ(Snapshot(), before);
+}
+
+// The settle empties the log only when every file and directory it covers
+// is durable: a file that will not open, a directory or a file whose sync
+// fails keep the log, and the next start applies it again.
+TEST_F(DiskChangeTest, TheLogIsEmptiedOnlyWhenEveryFileItCoversIsDurable) {
+  const std::pair<DiskOp, std::string> failures[] = {{DiskOp::Open, "RC031426.VMA"},
+                                                     {DiskOp::Sync, "TOTR26.VMA"},
+                                                     {DiskOp::Sync, "."}};
+  for (const auto& failure : failures) {
+    const DiskOp failing = failure.first;
+    const std::string failingName = failure.second;
+    SCOPED_TRACE(failingName);
+    for (const auto& entry : fs::directory_iterator(".")) fs::remove_all(entry.path());
+    MixedBefore();
+    {
+      Disk disk;
+      ASSERT_EQ(disk.Begin(), kIoOk);
+      MixedChange(disk);
+      ASSERT_EQ(disk.Commit().state, CommitState::kApplied);
+      const auto logged = fs::file_size(kIntentLogName);
+      disk.SetFault([failing, failingName](DiskOp op, const std::string& name) {
+        return op == failing && name == failingName ? kIoReadError : 0;
+      });
+      EXPECT_NE(disk.Settle(), kIoOk);
+      EXPECT_EQ(fs::file_size(kIntentLogName), logged);
+      disk.Finish();
+      EXPECT_TRUE(fs::exists(kIntentLogName));
+      // Once it can, the settle goes through.
+      disk.SetFault(nullptr);
+      EXPECT_EQ(disk.Settle(), kIoOk);
+      EXPECT_EQ(fs::file_size(kIntentLogName), 0u);
+    }
+    EXPECT_EQ(Snapshot(), MixedAfter());
+  }
+}
+
+// A log cut by a settle whose sync then failed: the next change is still
+// the log's first record, read back whole after a crash.
+TEST_F(DiskChangeTest, AChangeAfterACutThatWasNotSyncedIsStillReadBack) {
+  MixedBefore();
+  {
+    Disk disk;
+    ASSERT_EQ(disk.Begin(), kIoOk);
+    WriteAt(disk, "CUSTOMER.VMA", 0, "FIRST");
+    ASSERT_EQ(disk.Commit().state, CommitState::kApplied);
+    disk.SetFault([](DiskOp op, const std::string& name) {
+      return op == DiskOp::Sync && name == kIntentLogName ? kIoReadError : 0;
+    });
+    EXPECT_NE(disk.Settle(), kIoOk);
+    // The next change is cut off after its first file, as by a crash.
+    disk.SetFault([](DiskOp op, const std::string& name) -> int {
+      if (op == DiskOp::Open && name == "TOTR26.VMA") throw Crash{};
+      return 0;
+    });
+    ASSERT_EQ(disk.Begin(), kIoOk);
+    MixedChange(disk);
+    EXPECT_THROW(disk.Commit(), Crash);
+  }
+  Disk next;
+  const Recovery r = next.Recover();
+  EXPECT_EQ(r.io, kIoOk);
+  EXPECT_EQ(r.changesApplied, 1);
+  Files after = MixedAfter();
+  after["CUSTOMER.VMA"] = "FIRSEDIT89abcdef";
+  EXPECT_EQ(Snapshot(), after);
+}
+
+// The start after a crash finishes the change even when a directory it
+// writes in was removed meanwhile (made again), or one it removes a file
+// from (the file is gone with it).
+TEST_F(DiskChangeTest, AChangeIsFinishedWhereItsDirectoryWasRemovedSinceTheCrash) {
+  MixedBefore();
+  fs::create_directories("ARCHIVE/2026");
+  fs::create_directory("OLD");
+  Put("OLD/00001.STM", "old bill");
+  {
+    Disk disk;
+    ASSERT_EQ(disk.Begin(), kIoOk);
+    WriteAt(disk, "ARCHIVE\\2026\\00000001.INV", 0, "THE INVOICE");
+    ASSERT_EQ(disk.Remove("OLD\\00001.STM"), kIoOk);
+    WriteAt(disk, "CUSTOMER.VMA", 4, "EDIT");
+    // Stopped once the log holds the change, before any file is written.
+    disk.SetFault([](DiskOp op, const std::string& name) -> int {
+      if (op == DiskOp::Open && name != kIntentLogName) throw Crash{};
+      return 0;
+    });
+    EXPECT_THROW(disk.Commit(), Crash);
+  }
+  fs::remove_all("ARCHIVE");
+  fs::remove_all("OLD");
+  Disk next;
+  const Recovery r = next.Recover();
+  ASSERT_EQ(r.io, kIoOk);
+  EXPECT_EQ(r.changesApplied, 1);
+  EXPECT_EQ(Get("ARCHIVE/2026/00000001.INV"), "THE INVOICE");
+  EXPECT_EQ(Get("CUSTOMER.VMA"), "0123EDIT89abcdef");
+  EXPECT_FALSE(fs::exists("OLD"));
+  EXPECT_FALSE(fs::exists(kIntentLogName));
 }
 
 TEST_F(DiskChangeTest, StartUpRemovesTheProgramsLeftoverTemporaryFilesOnly) {

@@ -167,7 +167,15 @@ TEST_F(DiskTest, MissingFilesAndDirectoriesGiveDosResults) {
 }
 
 TEST_F(DiskTest, MakeDirCreatesOnceThenReportsExisting) {
+  // A directory made is made durable in the one that holds it.
+  std::vector<std::pair<DiskOp, std::string>> asked;
+  disk_.SetFault([&](DiskOp op, const std::string& name) {
+    asked.emplace_back(op, name);
+    return kIoOk;
+  });
   EXPECT_EQ(disk_.MakeDir("ARCHIVE"), kIoOk);
+  EXPECT_EQ(asked, (std::vector<std::pair<DiskOp, std::string>>{{DiskOp::MakeDir, "ARCHIVE"}, {DiskOp::Sync, "."}}));
+  disk_.SetFault(nullptr);
   EXPECT_TRUE(fs::is_directory("ARCHIVE"));
   EXPECT_EQ(disk_.MakeDir("ARCHIVE"), kIoAccessDenied);
   EXPECT_EQ(disk_.MakeDir("archive"), kIoAccessDenied);

@@ -14,7 +14,9 @@ namespace vma::platform {
 CompanyLock::Result CompanyLock::Acquire(const std::string& directory, std::string* why) {
   if (fd_ >= 0) return Result::Taken;
   const std::string path = (directory.empty() ? std::string(".") : directory) + "/" + kCompanyLockName;
-  const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  // Opened for reading only: a flock needs no more, and a lock file that
+  // another user of a shared company directory made still locks.
+  const int fd = open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0) {
     if (why != nullptr) *why = path + ": " + std::strerror(errno);
     return Result::Failed;

@@ -218,6 +218,7 @@ DosFile::DosFile(DosFile&& other) noexcept
       host_(std::move(other.host_)),
       pos_(other.pos_),
       inChange_(other.inChange_),
+      writable_(other.writable_),
       disk_(other.disk_) {
   other.fd_ = -1;
   other.inChange_ = false;
@@ -232,6 +233,7 @@ DosFile& DosFile::operator=(DosFile&& other) noexcept {
     host_ = std::move(other.host_);
     pos_ = other.pos_;
     inChange_ = other.inChange_;
+    writable_ = other.writable_;
     disk_ = other.disk_;
     other.fd_ = -1;
     other.inChange_ = false;
@@ -280,6 +282,7 @@ int DosFile::Read(void* buffer, size_t count, size_t* got) {
 
 int DosFile::Write(const void* buffer, size_t count) {
   if (DiskChange* change = Change(); change != nullptr && IsOpen()) {
+    if (!writable_) return kIoAccessDenied;
     change->Write(change->Touch(host_, name_), pos_, static_cast<const uint8_t*>(buffer), count);
     pos_ += int64_t(count);
     return kIoOk;
@@ -328,6 +331,7 @@ int64_t DosFile::Position() { return IsOpen() ? pos_ : -1; }
 
 int DosFile::Truncate() {
   if (DiskChange* change = Change(); change != nullptr && IsOpen()) {
+    if (!writable_) return kIoAccessDenied;
     change->Resize(change->Touch(host_, name_), pos_);
     return kIoOk;
   }
@@ -421,9 +425,10 @@ int OpenInto(Disk* disk, DirListing* listing, DiskOp op, const std::string& dosN
 
 }  // namespace
 
-void Disk::Attach(DosFile* file, int fd, const std::string& dosName, const std::string& path) {
+void Disk::Attach(DosFile* file, int fd, const std::string& dosName, const std::string& path, bool writable) {
   *file = DosFile();
   file->fd_ = fd;
+  file->writable_ = writable;
   file->name_ = dosName;
   file->host_ = path;
   file->inChange_ = change_ != nullptr && fd < 0;
@@ -443,13 +448,13 @@ int Disk::OpenFile(DiskOp op, const std::string& dosName, int flags, DosFile* fi
         return kIoFileNotFound;
       }
       if (rc == kIoFileNotFound) {
-        Attach(file, -1, dosName, path);
+        Attach(file, -1, dosName, path, (flags & O_ACCMODE) != O_RDONLY);
         return kIoOk;
       }
     }
   }
   if (rc != kIoOk) return rc;
-  Attach(file, fd, dosName, path);
+  Attach(file, fd, dosName, path, (flags & O_ACCMODE) != O_RDONLY);
   return kIoOk;
 }
 
@@ -469,7 +474,7 @@ int Disk::Create(const std::string& dosName, DosFile* file) {
     if (!IsDirectory(ParentOf(r.path))) return kIoPathNotFound;
     if (access(r.path.c_str(), F_OK) == 0 && access(r.path.c_str(), W_OK) != 0) return kIoAccessDenied;
     change_->Replace(change_->Touch(r.path, dosName));
-    Attach(file, -1, dosName, r.path);
+    Attach(file, -1, dosName, r.path, true);
     return kIoOk;
   }
   BeforeDirectWrite();
@@ -477,7 +482,7 @@ int Disk::Create(const std::string& dosName, DosFile* file) {
   std::string path;
   const int rc = OpenInto(this, &listing_, DiskOp::Create, dosName, O_RDWR | O_CREAT | O_TRUNC, &fd, &path);
   if (rc != kIoOk) return rc;
-  Attach(file, fd, dosName, path);
+  Attach(file, fd, dosName, path, true);
   return kIoOk;
 }
 
@@ -490,7 +495,12 @@ int Disk::MakeDir(const std::string& dosName) {
   const bool made = mkdir(r.path.c_str(), 0755) == 0;
   const int err = errno;
   listing_.AfterChange(dir, current, made ? BaseOf(r.path) : std::string(), std::string());
-  if (made) return kIoOk;
+  if (made) {
+    // Its entry made durable at once: files put in it later (archive copies
+    // that a change writes, say) are durable only with it.
+    if (Inject(DiskOp::Sync, dir) == kIoOk) SyncDirectory(dir);
+    return kIoOk;
+  }
   errno = err;
   switch (errno) {
     case ENOENT:

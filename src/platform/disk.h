@@ -81,6 +81,9 @@ class DosFile {
   // Opened while a change was under way for a file that only the change
   // holds: no descriptor, everything goes to the change.
   bool inChange_ = false;
+  // Opened for writing: a change takes no write through a handle opened
+  // for reading only, which the file itself would refuse.
+  bool writable_ = false;
   Disk* disk_ = nullptr;
 };
 
@@ -193,11 +196,13 @@ class Disk {
  private:
   friend class DosFile;
   int OpenFile(DiskOp op, const std::string& dosName, int flags, DosFile* file);
-  void Attach(DosFile* file, int fd, const std::string& dosName, const std::string& path);
+  void Attach(DosFile* file, int fd, const std::string& dosName, const std::string& path, bool writable);
   // Outside a change, a direct write first settles the log, so that a log
   // applied at the next start never writes over it.
   void BeforeDirectWrite();
   int ApplyFiles(const std::vector<const FileChange*>& files);
+  // Makes the directories a DOS name lies in that are not there.
+  int MakeParents(const std::string& dosName);
   int ApplyLog();
   int OpenLog();
   int SyncWritten();

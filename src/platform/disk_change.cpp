@@ -97,17 +97,28 @@ int DataSync(int fd) {
   return kIoOk;
 }
 
-void SyncHostDirectory(const std::string& dir) {
+// A directory's entries made durable; a directory that is gone has none
+// left to lose.
+int SyncHostDirectory(const std::string& dir) {
   const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  while (fsync(fd) < 0 && errno == EINTR) {
-  }
+  if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? kIoOk : kIoAccessDenied;
+  int rc;
+  do {
+    rc = fsync(fd);
+  } while (rc < 0 && errno == EINTR);
+  const int err = errno;
   close(fd);
+  return rc < 0 && err != EINVAL && err != EROFS ? kIoDiskFull : kIoOk;
 }
 
 std::string HostParent(const std::string& path) {
   const size_t slash = path.rfind('/');
   return slash == std::string::npos ? "." : path.substr(0, slash);
+}
+
+bool IsDirectory(const std::string& path) {
+  struct stat st;
+  return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 bool IsTemporaryName(const std::string& name) {
@@ -179,7 +190,8 @@ bool DecodeEntries(const uint8_t* p, size_t size, uint32_t entries, std::vector<
         const int64_t offset = int64_t(Get(p + at, 8));
         const size_t length = size_t(Get(p + at + 8, 4));
         at += 12;
-        if (!need(length) || offset < 0 || offset + int64_t(length) > file.size) return false;
+        // (The offset read may be anything: compared so that no sum overflows.)
+        if (!need(length) || offset < 0 || offset > file.size - int64_t(length)) return false;
         file.extents.emplace(offset, std::vector<uint8_t>(p + at, p + at + length));
         at += length;
       }
@@ -450,16 +462,23 @@ int Disk::ApplyFiles(const std::vector<const FileChange*>& files) {
   for (const FileChange* file : files) {
     const std::string dir = HostParent(HostPath(file->name));
     if (file->removed) {
+      // A file whose directory is gone is gone with it.
       const int rc = Remove(file->name);
-      if (rc != kIoOk && rc != kIoFileNotFound) return rc;
+      if (rc != kIoOk && rc != kIoFileNotFound && rc != kIoPathNotFound) return rc;
       log.directories.insert(dir);
       continue;
     }
     DosFile out;
     int rc = Open(file->name, &out);
+    // A directory removed since the change was logged (an archive folder,
+    // say) is made again, so that the change is there whole.
+    if (rc == kIoPathNotFound) {
+      rc = MakeParents(file->name);
+      if (rc == kIoOk) rc = kIoFileNotFound;
+    }
     if (rc == kIoFileNotFound) {
       rc = Create(file->name, &out);
-      log.directories.insert(dir);
+      log.directories.insert(HostParent(HostPath(file->name)));
     }
     if (rc != kIoOk) return rc;
     int64_t size = out.Size();
@@ -484,6 +503,20 @@ int Disk::ApplyFiles(const std::vector<const FileChange*>& files) {
   return kIoOk;
 }
 
+int Disk::MakeParents(const std::string& dosName) {
+  IntentLog& log = *log_;
+  for (size_t cut = dosName.find('\\'); cut != std::string::npos; cut = dosName.find('\\', cut + 1)) {
+    const std::string dir = dosName.substr(0, cut);
+    // The root of the drive is the company directory, which is there.
+    if (dir.empty() || (dir.size() == 2 && dir[1] == ':')) continue;
+    if (IsDirectory(HostPath(dir))) continue;
+    if (const int rc = MakeDir(dir)) return rc;
+    // Its entry, and then its own entries, are made durable by the settle.
+    log.directories.insert(HostParent(HostPath(dir)));
+  }
+  return kIoOk;
+}
+
 int Disk::OpenLog() {
   IntentLog& log = *log_;
   if (!log.checked) {
@@ -495,8 +528,14 @@ int Disk::OpenLog() {
   if (const int rc = Inject(DiskOp::Create, kIntentLogName)) return rc;
   const int fd = open(kIntentLogName, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return WriteError(errno);
-  // The log's own directory entry must last as long as what it holds.
-  SyncHostDirectory(".");
+  // The log's own directory entry must last as long as what it holds: a
+  // log whose name could be lost holds nothing yet.
+  int rc = Inject(DiskOp::Sync, ".");
+  if (rc == kIoOk) rc = SyncHostDirectory(".");
+  if (rc != kIoOk) {
+    close(fd);
+    return rc;
+  }
   log.fd = fd;
   log.end = 0;
   log.sequence = 0;
@@ -540,15 +579,22 @@ int Disk::SyncWritten() {
   const ChangeSetAside aside(change_);
   for (auto it = log.unsynced.begin(); it != log.unsynced.end();) {
     DosFile file;
-    if (OpenRead(*it, &file) == kIoOk) {
+    const int opened = OpenRead(*it, &file);
+    // A file removed since holds nothing to lose; one that will not open
+    // now is not known to be durable, and the log stays for it.
+    if (opened != kIoOk && opened != kIoFileNotFound && opened != kIoPathNotFound) return opened;
+    if (opened == kIoOk) {
       const int rc = file.Sync();
       file.Close();
       if (rc != kIoOk) return rc;
     }
     it = log.unsynced.erase(it);
   }
-  for (const std::string& dir : log.directories) SyncHostDirectory(dir);
-  log.directories.clear();
+  for (auto it = log.directories.begin(); it != log.directories.end();) {
+    if (const int rc = Inject(DiskOp::Sync, *it)) return rc;
+    if (const int rc = SyncHostDirectory(*it)) return rc;
+    it = log.directories.erase(it);
+  }
   return kIoOk;
 }
 
@@ -565,10 +611,14 @@ int Disk::Settle() {
     // Every file the log covers is durable: it starts again empty. A cut
     // that fails keeps records already written, which are applied again
     // harmlessly before any later one.
-    if (ftruncate(log.fd, 0) == 0 && DataSync(log.fd) == kIoOk) {
-      log.end = 0;
-      log.sequence = 0;
-    }
+    if (ftruncate(log.fd, 0) != 0) return WriteError(errno);
+    // Cut, whether or not the cut is durable yet: the next record is the
+    // first of the file (written after a hole, no start could read it).
+    // Its own sync makes the cut durable too.
+    log.end = 0;
+    log.sequence = 0;
+    if (const int rc = Inject(DiskOp::Sync, kIntentLogName)) return rc;
+    return DataSync(log.fd);
   }
   return kIoOk;
 }

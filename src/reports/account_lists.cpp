@@ -276,10 +276,25 @@ bool ResetAccountYear() {
   a.year = Real48{};
   a.interest = Real48{};
   g_accounts.postPending = false;
-  Posting posting;
-  if (!posting.Began() || !WriteAccount() || !posting.Commit()) return false;
+  if (!WriteAccount()) return false;
   AddToGroupTotals(Side(), a.group, spent, -1);
   return true;
+}
+
+// The year-end reset of every account printed, as one change: a stop or a
+// crash part-way resets none of them.
+bool ResetPrintedAccounts(const std::vector<int>& printedAccounts) {
+  AccountSide& accounts = g_accounts.sides[size_t(Side())];
+  const GroupTotals totals = accounts.groupTotals;
+  Posting posting;
+  bool reset = posting.Began();
+  for (size_t i = 0; reset && i < printedAccounts.size(); ++i) {
+    Select(printedAccounts[i]);
+    reset = ReadAccount() && ResetAccountYear();
+  }
+  if (reset) reset = posting.Commit();
+  if (!reset) accounts.groupTotals = totals;
+  return reset;
 }
 
 void ClearGroupTotals(int side) {
@@ -379,10 +394,7 @@ void PrintRun(AccountListRun& run) {
   // at its end, and a job given up resets nothing.
   CloseDiskFile();
   if (g_print.abortFlag != 0) return;
-  for (int printed : printedAccounts) {
-    Select(printed);
-    if (!ReadAccount() || !ResetAccountYear()) return;
-  }
+  if (!ResetPrintedAccounts(printedAccounts)) return;
   // Every account was reset: the side's group totals start the year at 0.
   if (completed) ClearGroupTotals(side);
 }

@@ -85,7 +85,7 @@ journal_records() {
   [ -n "$f" ] && echo $(($(stat -c %s "$E2E_DIR/$f") / 71)) || echo 0
 }
 agree() {
-  "$check" "$baseline" "$E2E_DIR" >"$baseline.out" 2>&1 || { cat "$baseline.out" >&2; fail "$1"; }
+  "$check" --started "$baseline" "$E2E_DIR" >"$baseline.out" 2>&1 || { cat "$baseline.out" >&2; fail "$1"; }
 }
 
 # While the invoice prints: the port's message waits inside F6.
