@@ -228,6 +228,26 @@ TEST_F(CompleteTest, ACashSaleIsPrintedFiledPostedAndCounted) {
   EXPECT_TRUE(g_completion.salesCode.empty());
 }
 
+TEST_F(CompleteTest, ANumberWhoseCopyIsFiledIsAskedAgainAndTheCopyKept) {
+  SaleLines();
+  MainScreen(0, 1);  // ANN LEE
+  g_state.documentCounters[0] = 1233;
+  dir.WriteText("00001234.INV", "OLD INVOICE\r\n");
+  Keys({"A"});
+  Type("20");
+  Keys({"Enter", "Enter"});  // no sales code
+  Keys({"Enter"});           // the offered 1234 has a filed copy
+  Keys({"Enter"});           // the notice
+  Keys({"Ctrl-Y"});
+  Type("1300");
+  Keys({"Enter", "Enter", "Y"});
+  ASSERT_TRUE(Log());
+  EXPECT_TRUE(p->Showed(13, 19, kNumberFiledNotice));
+  EXPECT_EQ(dir.ReadText("00001234.INV"), "OLD INVOICE\r\n");
+  EXPECT_EQ(dir.ReadText("00001300.INV"), Printed());
+  EXPECT_EQ(g_state.documentCounters[0], 1300u);
+}
+
 TEST_F(CompleteTest, AnEmptyAmountReceivedIsTheTotalAndShowsNoChangeAtTheEnd) {
   SaleLines();
   MainScreen(0, 0);

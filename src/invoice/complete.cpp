@@ -188,13 +188,23 @@ bool Completion::AskDocumentNumber() {
   DrawCentreWindow();
   PutText(13, 32, DocumentNumberLabel(kind_));
   PutText(13, 41, DocumentNumberText(offer));
+  const bool filed = g_config.diskArchiving == 1 || PrintingToDisk();
   int32_t number = 0;
   for (;;) {
     number = EnterInteger(13, 41, 8);
     if (g_tk.exitCode == kExitEsc) return false;
     // A document number is never negative; the name stays 8 digits.
-    if (number >= 0) break;
-    RejectKey();
+    if (number < 0) {
+      RejectKey();
+      continue;
+    }
+    // A number typed over the offer may be one whose filed copy is there:
+    // filing this document would write over the only copy of that one.
+    if (filed && platform::P().disk().Exists(g_config.archivePath.Str() + FormatDocumentFileName(number, kind_))) {
+      ShowNotice(kNumberFiledNotice);
+      continue;
+    }
+    break;
   }
   g_completion.documentNumber = uint32_t(number);
   g_completion.numberText = DocumentNumberText(uint32_t(number));

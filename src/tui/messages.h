@@ -45,6 +45,8 @@ void ShowNotice(const std::string& text);
 inline constexpr const char* kDamagedAmountNotice = "Amount in the File is Damaged - Press any key";
 inline constexpr const char* kInterestRateNotice = "Interest Rate Out of Range - Press any key";
 inline constexpr const char* kTaxRateNotice = "Sales Tax Rate Out of Range - Press any key";
+// A document number whose filed copy exists already.
+inline constexpr const char* kNumberFiledNotice = "That Number is Filed Already - Press any key";
 // Reads the waiting key; Esc asks question n. Callers go on while the
 // result code is 'Y'.
 void CheckPause(int n);
