@@ -576,6 +576,38 @@ TEST_F(DiskChangeTest, TheLogIsEmptiedOnlyWhenEveryFileItCoversIsDurable) {
   }
 }
 
+// A log grown past 4 MB is settled by the commit that grew it; a crash in
+// that settle still ends after the change.
+TEST_F(DiskChangeTest, ALogPastFourMegabytesIsSettledByItsCommit) {
+  const std::string big(size_t(5) << 20, 'j');
+  for (const bool crash : {false, true}) {
+    SCOPED_TRACE(crash ? "crash in the settle" : "settled");
+    for (const auto& entry : fs::directory_iterator(".")) fs::remove_all(entry.path());
+    MixedBefore();
+    {
+      Disk disk;
+      ASSERT_EQ(disk.Begin(), kIoOk);
+      MixedChange(disk);
+      WriteAt(disk, "RC031427.VMA", 0, big);
+      disk.SetFault([crash](DiskOp op, const std::string& name) -> int {
+        if (crash && op == DiskOp::Truncate && name == kIntentLogName) throw Crash{};
+        return 0;
+      });
+      if (crash) {
+        EXPECT_THROW(disk.Commit(), Crash);
+      } else {
+        EXPECT_EQ(disk.Commit().state, CommitState::kApplied);
+        EXPECT_EQ(fs::file_size(kIntentLogName), 0u);
+      }
+    }
+    Disk next;
+    ASSERT_EQ(next.Recover().io, kIoOk);
+    Files after = MixedAfter();
+    after["RC031427.VMA"] = big;
+    EXPECT_TRUE(Snapshot() == after);
+  }
+}
+
 // A log cut by a settle whose sync then failed: the next change is still
 // the log's first record, read back whole after a crash.
 TEST_F(DiskChangeTest, AChangeAfterACutThatWasNotSyncedIsStillReadBack) {
