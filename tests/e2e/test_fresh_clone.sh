@@ -29,7 +29,7 @@ run_in_shell() {
 
 # Build and install, as the README says (the log keeps the pane readable).
 # The quotes keep the typed command from showing the words waited for.
-run_in_shell "cd '$clone' && ./scripts/build.sh VMA setup manual velmor demogen >'$E2E_DIR/build.log' 2>&1 && cmake --install build --prefix '$prefix' >'$E2E_DIR/install.log' 2>&1 && echo 'INSTALL'-OK || echo 'INSTALL'-FAILED"
+run_in_shell "cd '$clone' && ./scripts/build.sh VMA setup manual velmor demogen >'$E2E_DIR/build.log' 2>&1 && cmake --install build --prefix '$prefix' --strip >'$E2E_DIR/install.log' 2>&1 && echo 'INSTALL'-OK || echo 'INSTALL'-FAILED"
 wait_for_line '^INSTALL-(OK|FAILED)' 1500 >/dev/null || fail "the build did not end"
 screen_text | grep -q '^INSTALL-OK' || { tail -n 20 "$E2E_DIR/build.log" "$E2E_DIR/install.log" >&2; fail "build or install failed"; }
 [ "$(ls "$prefix/bin")" = velmor ] || fail "the prefix's bin holds: $(ls "$prefix/bin")"
