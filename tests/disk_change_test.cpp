@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -500,6 +501,46 @@ TEST_F(DiskChangeTest, AFileOpenedForReadingTakesNoWriteInAChange) {
   EXPECT_EQ(Snapshot(), before);
 }
 
+// As a user who may not write some files or directories: a whole file that
+// may only be read is replaced by the commit as outside a change (through a
+// new file), and a name that may not be made or removed is refused at the
+// call, before anything is logged, so that no log is left that no start
+// could apply.
+TEST_F(DiskChangeTest, WhatTheCommitCouldNeverWriteIsRefusedAtTheCall) {
+  Put("CUSTOMER.KEY", "old keys");
+  fs::create_directory("LOCKED");
+  Put("LOCKED/00001.STM", "last month");
+  fs::permissions("CUSTOMER.KEY", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  fs::permissions(".", fs::perms::all);
+  fs::permissions("LOCKED", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    // Root may write anything: the child becomes nobody.
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(100);
+    int failed = 0;
+    Disk disk;
+    DosFile file;
+    if (disk.Begin() != kIoOk || disk.WriteWholeFile("CUSTOMER.KEY", {'n', 'e', 'w'}) != kIoOk) failed |= 1;
+    if (disk.Commit().state != CommitState::kApplied || Get("CUSTOMER.KEY") != "new") failed |= 2;
+    if (disk.Begin() != kIoOk) failed |= 4;
+    if (disk.Create("LOCKED\\00002.STM", &file) != kIoAccessDenied) failed |= 8;
+    if (disk.Remove("LOCKED\\00001.STM") != kIoAccessDenied) failed |= 16;
+    if (disk.WriteWholeFile("LOCKED\\00001.STM", {'x'}) != kIoAccessDenied) failed |= 32;
+    if (disk.Commit().state != CommitState::kApplied) failed |= 64;
+    disk.Finish();
+    _exit(failed);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_FALSE(fs::exists(kIntentLogName));
+  EXPECT_EQ(Get("LOCKED/00001.STM"), "last month");
+  EXPECT_FALSE(fs::exists("LOCKED/00002.STM"));
+  fs::permissions("LOCKED", fs::perms::owner_all);
+}
+
 // The settle empties the log only when every file and directory it covers
 // is durable: a file that will not open, a directory or a file whose sync
 // fails keep the log, and the next start applies it again.
@@ -532,6 +573,38 @@ TEST_F(DiskChangeTest, TheLogIsEmptiedOnlyWhenEveryFileItCoversIsDurable) {
       EXPECT_EQ(fs::file_size(kIntentLogName), 0u);
     }
     EXPECT_EQ(Snapshot(), MixedAfter());
+  }
+}
+
+// A log grown past 4 MB is settled by the commit that grew it; a crash in
+// that settle still ends after the change.
+TEST_F(DiskChangeTest, ALogPastFourMegabytesIsSettledByItsCommit) {
+  const std::string big(size_t(5) << 20, 'j');
+  for (const bool crash : {false, true}) {
+    SCOPED_TRACE(crash ? "crash in the settle" : "settled");
+    for (const auto& entry : fs::directory_iterator(".")) fs::remove_all(entry.path());
+    MixedBefore();
+    {
+      Disk disk;
+      ASSERT_EQ(disk.Begin(), kIoOk);
+      MixedChange(disk);
+      WriteAt(disk, "RC031427.VMA", 0, big);
+      disk.SetFault([crash](DiskOp op, const std::string& name) -> int {
+        if (crash && op == DiskOp::Truncate && name == kIntentLogName) throw Crash{};
+        return 0;
+      });
+      if (crash) {
+        EXPECT_THROW(disk.Commit(), Crash);
+      } else {
+        EXPECT_EQ(disk.Commit().state, CommitState::kApplied);
+        EXPECT_EQ(fs::file_size(kIntentLogName), 0u);
+      }
+    }
+    Disk next;
+    ASSERT_EQ(next.Recover().io, kIoOk);
+    Files after = MixedAfter();
+    after["RC031427.VMA"] = big;
+    EXPECT_TRUE(Snapshot() == after);
   }
 }
 

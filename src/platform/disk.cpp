@@ -425,6 +425,26 @@ int OpenInto(Disk* disk, DirListing* listing, DiskOp op, const std::string& dosN
 
 }  // namespace
 
+namespace {
+
+// Inside a change, what its commit could never do is refused at once, as
+// the call itself would be refused outside a change: a write to a file the
+// program may not write, or a name made or removed in a directory it may
+// not change. (A commit that cannot write its files leaves a log that every
+// start after it tries again.) A whole file replaced is replaced as
+// outside a change, through a new file renamed over it: only its directory
+// must allow that.
+int MayChangeInChange(const std::string& path, bool wholeFile, bool removing) {
+  const bool exists = access(path.c_str(), F_OK) == 0;
+  const bool directoryWritable = access(ParentOf(path).c_str(), W_OK | X_OK) == 0;
+  if (!exists) return removing || directoryWritable ? kIoOk : kIoAccessDenied;
+  if (removing) return directoryWritable ? kIoOk : kIoAccessDenied;
+  if (access(path.c_str(), W_OK) == 0) return kIoOk;
+  return wholeFile && directoryWritable ? kIoOk : kIoAccessDenied;
+}
+
+}  // namespace
+
 void Disk::Attach(DosFile* file, int fd, const std::string& dosName, const std::string& path, bool writable) {
   *file = DosFile();
   file->fd_ = fd;
@@ -472,7 +492,7 @@ int Disk::Create(const std::string& dosName, DosFile* file) {
     if (IsDirectory(r.path)) return kIoAccessDenied;
     // What the commit could never write is refused now, as the open would be.
     if (!IsDirectory(ParentOf(r.path))) return kIoPathNotFound;
-    if (access(r.path.c_str(), F_OK) == 0 && access(r.path.c_str(), W_OK) != 0) return kIoAccessDenied;
+    if (const int rc = MayChangeInChange(r.path, false, false)) return rc;
     change_->Replace(change_->Touch(r.path, dosName));
     Attach(file, -1, dosName, r.path, true);
     return kIoOk;
@@ -520,6 +540,7 @@ int Disk::Remove(const std::string& dosName) {
     if (r.result != kIoOk) return r.result;
     if (IsDirectory(r.path)) return kIoAccessDenied;
     if (!Exists(dosName)) return IsDirectory(ParentOf(r.path)) ? kIoFileNotFound : kIoPathNotFound;
+    if (const int rc = MayChangeInChange(r.path, false, true)) return rc;
     change_->Remove(change_->Touch(r.path, dosName));
     return kIoOk;
   }
@@ -543,6 +564,7 @@ int Disk::WriteWholeFile(const std::string& dosName, const std::vector<uint8_t>&
     if (r.result != kIoOk) return r.result;
     if (IsDirectory(r.path)) return kIoAccessDenied;
     if (!IsDirectory(ParentOf(r.path))) return kIoPathNotFound;
+    if (const int rc = MayChangeInChange(r.path, true, false)) return rc;
     FileChange& image = change_->Touch(r.path, dosName);
     change_->Replace(image);
     change_->Write(image, 0, bytes.data(), bytes.size());

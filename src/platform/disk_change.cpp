@@ -470,6 +470,16 @@ int Disk::ApplyFiles(const std::vector<const FileChange*>& files) {
     }
     DosFile out;
     int rc = Open(file->name, &out);
+    if (rc == kIoAccessDenied && file->keep == 0) {
+      // A whole file the program may replace but not write (one made read
+      // only) is replaced as outside a change: through a new file renamed
+      // over it, made durable at once.
+      std::vector<uint8_t> bytes(size_t(file->size), 0);
+      for (const auto& [at, run] : file->extents) std::copy(run.begin(), run.end(), bytes.begin() + at);
+      rc = WriteWholeFile(file->name, bytes);
+      if (rc != kIoOk) return rc;
+      continue;
+    }
     // A directory removed since the change was logged (an archive folder,
     // say) is made again, so that the change is there whole.
     if (rc == kIoPathNotFound) {
