@@ -18,6 +18,7 @@
 #include <limits>
 
 #include "platform/disk_change.h"
+#include "platform/host_sync.h"
 
 namespace vma::platform {
 
@@ -191,23 +192,6 @@ int WriteAll(int fd, const uint8_t* bytes, size_t count) {
   return kIoOk;
 }
 
-int SyncFd(int fd) {
-  int rc;
-  do {
-    rc = fsync(fd);
-  } while (rc < 0 && errno == EINTR);
-  // Some file systems cannot sync; the data is as safe as they make it.
-  if (rc < 0 && errno != EINVAL && errno != EROFS) return kIoDiskFull;
-  return kIoOk;
-}
-
-void SyncDirectory(const std::string& dir) {
-  const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  SyncFd(fd);
-  close(fd);
-}
-
 }  // namespace
 
 // --- DosFile ---
@@ -355,7 +339,7 @@ int DosFile::Sync() {
     if (const int injected = disk_->Inject(DiskOp::Sync, name_)) return injected;
   }
   if (fd_ < 0) return kIoNotOpen;
-  return SyncFd(fd_);
+  return SyncHostFile(fd_);
 }
 
 int DosFile::Close() {
@@ -518,7 +502,7 @@ int Disk::MakeDir(const std::string& dosName) {
   if (made) {
     // Its entry made durable at once: files put in it later (archive copies
     // that a change writes, say) are durable only with it.
-    if (Inject(DiskOp::Sync, dir) == kIoOk) SyncDirectory(dir);
+    if (Inject(DiskOp::Sync, dir) == kIoOk) SyncHostDirectory(dir);
     return kIoOk;
   }
   errno = err;
@@ -606,7 +590,7 @@ int Disk::WriteWholeFile(const std::string& dosName, const std::vector<uint8_t>&
   int rc = Inject(DiskOp::Write, dosName);
   if (rc == kIoOk) rc = WriteAll(fd, bytes.data(), bytes.size());
   if (rc == kIoOk) rc = Inject(DiskOp::Sync, dosName);
-  if (rc == kIoOk) rc = SyncFd(fd);
+  if (rc == kIoOk) rc = SyncHostFile(fd);
   if (rc == kIoOk) rc = Inject(DiskOp::Close, dosName);
   if (close(fd) < 0 && rc == kIoOk && errno != EINTR) rc = kIoDiskFull;
   if (rc == kIoOk) rc = Inject(DiskOp::Rename, dosName);
@@ -618,7 +602,7 @@ int Disk::WriteWholeFile(const std::string& dosName, const std::vector<uint8_t>&
     unlink(temp.c_str());
     return rc;
   }
-  SyncDirectory(dir);
+  SyncHostDirectory(dir);
   return kIoOk;
 }
 
@@ -781,7 +765,7 @@ int Disk::SyncDir(const std::string& dosDir) {
   if (r.result != kIoOk) return r.result;
   const int fd = open(r.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return OpenResult(errno, r.path);
-  const int rc = SyncFd(fd);
+  const int rc = SyncHostFile(fd);
   close(fd);
   return rc;
 }

@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "platform/disk.h"
+#include "platform/host_sync.h"
 
 namespace vma::platform {
 
@@ -86,29 +87,6 @@ size_t PreadAll(int fd, uint8_t* bytes, size_t count, int64_t at) {
     total += size_t(n);
   }
   return total;
-}
-
-int DataSync(int fd) {
-  int rc;
-  do {
-    rc = fdatasync(fd);
-  } while (rc < 0 && errno == EINTR);
-  if (rc < 0 && errno != EINVAL && errno != EROFS) return kIoDiskFull;
-  return kIoOk;
-}
-
-// A directory's entries made durable; a directory that is gone has none
-// left to lose.
-int SyncHostDirectory(const std::string& dir) {
-  const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? kIoOk : kIoAccessDenied;
-  int rc;
-  do {
-    rc = fsync(fd);
-  } while (rc < 0 && errno == EINTR);
-  const int err = errno;
-  close(fd);
-  return rc < 0 && err != EINVAL && err != EROFS ? kIoDiskFull : kIoOk;
 }
 
 std::string HostParent(const std::string& path) {
@@ -432,11 +410,11 @@ CommitResult Disk::Commit() {
   rc = Inject(DiskOp::Write, kIntentLogName);
   if (rc == kIoOk) rc = PwriteAll(log.fd, record.data(), record.size(), log.end);
   if (rc == kIoOk) rc = Inject(DiskOp::Sync, kIntentLogName);
-  if (rc == kIoOk) rc = DataSync(log.fd);
+  if (rc == kIoOk) rc = SyncHostFile(log.fd, true);
   if (rc != kIoOk) {
     // Whatever part of the record reached the log fails its checksum; it
     // is cut off so that the next record follows the last whole one.
-    if (ftruncate(log.fd, off_t(log.end)) == 0) DataSync(log.fd);
+    if (ftruncate(log.fd, off_t(log.end)) == 0) SyncHostFile(log.fd, true);
     return {CommitState::kNotWritten, rc};
   }
   log.end += int64_t(record.size());
@@ -628,7 +606,7 @@ int Disk::Settle() {
     log.end = 0;
     log.sequence = 0;
     if (const int rc = Inject(DiskOp::Sync, kIntentLogName)) return rc;
-    return DataSync(log.fd);
+    return SyncHostFile(log.fd, true);
   }
   return kIoOk;
 }

@@ -1,0 +1,20 @@
+// Writes of the host's files and directories made durable, as the disk
+// services and the intent log need them. Some file systems cannot sync (a
+// read-only one, a pipe): their data is as safe as they make it, and that
+// is no error.
+#pragma once
+
+#include <string>
+
+namespace vma::platform {
+
+// fsync (fdatasync where only the data and the size must last): kIoOk, or
+// kIoDiskFull when the system could not make the writes durable.
+int SyncHostFile(int fd, bool dataOnly = false);
+
+// A directory's entries (files made, renamed or removed in it) made
+// durable. A directory that is gone has none left to lose: kIoOk. One that
+// cannot be opened: kIoAccessDenied.
+int SyncHostDirectory(const std::string& dir);
+
+}  // namespace vma::platform
