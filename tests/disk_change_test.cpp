@@ -483,6 +483,57 @@ TEST_F(DiskChangeTest, AWriteOutsideAChangeSettlesTheLogFirst) {
   EXPECT_EQ(Get("VMA.ENV"), "new");
 }
 
+// Where the settle fails, the log stays and the next start applies it again;
+// a write made outside a change afterwards is logged after it, so that start
+// ends with the write, not with the older change over it. While a logged
+// change could not be written yet, the writes that stand alone (a whole
+// file, a removal, a file emptied) are logged so too.
+TEST_F(DiskChangeTest, AWriteOutsideAChangeWhoseSettleFailsIsLoggedAfterTheLog) {
+  for (const bool unwritten : {false, true}) {
+    SCOPED_TRACE(unwritten ? "a logged change not written" : "a directory not synced");
+    for (const auto& entry : fs::directory_iterator(".")) fs::remove_all(entry.path());
+    MixedBefore();
+    {
+      Disk disk;
+      const auto refused = [](DiskOp failing, const char* failingName) {
+        return [failing, failingName](DiskOp op, const std::string& name) {
+          return op == failing && name == failingName ? kIoReadError : 0;
+        };
+      };
+      if (unwritten) disk.SetFault(refused(DiskOp::Write, "RC031426.VMA"));
+      ASSERT_EQ(disk.Begin(), kIoOk);
+      MixedChange(disk);
+      ASSERT_EQ(disk.WriteWholeFile("VMA.ENV", {'o', 'l', 'd'}), kIoOk);
+      ASSERT_EQ(disk.Commit().state, unwritten ? CommitState::kLoggedNotApplied : CommitState::kApplied);
+      if (!unwritten) disk.SetFault(refused(DiskOp::Sync, "."));
+      // Each kind of write outside a change, over a file the log holds.
+      ASSERT_EQ(disk.WriteWholeFile("VMA.ENV", {'n', 'e', 'w'}), kIoOk);
+      if (!unwritten) {
+        WriteAt(disk, "CUSTOMER.VMA", 0, "AB");
+        CutAt(disk, "RC031426.VMA", 12);
+      }
+      ASSERT_EQ(disk.Remove("TOTR26.VMA"), kIoOk);
+      DosFile emptied;
+      ASSERT_EQ(disk.Create("00000001.INV", &emptied), kIoOk);
+      emptied.Close();
+      disk.Finish();
+      EXPECT_TRUE(fs::exists(kIntentLogName));
+    }
+    const Files written = unwritten ? Files{{"CUSTOMER.VMA", "0123EDIT89abcdef"},
+                                            {"RC031426.VMA", "0123456789APPENDED"},
+                                            {"00000001.INV", ""},
+                                            {"VMA.ENV", "new"}}
+                                    : Files{{"CUSTOMER.VMA", "AB23EDIT89abcdef"},
+                                            {"RC031426.VMA", "0123456789AP"},
+                                            {"00000001.INV", ""},
+                                            {"VMA.ENV", "new"}};
+    if (!unwritten) EXPECT_EQ(Snapshot(), written);
+    Disk next;
+    ASSERT_EQ(next.Recover().io, kIoOk);
+    EXPECT_EQ(Snapshot(), written);
+  }
+}
+
 // A handle opened for reading takes no write inside a change either: the
 // commit would have to write a file the program could only read, and a
 // log that can never be applied stops every start after it.

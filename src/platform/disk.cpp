@@ -275,7 +275,9 @@ int DosFile::Write(const void* buffer, size_t count) {
     if (const int injected = disk_->Inject(DiskOp::Write, name_)) return injected;
   }
   if (fd_ < 0) return kIoNotOpen;
-  if (disk_ != nullptr) disk_->BeforeDirectWrite();
+  if (disk_ != nullptr && !disk_->SettleBeforeDirectWrite(false)) {
+    return disk_->AsOwnChange([&] { return Write(buffer, count); });
+  }
   auto* bytes = static_cast<const uint8_t*>(buffer);
   while (count > 0) {
     const ssize_t n = pwrite(fd_, bytes, count, off_t(pos_));
@@ -323,7 +325,9 @@ int DosFile::Truncate() {
     if (const int injected = disk_->Inject(DiskOp::Truncate, name_)) return injected;
   }
   if (fd_ < 0) return kIoNotOpen;
-  if (disk_ != nullptr) disk_->BeforeDirectWrite();
+  if (disk_ != nullptr && !disk_->SettleBeforeDirectWrite(pos_ == 0)) {
+    return disk_->AsOwnChange([&] { return Truncate(); });
+  }
   int rc;
   do {
     rc = ftruncate(fd_, off_t(pos_));
@@ -481,12 +485,15 @@ int Disk::Create(const std::string& dosName, DosFile* file) {
     Attach(file, -1, dosName, r.path, true);
     return kIoOk;
   }
-  BeforeDirectWrite();
+  const bool settled = SettleBeforeDirectWrite(true);
   int fd = -1;
   std::string path;
   const int rc = OpenInto(this, &listing_, DiskOp::Create, dosName, O_RDWR | O_CREAT | O_TRUNC, &fd, &path);
   if (rc != kIoOk) return rc;
   Attach(file, fd, dosName, path, true);
+  // Made directly, so that the handle writes to the file itself; an
+  // unsettled log learns that the file starts again from nothing.
+  if (!settled) return AsOwnChange([&] { return file->Truncate(); });
   return kIoOk;
 }
 
@@ -532,7 +539,7 @@ int Disk::Remove(const std::string& dosName) {
   const Resolved r = Resolve(dosName, &listing_);
   if (r.result != kIoOk) return r.result;
   if (IsDirectory(r.path)) return kIoAccessDenied;
-  BeforeDirectWrite();
+  if (!SettleBeforeDirectWrite(true)) return AsOwnChange([&] { return Remove(dosName); });
   const std::string dir = ParentOf(r.path);
   const bool current = listing_.BeforeChange(dir);
   const bool removed = unlink(r.path.c_str()) == 0;
@@ -558,7 +565,7 @@ int Disk::WriteWholeFile(const std::string& dosName, const std::vector<uint8_t>&
   const Resolved r = Resolve(dosName, &listing_);
   if (r.result != kIoOk) return r.result;
   if (IsDirectory(r.path)) return kIoAccessDenied;
-  BeforeDirectWrite();
+  if (!SettleBeforeDirectWrite(true)) return AsOwnChange([&] { return WriteWholeFile(dosName, bytes); });
 
   // The temporary file starts with a dot, so no DOS search ever lists it.
   const std::string dir = ParentOf(r.path);

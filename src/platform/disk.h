@@ -198,8 +198,15 @@ class Disk {
   int OpenFile(DiskOp op, const std::string& dosName, int flags, DosFile* file);
   void Attach(DosFile* file, int fd, const std::string& dosName, const std::string& path, bool writable);
   // Outside a change, a direct write first settles the log, so that a log
-  // applied at the next start never writes over it.
-  void BeforeDirectWrite();
+  // applied at the next start never writes over it. False when the log
+  // could not be settled: it still holds changes that the next start
+  // applies again, which would undo a write made directly now, so the
+  // write is made as a change of its own (AsOwnChange), logged after them.
+  // A write that stands alone (a whole file, a removal, a file emptied)
+  // is logged so even while a logged change could not be written yet; one
+  // that builds on a file's bytes cannot be, and goes directly then.
+  bool SettleBeforeDirectWrite(bool standsAlone);
+  int AsOwnChange(const std::function<int()>& write);
   int ApplyFiles(const std::vector<const FileChange*>& files);
   // Makes the directories a DOS name lies in that are not there.
   int MakeParents(const std::string& dosName);

@@ -611,10 +611,33 @@ int Disk::Settle() {
   return kIoOk;
 }
 
-void Disk::BeforeDirectWrite() {
+bool Disk::SettleBeforeDirectWrite(bool standsAlone) {
   const IntentLog& log = *log_;
-  if (log.applying || (log.end == 0 && !log.unapplied)) return;
-  Settle();
+  if (log.applying || (log.end == 0 && !log.unapplied)) return true;
+  if (Settle() == kIoOk) return true;
+  return log.unapplied && !standsAlone;
+}
+
+int Disk::AsOwnChange(const std::function<int()>& write) {
+  IntentLog& log = *log_;
+  // A change logged and not yet written keeps every new change out, since
+  // they could build on bytes it has not written; a write that stands
+  // alone builds on none, and is logged after it (which stays to write).
+  const bool pending = log.unapplied;
+  log.unapplied = false;
+  int rc = Begin();
+  if (rc == kIoOk) rc = write();
+  if (rc == kIoOk) {
+    const CommitResult done = Commit();
+    // Not logged: nothing was written. Logged but not written: it is in
+    // the log, which the next start applies; the caller hears of the error.
+    if (done.state == CommitState::kNotWritten) Abandon();
+    rc = done.io;
+  } else {
+    Abandon();
+  }
+  if (pending) log.unapplied = true;
+  return rc;
 }
 
 void Disk::Finish() {

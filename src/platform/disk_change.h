@@ -13,7 +13,9 @@
 // The files are written through the page cache and made durable together
 // later (Disk::Settle: while the program waits for a key, before a write
 // outside a change, and at the end); until then the log holds every change
-// since the last settle, and the next start applies them again in order.
+// since the last settle, and the next start applies them again in order. A
+// write outside a change whose settle fails is logged as a change of its
+// own, after them, so that applying them again never undoes it.
 //
 // .vma.intent, in the company directory (the dot keeps it out of reach of
 // every DOS name): a run of change records in the order committed, emptied
