@@ -49,17 +49,16 @@ run_stage() {
 
 # run_ctest DIR: all of ctest in DIR, under faketime if VMA_TEST_DATE is set.
 run_ctest() {
-  local clock=() leave=()
+  local clock=()
   if [ -n "${VMA_TEST_DATE:-}" ]; then
     # man's sandbox refuses the semaphores faketime's library shares its
-    # clock through, and its helpers die of it.
-    clock=(faketime "$VMA_TEST_DATE" env MAN_DISABLE_SECCOMP=1)
-    # The CUPS test's own cupsd never finishes a job under faketime; the
-    # program's side of it runs on the scripted clock anyway.
-    leave=(-E '^cups\.queue$')
-    echo "clock moved by faketime to: $("${clock[@]}" date '+%a %Y-%m-%d %H:%M:%S') (cups.queue left out)"
+    # clock through, and its helpers die of it. Only the date moves: the
+    # monotonic clock, which timed waits run on, keeps its pace (moved by
+    # the same days, a wait of 50 ms on a thread would last days).
+    clock=(faketime "$VMA_TEST_DATE" env MAN_DISABLE_SECCOMP=1 DONT_FAKE_MONOTONIC=1)
+    echo "clock moved by faketime to: $("${clock[@]}" date '+%a %Y-%m-%d %H:%M:%S')"
   fi
-  (cd "$1" && "${clock[@]}" ctest --output-on-failure -j"$jobs" "${leave[@]}")
+  (cd "$1" && "${clock[@]}" ctest --output-on-failure -j"$jobs")
 }
 
 stage_normal() {
