@@ -132,6 +132,11 @@ void Feed(platform::ScriptedPlatform& p, const Script& script) {
       p.Keys({item});
       continue;
     }
+    // A moment with no key: what follows comes once the program waits.
+    if (item == "Wait") {
+      p.Wait(1);
+      continue;
+    }
     bool key = item.size() == 1;
     if (!key) {
       try {
@@ -476,6 +481,37 @@ TEST(Hangup, EndsTheRunAsQuitDoesAndDropsADocumentBeingPrinted) {
   posted.insert(posted.end(), {"N", "Esc", "Y"});
   EXPECT_EQ(RunScript(posted).exitCode, 0);
   EXPECT_EQ(dir.Read("RC031426.VMA").size(), 71u);
+}
+
+// A document logged is posted; until the new document is asked for and
+// answered it stays in the panel. A run ended there (killed, hung up) comes
+// back with the panel as "Y" leaves it, so the posted document is never
+// offered to be logged a second time; "N" keeps it, as it always did.
+TEST(NewDocumentQuestion, ARunEndedBeforeItIsAnsweredNeverOffersThePostedDocumentAgain) {
+  const struct Case {
+    const char* what;
+    Script after;  // keys after the document is logged
+    int linesLeft;
+  } cases[] = {
+      {"the run stops there", {}, 0},
+      {"a hang-up", {"Wait", "Hangup"}, 0},
+      {"answered N", {"N", "Esc", "Y"}, 2},
+      {"answered Y", {"Y", "Esc", "Y"}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    WriteCompany(dir);
+    ASSERT_EQ(RunScript({"Left", "Down", "Esc", "Y"}).exitCode, 0);  // the account panel
+    ASSERT_EQ(GetI16(&dir.Read("VMA.ENV")[14544 + 336]), 2);
+    Script charge = {"F6", "B", "Enter", "Enter"};
+    charge.insert(charge.end(), c.after.begin(), c.after.end());
+    RunScript(charge);
+    EXPECT_EQ(dir.Read("RC031426.VMA").size(), 71u);
+    Restart();
+    EXPECT_EQ(dir.Read("RC031426.VMA").size(), 71u);
+    EXPECT_EQ(GetI16(&dir.Read("VMA.ENV")[14544 + 336]), c.linesLeft);
+  }
 }
 
 }  // namespace

@@ -221,6 +221,10 @@ bool RecoverCompanyFiles() {
 
 void EndProgram() {
   auto& p = platform::P();
+  // A document logged whose new-document question was never answered is
+  // not offered again: its side is written as "Y" would have left it. One
+  // whose change is still held was not posted, and keeps its panel.
+  const int newDocumentSide = p.disk().InChange() ? -1 : g_completion.awaitingNewDocument;
   // A job cut off by the end (a signal mid-report) is not printed.
   DropPrintJob();
   // A posting under way when the end came (a signal while a bill printed,
@@ -232,7 +236,7 @@ void EndProgram() {
   if (g_print.lineWidth != 0) {
     SaveViewState();
     g_state.startPanel = int16_t(g_main.currentPanel);
-    WriteStateFile();
+    WriteStateFile(newDocumentSide);
   }
   p.disk().Finish();
   throw ProgramExit{0};

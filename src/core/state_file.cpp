@@ -35,10 +35,19 @@ bool ReadStateFile() {
   return true;
 }
 
-void WriteStateFile() {
+void WriteStateFile(int newDocumentSide) {
   std::vector<uint8_t> bytes(kStateFileBytes);
   std::memcpy(bytes.data(), g_lineBuffers.data(), kLineBufferBytes);
-  g_state.Pack(bytes.data() + kLineBufferBytes);
+  StateRecord state = g_state;
+  if (newDocumentSide == 0 || newDocumentSide == 1) {
+    const auto side = size_t(newDocumentSide);
+    const InvoiceLine blank;
+    for (int i = 0; i < kLinesPerSide; ++i) blank.Pack(bytes.data() + side * kSideLineBytes + i * kLineBytes);
+    state.lineCount[side] = 0;
+    state.invoiceTop[side] = 0;
+    state.invoiceCursor[side] = 0;
+  }
+  state.Pack(bytes.data() + kLineBufferBytes);
   platform::P().disk().WriteWholeFile(kStateFileName, bytes);
 }
 

@@ -64,10 +64,11 @@ bool AccountAmountsAreMoney(const AccountRecord& a) {
 Real48 Money(double amount) { return Real48::Of(RoundCents(amount * 100)); }
 
 // VMA.ENV written now rather than only at the end of the run: it holds the
-// document counters and the document in the panel.
-void KeepWorkState() {
+// document counters and the document in the panel (with a side, that side's
+// panel as a new document leaves it).
+void KeepWorkState(int newDocumentSide = -1) {
   SaveViewState();
-  WriteStateFile();
+  WriteStateFile(newDocumentSide);
 }
 
 int16_t AddCounter(int16_t counter, int q) { return int16_t(std::clamp(counter + q, -32768, 32767)); }
@@ -336,7 +337,9 @@ bool Completion::Post() {
                        totals, order_);
   if (!PostJournalEntry()) return false;
   g_state.documentCounters[size_t(kind_)] = g_completion.documentNumber;
-  KeepWorkState();
+  // Written with the panel cleared: a crash before the new document is
+  // answered comes back with the document posted and not offered again.
+  KeepWorkState(side_);
   return true;
 }
 
@@ -347,9 +350,15 @@ bool Completion::Log() {
   if (!posting.Began()) return false;
   const GroupTotals groupTotals = g_accounts.sides[size_t(side_)].groupTotals;
   const uint32_t counter = g_state.documentCounters[size_t(kind_)];
-  if (ChargeOrCredit() && PrepareStock() && Print() && Post() && posting.Commit()) return true;
+  if (ChargeOrCredit() && PrepareStock() && Print() && Post()) {
+    // Posted from the moment its change is logged, which the end of a run
+    // meanwhile tells by the change no longer being held.
+    g_completion.awaitingNewDocument = side_;
+    if (posting.Commit()) return true;
+  }
   g_accounts.sides[size_t(side_)].groupTotals = groupTotals;
   g_state.documentCounters[size_t(kind_)] = counter;
+  g_completion.awaitingNewDocument = -1;
   return false;
 }
 
@@ -362,8 +371,10 @@ void Completion::Finish() {
   }
   RestoreMainScreen();
   NewDocument();
-  // The cleared document is kept too, so it is not offered again after a crash.
-  if (LineCount(side_) == 0) KeepWorkState();
+  // Answered: the panel as it is now, cleared or kept, is what a crash
+  // leaves from here on.
+  g_completion.awaitingNewDocument = -1;
+  KeepWorkState();
 }
 
 void Completion::Run() {

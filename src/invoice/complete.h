@@ -53,6 +53,11 @@ struct CompletionState {
   uint32_t documentNumber = 0;
   std::string numberText;      // 8 digits
   std::string fileName;        // number text + extension, no path
+  // The side whose document is logged while the new document is not yet
+  // asked for and answered; -1 otherwise. VMA.ENV then holds that side as
+  // a new document leaves it, so that a run ended meanwhile (a crash, a
+  // hang-up) never offers the posted document to be logged again.
+  int awaitingNewDocument = -1;
 };
 
 extern CompletionState g_completion;

@@ -4,7 +4,8 @@
 # port is not connected, so its message waits), once when the invoice is
 # logged and the new invoice is offered. VMA ends as after Quit, and after
 # a restart the invoice is posted not at all, then exactly once, with every
-# file agreeing (the campaign's consistency check).
+# file agreeing (the campaign's consistency check); once posted, it is gone
+# from the panel, as after answering Y.
 # Run as: bash test_hangup.sh <path-to-VMA> <source-dir>
 set -uo pipefail
 vma=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
@@ -37,18 +38,22 @@ type_text "1.00"; send_keys Enter
 type_text "2.00"; send_keys Enter
 type_text "4.50"; send_keys F3
 wait_for_text "MUG        Coffee mug" 5 || fail "item not listed"
-send_keys Left   # the invoice panel, in link mode
-send_keys i
-wait_for_no_text "F9=VelLink" 5 || fail "no line entry"
-send_keys C-y; type_text "2"; send_keys Enter
-wait_for_text "Retail" 5 || fail "no price type menu"
-type_text "r"; send_keys Enter
-wait_for_text "Charge Sales Tax (Y/N)?" 5 || fail "no tax question"
-send_keys y
-wait_for_no_text "Charge Sales Tax (Y/N)?" 5 || fail "the tax question stayed"
-send_keys Enter
-wait_for_text "F9=VelLink" 5 || fail "the line was not stored"
-screen_row 13 | grep -qE "Tot +9\.90" || fail "no total of 9.90"
+# Two mugs, retail and taxed, on the invoice panel (in link mode).
+add_line() {
+  send_keys i
+  wait_for_no_text "F9=VelLink" 5 || fail "no line entry"
+  send_keys C-y; type_text "2"; send_keys Enter
+  wait_for_text "Retail" 5 || fail "no price type menu"
+  type_text "r"; send_keys Enter
+  wait_for_text "Charge Sales Tax (Y/N)?" 5 || fail "no tax question"
+  send_keys y
+  wait_for_no_text "Charge Sales Tax (Y/N)?" 5 || fail "the tax question stayed"
+  send_keys Enter
+  wait_for_text "F9=VelLink" 5 || fail "the line was not stored"
+  screen_row 13 | grep -qE "Tot +9\.90" || fail "no total of 9.90"
+}
+send_keys Left   # the invoice panel
+add_line
 
 # The files as they are before F6: what a restart must find, or find with
 # the one invoice.
@@ -109,9 +114,12 @@ hang_up
 [ -s "$E2E_DIR/00000001.INV" ] || fail "no archive copy"
 agree "the files disagree after a hang-up once the invoice was logged"
 
-# And the next start offers the next number.
+# The next start has the posted invoice no longer in the panel, so it is
+# not logged twice; the next invoice gets the next number.
 start_main_screen "$vma"
 set_program_date 03-14-26
+screen_row 13 | grep -qE "Tot +0\.00" || fail "the posted invoice is offered again"
+add_line
 send_keys F6
 wait_for_text "Methods of Payment" 5 || fail "no methods"
 send_keys b
