@@ -149,18 +149,6 @@ int OpenResult(int err, const std::string& path) {
   }
 }
 
-int WriteResult(int err) {
-  switch (err) {
-    case EBADF:
-    case EPERM:
-    case EACCES:
-    case EROFS:
-      return kIoAccessDenied;
-    default:
-      return kIoDiskFull;
-  }
-}
-
 int OpenHost(const std::string& path, int flags, int* fd) {
   int handle;
   do {

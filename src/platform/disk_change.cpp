@@ -47,28 +47,12 @@ uint64_t Get(const uint8_t* p, int bytes) {
   return v;
 }
 
-int WriteError(int err) {
-  switch (err) {
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-      return kIoDiskFull;
-    case EBADF:
-    case EPERM:
-    case EACCES:
-    case EROFS:
-      return kIoAccessDenied;
-    default:
-      return kIoDiskFull;
-  }
-}
-
 int PwriteAll(int fd, const uint8_t* bytes, size_t count, int64_t at) {
   while (count > 0) {
     const ssize_t n = pwrite(fd, bytes, count, off_t(at));
     if (n < 0) {
       if (errno == EINTR) continue;
-      return WriteError(errno);
+      return WriteResult(errno);
     }
     if (n == 0) return kIoDiskFull;
     bytes += n;
@@ -515,7 +499,7 @@ int Disk::OpenLog() {
   if (log.fd >= 0) return kIoOk;
   if (const int rc = Inject(DiskOp::Create, kIntentLogName)) return rc;
   const int fd = open(kIntentLogName, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return WriteError(errno);
+  if (fd < 0) return WriteResult(errno);
   // The log's own directory entry must last as long as what it holds: a
   // log whose name could be lost holds nothing yet.
   int rc = Inject(DiskOp::Sync, ".");
@@ -599,7 +583,7 @@ int Disk::Settle() {
     // Every file the log covers is durable: it starts again empty. A cut
     // that fails keeps records already written, which are applied again
     // harmlessly before any later one.
-    if (ftruncate(log.fd, 0) != 0) return WriteError(errno);
+    if (ftruncate(log.fd, 0) != 0) return WriteResult(errno);
     // Cut, whether or not the cut is durable yet: the next record is the
     // first of the file (written after a hole, no start could read it).
     // Its own sync makes the cut durable too.

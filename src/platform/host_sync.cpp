@@ -16,6 +16,18 @@ int Synced(int rc, int err) { return rc < 0 && err != EINVAL && err != EROFS ? k
 
 }  // namespace
 
+int WriteResult(int err) {
+  switch (err) {
+    case EBADF:
+    case EPERM:
+    case EACCES:
+    case EROFS:
+      return kIoAccessDenied;
+    default:
+      return kIoDiskFull;
+  }
+}
+
 int SyncHostFile(int fd, bool dataOnly) {
   int rc;
   do {

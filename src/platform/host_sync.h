@@ -17,4 +17,9 @@ int SyncHostFile(int fd, bool dataOnly = false);
 // cannot be opened: kIoAccessDenied.
 int SyncHostDirectory(const std::string& dir);
 
+// What a host write that failed with errno `err` is to the program:
+// kIoAccessDenied where the file may not be written, kIoDiskFull otherwise
+// (no room, a quota, a file too large, an I/O error).
+int WriteResult(int err);
+
 }  // namespace vma::platform
