@@ -50,7 +50,7 @@ add_line() {
   wait_for_no_text "Charge Sales Tax (Y/N)?" 5 || fail "the tax question stayed"
   send_keys Enter
   wait_for_text "F9=VelLink" 5 || fail "the line was not stored"
-  screen_row 13 | grep -qE "Tot +9\.90" || fail "no total of 9.90"
+  wait_for_row 13 "Tot +9\.90" >/dev/null || fail "no total of 9.90"
 }
 send_keys Left   # the invoice panel
 add_line
@@ -106,7 +106,7 @@ printf 'LPT1=%s\n' "$E2E_DIR/printed.txt" >"$E2E_DIR/LPT.CFG"
 : >"$E2E_DIR/printed.txt"
 start_main_screen "$vma"
 set_program_date 03-14-26
-screen_row 13 | grep -qE "Tot +9\.90" || fail "the invoice was not kept"
+wait_for_row 13 "Tot +9\.90" >/dev/null || fail "the invoice was not kept"
 charge
 wait_for_text "New Invoice (Y/N)?" 10 || fail "the invoice was not logged"
 hang_up
@@ -118,7 +118,7 @@ agree "the files disagree after a hang-up once the invoice was logged"
 # not logged twice; the next invoice gets the next number.
 start_main_screen "$vma"
 set_program_date 03-14-26
-screen_row 13 | grep -qE "Tot +0\.00" || fail "the posted invoice is offered again"
+wait_for_row 13 "Tot +0\.00" >/dev/null || fail "the posted invoice is offered again"
 add_line
 send_keys F6
 wait_for_text "Methods of Payment" 5 || fail "no methods"
