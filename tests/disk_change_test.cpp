@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "in_temp_directory.h"
 #include "platform/disk.h"
 #include "platform/disk_change.h"
 
@@ -33,27 +34,8 @@ using Files = std::map<std::string, std::string>;
 
 constexpr std::string_view kMagicBytes = "VMACHNG1";
 
-class DiskChangeTest : public ::testing::Test {
+class DiskChangeTest : public test::InTempDirectory {
  protected:
-  void SetUp() override {
-    old_ = fs::current_path();
-    char templ[] = "/tmp/vma-change-XXXXXX";
-    ASSERT_NE(mkdtemp(templ), nullptr);
-    dir_ = templ;
-    fs::current_path(dir_);
-  }
-  void TearDown() override {
-    fs::current_path(old_);
-    fs::remove_all(dir_);
-  }
-
-  static void Put(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-  }
-  static std::string Get(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
   // Every file of the directory but the log and the lock, with its bytes.
   static Files Snapshot() {
     Files files;
@@ -111,7 +93,6 @@ class DiskChangeTest : public ::testing::Test {
             {"00000001.INV", "THE INVOICE"}};
   }
 
-  fs::path old_, dir_;
 };
 
 TEST_F(DiskChangeTest, WritesWaitForTheCommitAndReadsSeeThem) {

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "in_temp_directory.h"
 #include "platform/disk.h"
 
 namespace vma::platform {
@@ -26,27 +27,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // Runs each test in a fresh temporary directory as the current directory.
-class DiskTest : public ::testing::Test {
+class DiskTest : public test::InTempDirectory {
  protected:
-  void SetUp() override {
-    old_ = fs::current_path();
-    char templ[] = "/tmp/vma-disk-XXXXXX";
-    ASSERT_NE(mkdtemp(templ), nullptr);
-    dir_ = templ;
-    fs::current_path(dir_);
-  }
-  void TearDown() override {
-    fs::current_path(old_);
-    fs::remove_all(dir_);
-  }
-
-  static void Put(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-  }
-  static std::string Get(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
   // The names in the directory as the host shows them, sorted.
   static std::vector<std::string> Listing(const std::string& path = ".") {
     std::vector<std::string> names;
@@ -56,7 +38,6 @@ class DiskTest : public ::testing::Test {
   }
 
   Disk disk_;
-  fs::path old_, dir_;
 };
 
 TEST_F(DiskTest, LowerCaseFileIsFoundAndUsedNotDuplicated) {
