@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -145,6 +146,32 @@ TEST_F(DiskTest, MissingFilesAndDirectoriesGiveDosResults) {
 
   EXPECT_EQ(disk_.Remove("ro.VMA"), kIoOk);
   EXPECT_FALSE(fs::exists("RO.VMA"));
+}
+
+// Only a regular file opens: a FIFO named like a company file (no writer,
+// so a blocking open would wait for ever), a device behind a link, and a
+// link to a directory are refused at once, for every kind of open.
+TEST_F(DiskTest, WhatIsNotARegularFileIsRefusedWithoutBlocking) {
+  ASSERT_EQ(mkfifo("CUSTOMER.VMA", 0600), 0);
+  fs::create_symlink("/dev/zero", "INVENT.VMA");
+  fs::create_directory("ARCHIVE");
+  fs::create_symlink("ARCHIVE", "VENDOR.VMA");
+  Put("REAL.VMA", "data");
+  fs::create_symlink("REAL.VMA", "LINKED.VMA");
+  for (const char* name : {"CUSTOMER.VMA", "INVENT.VMA", "VENDOR.VMA"}) {
+    SCOPED_TRACE(name);
+    DosFile file;
+    EXPECT_EQ(disk_.OpenRead(name, &file), kIoAccessDenied);
+    EXPECT_EQ(disk_.Open(name, &file), kIoAccessDenied);
+    EXPECT_EQ(disk_.Create(name, &file), kIoAccessDenied);
+    std::vector<uint8_t> bytes;
+    EXPECT_EQ(disk_.ReadWholeFile(name, &bytes), kIoAccessDenied);
+    EXPECT_TRUE(bytes.empty());
+  }
+  // A link to a regular file is that file.
+  std::vector<uint8_t> bytes;
+  ASSERT_EQ(disk_.ReadWholeFile("LINKED.VMA", &bytes), kIoOk);
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "data");
 }
 
 TEST_F(DiskTest, MakeDirCreatesOnceThenReportsExisting) {

@@ -149,18 +149,23 @@ int OpenResult(int err, const std::string& path) {
   }
 }
 
+// Only a regular file is a company file. The open never blocks (a FIFO
+// without a writer, a device), and whatever is not a regular file is refused
+// as DOS refused a directory: a FIFO, a device or a link to one named like a
+// company file never holds up the program.
 int OpenHost(const std::string& path, int flags, int* fd) {
   int handle;
   do {
-    handle = open(path.c_str(), flags | O_CLOEXEC, 0644);
+    handle = open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
   } while (handle < 0 && errno == EINTR);
-  if (handle < 0) return OpenResult(errno, path);
-  // A directory opens for reading on Linux; DOS refused it.
+  if (handle < 0) return OpenResult(errno == ENXIO ? EACCES : errno, path);
   struct stat st;
-  if (fstat(handle, &st) == 0 && S_ISDIR(st.st_mode)) {
+  if (fstat(handle, &st) != 0 || !S_ISREG(st.st_mode)) {
     close(handle);
     return kIoAccessDenied;
   }
+  const int status = fcntl(handle, F_GETFL);
+  if (status >= 0) fcntl(handle, F_SETFL, status & ~O_NONBLOCK);
   *fd = handle;
   return kIoOk;
 }
