@@ -42,12 +42,12 @@ class WholeFileTest : public test::InTempDirectory {
 TEST_F(WholeFileTest, ReplacesTheFileKeepingItsModeAndLeavesNothingBeside) {
   Put("books.journal", "a much longer old journal");
   chmod("books.journal", 0640);
-  ASSERT_EQ(ReplaceWholeFile("books.journal", {'n', 'e', 'w'}), kIoOk);
+  ASSERT_EQ(WholeFileReplace("books.journal").ReplaceWith("new", 3), kIoOk);
   EXPECT_EQ(Get("books.journal"), "new");
   EXPECT_EQ(Mode("books.journal"), 0640u);
 
   const mode_t mask = umask(022);
-  ASSERT_EQ(ReplaceWholeFile("sub.csv", {'x'}, 0666), kIoOk);
+  ASSERT_EQ(WholeFileReplace("sub.csv").ReplaceWith("x", 1, 0666), kIoOk);
   umask(mask);
   EXPECT_EQ(Mode("sub.csv"), 0644u);
   EXPECT_EQ(Listing(), (std::vector<std::string>{"books.journal", "sub.csv"}));
@@ -92,7 +92,7 @@ TEST_F(WholeFileTest, AStepThatFailsLeavesTheOldFileAndNoTemporary) {
     ASSERT_EQ(Replace(file, "never"), kIoOk);
   }
   EXPECT_EQ(Listing(), std::vector<std::string>{"VMA.ENV"});
-  EXPECT_EQ(ReplaceWholeFile("no-such-dir/X", {'x'}), kIoPathNotFound);
+  EXPECT_EQ(WholeFileReplace("no-such-dir/X").ReplaceWith("x", 1), kIoPathNotFound);
 }
 
 // A set of files (the old ones and one that was not there) is replaced

@@ -538,10 +538,7 @@ int Disk::WriteWholeFile(const std::string& dosName, const std::vector<uint8_t>&
   } note{listing_, dir, current, renamed, BaseOf(r.path)};
   // The create was asked about above, before anything was touched.
   WholeFileReplace file(r.path, [&](DiskOp op) { return op == DiskOp::Create ? kIoOk : Inject(op, dosName); });
-  int rc = file.Open();
-  if (rc == kIoOk) rc = file.Write(bytes.data(), bytes.size());
-  if (rc == kIoOk) rc = file.Seal();
-  if (rc == kIoOk) rc = file.Commit();
+  const int rc = file.ReplaceWith(bytes.data(), bytes.size());
   renamed = file.Renamed();
   // A directory that could not be synced holds the new name all the same.
   return renamed ? kIoOk : rc;

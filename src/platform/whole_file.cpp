@@ -142,6 +142,14 @@ void WholeFileReplace::Abandon() {
   temp_.clear();
 }
 
+int WholeFileReplace::ReplaceWith(const void* bytes, size_t count, mode_t mode) {
+  int rc = Open(mode);
+  if (rc == kIoOk) rc = Write(bytes, count);
+  if (rc == kIoOk) rc = Seal();
+  if (rc == kIoOk) rc = Commit();
+  return rc;
+}
+
 int CommitTogether(const std::vector<WholeFileReplace*>& files) {
   // How each file took its name: 1 exchanged with the old file (which the
   // temporary now holds), 2 made where there was none, 3 renamed over.
@@ -190,15 +198,6 @@ int CommitTogether(const std::vector<WholeFileReplace*>& files) {
   for (const std::string& dir : dirs) {
     if (const int synced = SyncHostDirectory(dir)) rc = synced;
   }
-  return rc;
-}
-
-int ReplaceWholeFile(const std::string& path, const std::vector<uint8_t>& bytes, mode_t mode) {
-  WholeFileReplace file(path);
-  int rc = file.Open(mode);
-  if (rc == kIoOk) rc = file.Write(bytes.data(), bytes.size());
-  if (rc == kIoOk) rc = file.Seal();
-  if (rc == kIoOk) rc = file.Commit();
   return rc;
 }
 

@@ -47,6 +47,8 @@ class WholeFileReplace {
   int Commit();
   // The temporary removed; the file untouched.
   void Abandon();
+  // Open, Write, Seal and Commit at once.
+  int ReplaceWith(const void* bytes, size_t count, mode_t mode = 0644);
 
   const std::string& path() const { return path_; }
   const std::string& temporary() const { return temp_; }
@@ -75,8 +77,5 @@ class WholeFileReplace {
 // file system that cannot exchange names a file is renamed over the old one
 // and cannot be put back.
 int CommitTogether(const std::vector<WholeFileReplace*>& files);
-
-// Open, Write, Seal and Commit of one file.
-int ReplaceWholeFile(const std::string& path, const std::vector<uint8_t>& bytes, mode_t mode = 0644);
 
 }  // namespace vma::platform
