@@ -92,6 +92,13 @@ int main(int argc, char** argv) {
     Seed("manual", "screen", Tagged(0, shipped.at("VMAMAN.TXT")));
     Seed("manual", "printer", Tagged(1, shipped.at("VMAMAN.TXT")));
 
+    const auto file = [&](const char* name) { return c.count(name) != 0 ? c.at(name) : Bytes{}; };
+    const Bytes company = JoinInput({file("CUSTOMER.VMA"), file("SUPPLIER.VMA"), file("GROUPS.VMA"),
+                                     file("DISBURSE.VMA"), file("INVENTRY.VMA"), file("CHECKS.VMA"),
+                                     file("RC122126.VMA"), file("PY122126.VMA"), file("PO26.VMA")});
+    Seed("export", "company", Tagged(0, company));
+    Seed("export", "missing-day-raw", Tagged(3, company));
+
     Seed("settings_block", "shipped", Bytes(g_vmaBlock.begin(), g_vmaBlock.end()));
     Seed("settings_block", "edited", EditedBlock());
   } catch (const std::exception& e) {
