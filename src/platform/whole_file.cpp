@@ -181,7 +181,11 @@ int CommitTogether(const std::vector<WholeFileReplace*>& files) {
       WholeFileReplace* f = files[i];
       if (how[i] == 1) Exchange(f->temp_, f->path_);
       if (how[i] == 2) rename(f->path_.c_str(), f->temp_.c_str());
-      if (how[i] == 3) f->temp_.clear();
+      // Renamed over its old file, which is gone: it stays.
+      if (how[i] == 3) {
+        f->renamed_ = true;
+        f->temp_.clear();
+      }
     }
     for (WholeFileReplace* f : files) f->Abandon();
     return rc;

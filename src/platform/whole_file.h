@@ -75,7 +75,7 @@ class WholeFileReplace {
 // where there was none), so the set stays the old one. The names are
 // exchanged with the old files, which is what makes them come back; on a
 // file system that cannot exchange names a file is renamed over the old one
-// and cannot be put back.
+// and cannot be put back (it is Renamed() after a failure).
 int CommitTogether(const std::vector<WholeFileReplace*>& files);
 
 }  // namespace vma::platform
