@@ -33,13 +33,18 @@ def check(condition, text):
         print("FAIL:", text, file=sys.stderr)
 
 
+# A command that has not ended in a minute waits for ever: timeout(1) stops
+# it (Python's own time-outs sleep, which fails under the tests' faketime).
+BOUND = ["timeout", "-k", "5", "60"]
+
+
 def run(args, cwd, **options):
-    """The command's result; one that has not ended in a minute (it waits
-    for ever) is stopped and has the return code None."""
-    try:
-        return subprocess.run(args, cwd=cwd, capture_output=True, text=True, timeout=60, **options)
-    except subprocess.TimeoutExpired as e:
-        return subprocess.CompletedProcess(args, None, e.stdout or "", e.stderr or "")
+    """The command's result; one that had to be stopped has the return code
+    None."""
+    r = subprocess.run(BOUND + args, cwd=cwd, capture_output=True, text=True, **options)
+    if r.returncode in (124, 137):
+        r.returncode = None
+    return r
 
 
 def new_company(top, name, files):
@@ -246,13 +251,9 @@ def test_output_kinds(top):
 
     fifo = os.path.join(d, "pipe.journal")
     os.mkfifo(fifo)
-    reader = subprocess.Popen(["cat", fifo], stdout=subprocess.PIPE, text=True)
+    reader = subprocess.Popen(BOUND + ["cat", fifo], stdout=subprocess.PIPE, text=True)
     r = run([VELMOR, "export", "journal", fifo], d)
-    try:
-        got = reader.communicate(timeout=30)[0]
-    except subprocess.TimeoutExpired:
-        reader.kill()
-        got = reader.communicate()[0]
+    got = reader.communicate()[0]
     check(r.returncode == 0 and got == expected, f"a FIFO's reader gets the journal: {r.returncode} {r.stderr}")
     check(stat.S_ISFIFO(os.lstat(fifo).st_mode), "the FIFO stays a FIFO")
 
@@ -273,17 +274,16 @@ def test_output_kinds(top):
     r = run([VELMOR, "export", "journal", to_stdout], d)
     check(r.returncode == 0 and r.stdout == expected and os.path.islink(to_stdout), f"/dev/stdout: {r.stderr}")
     with open(os.path.join(d, "redirected"), "w") as f:
-        r = subprocess.run([VELMOR, "export", "journal", to_stdout], cwd=d, stdout=f, stderr=subprocess.PIPE,
-                           timeout=60)
+        r = subprocess.run(BOUND + [VELMOR, "export", "journal", to_stdout], cwd=d, stdout=f, stderr=subprocess.PIPE)
     check(r.returncode == 0 and read(os.path.join(d, "redirected")).decode() == expected, "/dev/stdout into a file")
     # /dev/fd/N of a pipe, as a shell's >(hledger -f- ...) gives it.
     rfd, wfd = os.pipe()
-    p = subprocess.Popen([VELMOR, "export", "journal", f"/dev/fd/{wfd}"], cwd=d, pass_fds=[wfd],
+    p = subprocess.Popen(BOUND + [VELMOR, "export", "journal", f"/dev/fd/{wfd}"], cwd=d, pass_fds=[wfd],
                          stderr=subprocess.PIPE, text=True)
     os.close(wfd)
     with os.fdopen(rfd) as pipe:
         got = pipe.read()
-    p.wait(timeout=60)
+    p.wait()
     check(p.returncode == 0 and got == expected, f"/dev/fd/N of a pipe: {p.returncode} {p.stderr.read()}")
 
     os.mkdir(os.path.join(d, "adir"))
