@@ -100,6 +100,7 @@ class Completion {
   bool PrepareStock();
   bool Print();
   bool Post();
+  void UseNumber();
   void Finish();
 
   int side_ = Side();
@@ -109,6 +110,7 @@ class Completion {
   bool order_ = false;
   double grandTotal_ = 0;
   int salesRow_ = 13;
+  bool numberUsed_ = false;
   AccountRecord accountAsRead_;
   bool accountRead_ = false;
   std::vector<ItemChange> items_;
@@ -343,6 +345,16 @@ bool Completion::Post() {
   return true;
 }
 
+// Some of the document may have reached paper: its number is never offered
+// again, posted or not, and VMA.ENV says so at once, whatever becomes of
+// the change (a printer that fails later on, a crash, a disk that refuses).
+void Completion::UseNumber() {
+  numberUsed_ = true;
+  g_state.documentCounters[size_t(kind_)] = g_completion.documentNumber;
+  SaveViewState();
+  WriteStateFileNow();
+}
+
 // Check, print, post: one change of the disk, so the document is posted
 // whole or not at all. What it changed in memory goes back when it is not.
 bool Completion::Log() {
@@ -350,14 +362,17 @@ bool Completion::Log() {
   if (!posting.Began()) return false;
   const GroupTotals groupTotals = g_accounts.sides[size_t(side_)].groupTotals;
   const uint32_t counter = g_state.documentCounters[size_t(kind_)];
-  if (ChargeOrCredit() && PrepareStock() && Print() && Post()) {
+  g_print.onJobReached = [this] { UseNumber(); };
+  const bool logged = ChargeOrCredit() && PrepareStock() && Print() && Post();
+  g_print.onJobReached = nullptr;
+  if (logged) {
     // Posted from the moment its change is logged, which the end of a run
     // meanwhile tells by the change no longer being held.
     g_completion.awaitingNewDocument = side_;
     if (posting.Commit()) return true;
   }
   g_accounts.sides[size_t(side_)].groupTotals = groupTotals;
-  g_state.documentCounters[size_t(kind_)] = counter;
+  if (!numberUsed_) g_state.documentCounters[size_t(kind_)] = counter;
   g_completion.awaitingNewDocument = -1;
   return false;
 }
