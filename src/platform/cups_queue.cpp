@@ -302,8 +302,12 @@ class Submission {
       return false;
     }
     Answered(true);
-    shared_->Note([this] {
-      shared_->job = {uint32_t(jobId_), "", queue_};
+    // Its job-uuid tells it from a job that takes its id later (a cupsd
+    // whose spool was lost numbers its jobs again).
+    JobStatus status;
+    AskJob(http_, uri_, jobId_, &status);
+    shared_->Note([&] {
+      shared_->job = {uint32_t(jobId_), status.uuid, queue_};
       shared_->sent = true;
     });
     return true;
@@ -415,10 +419,11 @@ JobState CupsQueueJob::Advance() {
   }
   if (now - shared_->answeredMs < kSilenceMs) return JobState::Waiting;
   silent_ = true;
+  // What failed first, then where and what libcups said of it.
   const std::string queue = shared_->job.queue.empty() ? queue_ : shared_->job.queue;
-  problem_ = (queue.empty() ? std::string("the default CUPS queue") : "CUPS queue " + queue) +
-             " does not answer (" + std::to_string(kSilenceMs / 1000) + " seconds)";
-  if (!shared_->lastError.empty()) problem_ += "\n" + shared_->lastError;
+  problem_ = "CUPS gave no answer for " + std::to_string(kSilenceMs / 1000) + " seconds\n" +
+             (queue.empty() ? std::string("the default queue") : "queue " + queue) +
+             (shared_->lastError.empty() ? "" : ": " + shared_->lastError);
   return JobState::Failed;
 }
 
