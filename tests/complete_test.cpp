@@ -53,8 +53,8 @@ constexpr size_t kDueAt = 336, kDue30At = 342, kDue60At = 348, kLastBillAt = 324
                  kMarchSpentAt = 354 + 6 * 3, kYearSpentAt = 432;
 // Journal record (71 bytes).
 constexpr size_t kSalesCodeAt = 14, kMethodAt = 19, kAccountAt = 21, kGrandTotalAt = 23 + 6 * 6;
-// Documents counters in VMA.ENV.
-constexpr size_t kCountersAt = 14544 + 444;
+// Documents counters and the line count of side 0 in VMA.ENV.
+constexpr size_t kCountersAt = 14544 + 444, kLineCountAt = 14544 + 336;
 
 class CompleteTest : public ::testing::Test {
  protected:
@@ -509,6 +509,42 @@ TEST_F(CompleteTest, TheCashDrawerOpensForCashTypeSalesAndAFailedPrintPostsNothi
   Keys({"A", "Enter", "Enter", "N"});
   ASSERT_TRUE(Log());
   EXPECT_TRUE(p->serial().empty());
+}
+
+// A document given up once some of it may have reached paper keeps its
+// number: it is never offered again, and VMA.ENV says so at once. One that
+// never reached the printer leaves the number to be offered again.
+TEST_F(CompleteTest, ADocumentGivenUpAfterItReachedThePrinterKeepsItsNumber) {
+  struct Case {
+    const char* what;
+    platform::PortMode mode;
+    int failAfter;
+    uint32_t counter;
+  } cases[] = {{"out of paper after 10 characters", platform::PortMode::Capture, 10, 1},
+               {"no printer at all", platform::PortMode::NotConnected, -1, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fresh();
+    SaleLines();
+    MainScreen(0, 1);
+    p->ports()[0].mode = c.mode;
+    p->ports()[0].failAfter = c.failAfter;
+    const auto before = Files();
+    Keys({"B", "Enter", "Enter", c.mode == platform::PortMode::Capture ? "N" : "Enter"});
+    ASSERT_TRUE(Log());
+    EXPECT_EQ(g_state.documentCounters[0], c.counter);
+    auto after = Files();
+    if (c.counter == 0) {
+      EXPECT_EQ(after, before);
+      continue;
+    }
+    EXPECT_EQ(GetU32(&dir.Read("VMA.ENV")[kCountersAt]), c.counter);
+    // Nothing else changed; the document stays to be logged again.
+    after.erase("VMA.ENV");
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(LineCount(0), 2);
+    EXPECT_EQ(GetU16(&dir.Read("VMA.ENV")[kLineCountAt]), 2);
+  }
 }
 
 TEST_F(CompleteTest, AChargePrintedToASpoolerThatFailsIsPostedOnlyWhenItsJobWentThrough) {
