@@ -68,6 +68,11 @@ TextJob JobOf(double pitch, int widest, std::vector<int> pages) {
   return job;
 }
 
+// The queues' pages with their margins: 10.69 and 10 inches down, 7.76 and
+// 8 across.
+const PageArea kA4{595, 842, 18, 18, 36, 36};
+const PageArea kLetter{612, 792, 18, 18, 36, 36};
+
 std::vector<int> Lengths(const TextPages& pages) {
   std::vector<int> out;
   for (const auto& page : pages) out.push_back(int(page.size()));
@@ -75,9 +80,7 @@ std::vector<int> Lengths(const TextPages& pages) {
 }
 
 TEST(TextJobTest, TheLayoutFitsTheWidestLineAndTheLongestPageWithALineToSpare) {
-  // 10 and 10.69 inches down, 8 and 7.76 across.
-  const PageArea a4{595, 842, 18, 18, 36, 36};
-  const PageArea letter{612, 792, 18, 18, 36, 36};
+  const PageArea &a4 = kA4, &letter = kLetter;
   struct Case {
     const char* what;
     PageArea page;
@@ -114,8 +117,7 @@ TEST(TextJobTest, TheLayoutFitsTheWidestLineAndTheLongestPageWithALineToSpare) {
 }
 
 TEST(TextJobTest, APageTooLongForEightLinesAnInchGoesOnMoreSheets) {
-  const PageArea letter{612, 792, 18, 18, 36, 36};
-  const FittedText fitted = FitText(JobOf(10, 80, {200}), letter);
+  const FittedText fitted = FitText(JobOf(10, 80, {200}), kLetter);
   EXPECT_NEAR(fitted.layout.lpi, 8, 1e-9);
   EXPECT_EQ(Lengths(fitted.pages), (std::vector<int>{78, 78, 44}));
 }
@@ -123,8 +125,7 @@ TEST(TextJobTest, APageTooLongForEightLinesAnInchGoesOnMoreSheets) {
 // Labels of 6 lines and cards of 12 (the shipped templates), each marked
 // where it ends, as the lists print them: none squeezed, none cut.
 TEST(TextJobTest, LabelsAndCardsGoOnSheetsAtSixLinesAnInchNoneCut) {
-  const PageArea a4{595, 842, 18, 18, 36, 36};
-  const PageArea letter{612, 792, 18, 18, 36, 36};
+  const PageArea &a4 = kA4, &letter = kLetter;
   struct Case {
     const char* what;
     PageArea page;
