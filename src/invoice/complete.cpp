@@ -362,10 +362,12 @@ bool Completion::Log() {
   if (!posting.Began()) return false;
   const GroupTotals groupTotals = g_accounts.sides[size_t(side_)].groupTotals;
   const uint32_t counter = g_state.documentCounters[size_t(kind_)];
-  g_print.onJobReached = [this] { UseNumber(); };
-  const bool logged = ChargeOrCredit() && PrepareStock() && Print() && Post();
-  g_print.onJobReached = nullptr;
-  if (logged) {
+  // Told by the print stream, for this document's printout only.
+  struct WhenReached {
+    explicit WhenReached(Completion* c) { g_print.onJobReached = [c] { c->UseNumber(); }; }
+    ~WhenReached() { g_print.onJobReached = nullptr; }
+  } whenReached(this);
+  if (ChargeOrCredit() && PrepareStock() && Print() && Post()) {
     // Posted from the moment its change is logged, which the end of a run
     // meanwhile tells by the change no longer being held.
     g_completion.awaitingNewDocument = side_;

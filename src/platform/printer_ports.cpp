@@ -404,8 +404,9 @@ void PrinterPorts::Finish() {
       DropJob(int(i));
     }
   }
-  // What is not cancelled yet is for the next run.
-  SettleLeftJobs();
+  // What is not known to be cancelled is for the next run, which asks
+  // again: nothing is written once the run has ended (and let go of the
+  // company lock).
   if (canceller_) canceller_->Stop();
 }
 
