@@ -103,8 +103,8 @@ class LineReader {
   std::string Read(const Record& r, StatementLine* line) {
     record_ = &r;
     if (int(r.fields.size()) < layout_.Widest()) {
-      return At() + std::to_string(r.fields.size()) + " columns, but the layout reads column " +
-             std::to_string(layout_.Widest());
+      return At() + "the layout reads column " + std::to_string(layout_.Widest()) + ", the line has " +
+             std::to_string(r.fields.size());
     }
     line->sourceLine = r.line;
     if (std::string e = Date(&line->date); !e.empty()) return e;

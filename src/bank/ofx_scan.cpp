@@ -17,20 +17,17 @@ class Scanner {
   OfxScan Run() {
     while (scan_.error.empty() && NextTag()) closing_ ? OnEnd() : OnStart();
     if (!scan_.error.empty()) return std::move(scan_);
-    if (!sawOfx_) return Failed(1, "no <OFX> element: this is not an OFX file");
     if (inTransaction_) EndTransaction();
-    if (scan_.error.empty() && scan_.statements.empty()) {
-      return Failed(1, sawInvestment_ ? "an investment statement (<INVSTMTRS>), not a bank account's"
-                                      : "no bank statement (<STMTRS> or <CCSTMTRS>) in the file");
+    if (!sawOfx_) {
+      scan_.error = "no <OFX> element: this is not an OFX file";
+    } else if (scan_.error.empty() && scan_.statements.empty()) {
+      scan_.error = sawInvestment_ ? "an investment statement (<INVSTMTRS>), not a bank account's"
+                                   : "no bank statement (<STMTRS> or <CCSTMTRS>) in the file";
     }
     return std::move(scan_);
   }
 
  private:
-  OfxScan Failed(int line, const std::string& message) {
-    Fail(line, message);
-    return std::move(scan_);
-  }
   void Fail(int line, const std::string& message) {
     if (scan_.error.empty()) scan_.error = "line " + std::to_string(line) + ": " + message;
   }

@@ -211,7 +211,7 @@ int64_t CheckNumberInText(std::string_view text) {
 }
 
 std::string Quoted(std::string_view text) {
-  constexpr size_t kMost = 40;
+  constexpr size_t kMost = 60;
   std::string shown;
   for (char c : text.substr(0, kMost)) {
     shown += static_cast<unsigned char>(c) < 0x20 ? '?' : c;
