@@ -177,8 +177,9 @@ std::vector<Statement> ReadDocument(const xmlDoc* doc) {
 void OnXmlError(void* first, xmlErrorPtr error) {
   auto* message = static_cast<std::string*>(first);
   if (error == nullptr || error->level < XML_ERR_ERROR || !message->empty()) return;
-  *message = "line " + std::to_string(error->line) + ": " +
-             std::string(Trimmed(error->message != nullptr ? error->message : "not well-formed XML"));
+  // Some of libxml2's messages go on to a second line of raw bytes.
+  const std::string_view text = error->message != nullptr ? error->message : "not well-formed XML";
+  *message = "line " + std::to_string(error->line) + ": " + std::string(Trimmed(text.substr(0, text.find('\n'))));
 }
 
 }  // namespace

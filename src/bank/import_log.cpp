@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "bank/statement_values.h"
+#include "records/real48.h"
 #include "records/bytes.h"
 
 namespace vma::bank {
@@ -108,6 +109,7 @@ std::string Fault(const ImportedLine& r, const uint8_t* bytes) {
   if (!IsValidDate(r.date.year, r.date.month, r.date.day)) return "the bank's date is not a date";
   if (!IsValidDate(r.imported.year, r.imported.month, r.imported.day)) return "the day of the import is not a date";
   if (r.entry < 0) return "no register entry";
+  if (double(r.cents) > kMoneyLimit * 100 || double(r.cents) < -kMoneyLimit * 100) return "an amount beyond any amount";
   if (bytes[30] > 30 || bytes[61] != 0 || bytes[62] != 0 || bytes[63] != 0) return "damaged";
   return {};
 }

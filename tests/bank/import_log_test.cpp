@@ -66,6 +66,7 @@ TEST(ImportLog, DamagedFilesAreRefusedByRecord) {
       {12, 0x35, "record 2 of BANKSTMT.VMA: the bank's date is not a date"},
       {29, 0, "record 2 of BANKSTMT.VMA: the day of the import is not a date"},
       {25, 0x80, "record 2 of BANKSTMT.VMA: no register entry"},
+      {20, 0x80, "record 2 of BANKSTMT.VMA: an amount beyond any amount"},
       {30, 31, "record 2 of BANKSTMT.VMA: damaged"},
       {63, 1, "record 2 of BANKSTMT.VMA: damaged"},
   };
