@@ -80,9 +80,14 @@ bool IsBlank(const Record& r) {
   return std::all_of(r.fields.begin(), r.fields.end(), [](const std::string& f) { return Trimmed(f).empty(); });
 }
 
-// The separator of a CSV without a layout: the one its heading uses most.
+// The separator of a CSV without a layout: the one its heading (its first
+// line that is not blank) uses most.
 char SeparatorOf(std::string_view text) {
-  const std::string_view heading = text.substr(0, text.find('\n'));
+  std::string_view heading;
+  while (!text.empty() && Trimmed(heading).empty()) {
+    heading = text.substr(0, text.find('\n'));
+    text.remove_prefix(std::min(text.size(), heading.size() + 1));
+  }
   char best = ',';
   size_t most = 0;
   for (char c : {',', ';', '\t'}) {

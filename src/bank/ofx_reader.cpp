@@ -121,22 +121,39 @@ void QuietLibofx() {
   ofx_show_position = false;
 }
 
+// std::cerr written into a string while it lives.
+class CerrCaught {
+ public:
+  CerrCaught() : old_(std::cerr.rdbuf(log_.rdbuf())) {}
+  ~CerrCaught() { std::cerr.rdbuf(old_); }
+  CerrCaught(const CerrCaught&) = delete;
+  CerrCaught& operator=(const CerrCaught&) = delete;
+  std::string str() const { return log_.str(); }
+
+ private:
+  std::ostringstream log_;
+  std::streambuf* old_;
+};
+
 // libofx over the file, its complaints caught from std::cerr (the program
 // writes nothing there while it runs).
 std::string RunLibofx(std::string_view content, Parsed* parsed) {
   TemporaryCopy copy(content);
   if (!copy.ok()) return "the file could not be copied for the OFX parser";
   QuietLibofx();
-  std::ostringstream log;
-  std::streambuf* const old = std::cerr.rdbuf(log.rdbuf());
-  LibofxContextPtr context = libofx_get_new_context();
-  ofx_set_statement_cb(context, OnStatement, parsed);
-  ofx_set_transaction_cb(context, OnTransaction, parsed);
-  ofx_set_status_cb(context, OnStatus, parsed);
-  const int status = libofx_proc_file(context, copy.path(), OFX);
-  libofx_free_context(context);
-  std::cerr.rdbuf(old);
-  if (const std::string complaint = FirstComplaint(log.str()); !complaint.empty()) {
+  int status = 0;
+  std::string log;
+  {
+    CerrCaught caught;
+    LibofxContextPtr context = libofx_get_new_context();
+    ofx_set_statement_cb(context, OnStatement, parsed);
+    ofx_set_transaction_cb(context, OnTransaction, parsed);
+    ofx_set_status_cb(context, OnStatus, parsed);
+    status = libofx_proc_file(context, copy.path(), OFX);
+    libofx_free_context(context);
+    log = caught.str();
+  }
+  if (const std::string complaint = FirstComplaint(log); !complaint.empty()) {
     return "the OFX parser refused the file: " + complaint;
   }
   if (status != 0) return "the OFX parser could not read the file";

@@ -134,11 +134,11 @@ std::vector<int> SameNumbers(const Statement& s, const std::vector<RegisterEntry
   std::vector<int> rest;
   for (int l : lines) {
     const int64_t number = s.lines[size_t(l)].checkNumber % kRegisterCheckDigits;
+    auto sameCheck = [&](size_t e) {
+      return number != 0 && !(*used)[e] && eligible(e) && ByNumber(entries[e]) && entries[e].checkNumber == number;
+    };
     size_t e = 0;
-    while (e < entries.size() &&
-           (number == 0 || (*used)[e] || !eligible(e) || !ByNumber(entries[e]) || entries[e].checkNumber != number)) {
-      ++e;
-    }
+    while (e < entries.size() && !sameCheck(e)) ++e;
     if (e == entries.size()) {
       rest.push_back(l);
       continue;
@@ -167,21 +167,49 @@ std::optional<BankDate> RegisterDateNear(const std::string& mmdd, const BankDate
   return best;
 }
 
-Reconciliation MatchStatement(const Statement& statement, const std::vector<RegisterEntry>& entries,
-                              int64_t reconciledBalance, const std::vector<ImportedLine>& imported) {
-  Reconciliation r;
-  const std::vector<LineKey> keys = LineKeys(statement);
+namespace {
+
+// The lines an earlier import already dealt with go aside; the others are
+// given back. *claimed: the entries those imports stood for.
+std::vector<int> SetAsideImported(const Statement& statement, const std::vector<ImportedLine>& imported,
+                                  std::set<int>* claimed, std::vector<int>* aside) {
   std::set<std::pair<uint8_t, uint64_t>> known;
-  std::set<int> claimed;  // entries an earlier import already stood for
   for (const ImportedLine& i : imported) {
     known.insert({uint8_t(i.key.kind), i.key.hash});
-    claimed.insert(i.entry);
+    claimed->insert(i.entry);
   }
+  const std::vector<LineKey> keys = LineKeys(statement);
   std::vector<int> open;
   for (int l = 0; l < int(statement.lines.size()); ++l) {
     const LineKey& k = keys[size_t(l)];
-    (known.count({uint8_t(k.kind), k.hash}) ? r.imported : open).push_back(l);
+    (known.count({uint8_t(k.kind), k.hash}) ? *aside : open).push_back(l);
   }
+  return open;
+}
+
+void Totals(const Statement& statement, const std::vector<RegisterEntry>& entries, const std::vector<bool>& used,
+            int64_t reconciledBalance, Reconciliation* r) {
+  for (size_t e = 0; e < entries.size(); ++e) {
+    if (!used[e] && !entries[e].reconciled && entries[e].kind != EntryKind::kVoid) {
+      r->outstanding.push_back(entries[e].index);
+    }
+  }
+  std::map<int, int64_t> amountOf;
+  for (const RegisterEntry& e : entries) amountOf[e.index] = e.cents;
+  r->reconciledBefore = r->reconciledAfter = reconciledBalance;
+  for (const LineEntry& m : r->matches) r->reconciledAfter += amountOf[m.entry];
+  for (int l : r->newLines) r->newLinesTotal += statement.lines[size_t(l)].cents;
+  r->closing = statement.closing;
+  if (r->closing) r->difference = *r->closing - r->reconciledAfter;
+}
+
+}  // namespace
+
+Reconciliation MatchStatement(const Statement& statement, const std::vector<RegisterEntry>& entries,
+                              int64_t reconciledBalance, const std::vector<ImportedLine>& imported) {
+  Reconciliation r;
+  std::set<int> claimed;
+  std::vector<int> open = SetAsideImported(statement, imported, &claimed, &r.imported);
   std::vector<bool> used(entries.size(), false);
   PairVoids(entries, &used, &r.voided);
   const Eligible unreconciled = [&](size_t e) { return !entries[e].reconciled; };
@@ -191,17 +219,7 @@ Reconciliation MatchStatement(const Statement& statement, const std::vector<Regi
   open = placer.Place(open, unreconciled, &r.matches, &r.ties);
   open = placer.Place(open, markedByHand, &r.markedBefore, &r.ties);
   r.newLines = SameNumbers(statement, entries, open, either, &used, &r.amountDiffers);
-
-  for (size_t e = 0; e < entries.size(); ++e) {
-    if (!used[e] && !entries[e].reconciled && entries[e].kind != EntryKind::kVoid) r.outstanding.push_back(entries[e].index);
-  }
-  std::map<int, int64_t> amountOf;
-  for (const RegisterEntry& e : entries) amountOf[e.index] = e.cents;
-  r.reconciledBefore = r.reconciledAfter = reconciledBalance;
-  for (const LineEntry& m : r.matches) r.reconciledAfter += amountOf[m.entry];
-  for (int l : r.newLines) r.newLinesTotal += statement.lines[size_t(l)].cents;
-  r.closing = statement.closing;
-  if (r.closing) r.difference = *r.closing - r.reconciledAfter;
+  Totals(statement, entries, used, reconciledBalance, &r);
   return r;
 }
 

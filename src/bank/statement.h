@@ -35,7 +35,7 @@ bool IsValidDate(int year, int month, int day);
 struct StatementLine {
   BankDate date;
   int64_t cents = 0;      // positive money in, negative money out
-  std::string text;       // the bank's description, as the file writes it
+  std::string text;       // the bank's description: UTF-8 from OFX and CAMT, a CSV's own bytes
   int64_t checkNumber = 0;  // 0 when the line is no check
   std::string id;         // the bank's transaction id, empty when it has none
   int sourceLine = 0;     // where the line is in the file, for messages

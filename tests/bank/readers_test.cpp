@@ -20,6 +20,7 @@ Statement Only(const StatementRead& read) {
 TEST(CsvReader, QuotedFieldsBlankLinesAndTheHeadingsNames) {
   const Statement s = Only(ReadCsv(
       "\xEF\xBB\xBF"
+      "\r\n"
       "Posting Date\tMemo\tDebit\tCredit\tCheck #\r\n"
       "\r\n"
       "03/03/2025\t\"Tab\tand \"\"quotes\"\"\"\t12.00\t\t\r\n"
@@ -32,7 +33,7 @@ TEST(CsvReader, QuotedFieldsBlankLinesAndTheHeadingsNames) {
   EXPECT_EQ(s.lines[0].cents, -1200);
   EXPECT_EQ(s.lines[1].text, "two\nlines");
   EXPECT_EQ(s.lines[1].cents, 500);
-  EXPECT_EQ(s.lines[2].sourceLine, 6);
+  EXPECT_EQ(s.lines[2].sourceLine, 7);
   // Debits count as money out whatever their sign; the check column, when
   // there is one, is the check number, not the text.
   EXPECT_EQ(s.lines[2].cents, -900);
