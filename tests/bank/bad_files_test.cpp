@@ -51,12 +51,12 @@ const Fault kFaults[] = {
      "the OFX parser refused the file: document type does not allow element \"LEDGERBAL\" here"},
     // CAMT.053: libxml2's well-formedness, then the program's own reading.
     {"march.camt053.xml", nullptr, "      </Ntry>", "",
-     "line 252: Opening and ending tag mismatch: Ntry line 32 and Stmt"},
+     "line 270: Opening and ending tag mismatch: Ntry line 32 and Stmt"},
     {"march.camt053.xml", nullptr, "245.10</Amt>", "245.1O</Amt>", "line 33: <Amt> \"245.1O\" is not an amount"},
     {"march.camt053.xml", nullptr, "<CdtDbtInd>DBIT", "<CdtDbtInd>DEBT",
      "line 34: <CdtDbtInd> \"DEBT\" is neither CRDT nor DBIT"},
     {"march.camt053.xml", nullptr, "<BookgDt><Dt>2025-03-04", "<BookgDt><Dt>2025-02-30",
-     "line 50: <Dt> \"2025-02-30\" is not a date (YYYY-MM-DD)"},
+     "line 51: <Dt> \"2025-02-30\" is not a date (YYYY-MM-DD)"},
     {"march.camt053.xml", nullptr, "camt.053.001.02", "camt.052.001.02",
      "line 2: <Document> of \"urn:iso:std:iso:20022:tech:xsd:camt.052.001.02\" is not a CAMT.053 statement's "
      "<Document>"},
