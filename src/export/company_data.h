@@ -27,6 +27,9 @@ struct Date {
 };
 
 int DaysInMonth(int year, int month);
+// Days since 1 January 1970 (proleptic Gregorian), and back.
+long DayNumber(const Date& date);
+Date FromDayNumber(long number);
 
 // "03-05-26" as the program writes dates: years 70 to 99 are 1970 to 1999,
 // 00 to 69 are 2000 to 2069. False for text that is no calendar date.
