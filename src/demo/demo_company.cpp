@@ -912,6 +912,13 @@ void PrintCheckReports(const Day& day, int quarter, const std::string& outDir) {
     s.Key("N");
     s.Key("Esc");
   }, "SUMMARY.TXT", "SUMMARY.TXT");
+  print([](Session& s) {
+    s.Key("F5");
+    s.Key("F6");
+    s.Key("Enter");  // every supplier
+    s.Key("Enter");  // from the first check
+    s.Key("Esc");
+  }, "CHECKS.TXT", "CHECKS.TXT");
 }
 
 void BuildDemoCompany(const Day& end, int months, std::ostream& log, bool (*stopped)()) {

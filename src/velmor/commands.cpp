@@ -19,8 +19,10 @@ const std::vector<Command> kCommands = {
     {"setup", "", "start setup: this company's owner, rates and options", RunSetupCommand},
     {"manual", "", "show or print this company's user's manual", RunManualCommand},
     {"new", "DIR", "make a new company in the directory DIR", RunNewCommand},
-    {"export", "journal [--year Y | --from D --to D] [FILE]\ncsv [--year Y | --from D --to D] [--raw-text] DIR",
-     "the journals for hledger/ledger, or the files as CSV", RunExportCommand},
+    {"export",
+     "journal [--year Y | --from D --to D] [--journals-only] [FILE]\n"
+     "csv [--year Y | --from D --to D] [--raw-text] DIR",
+     "the books for hledger/ledger, or the files as CSV", RunExportCommand},
     {"backups", "[--keep DAYS]", "list the daily backups, or keep DAYS days of them", RunBackupsCommand},
     {"restore", "NAME", "put a backup back (today's files are saved first)", RunRestoreCommand},
     {"help", "[COMMAND]", "this list, or the usage of one command", RunHelp},

@@ -1,0 +1,135 @@
+// The journal records as transactions of the books.
+#include "export/book_accounts.h"
+#include "export/books_parts.h"
+#include "export/plain_journal.h"
+#include "export/text.h"
+
+namespace vma::exporting {
+
+namespace {
+
+// What the lines of a sale add up to, as the record holds them.
+struct SaleAmounts {
+  Money total, tax, net;
+};
+
+SaleAmounts AmountsOf(const JournalRecord& r) {
+  SaleAmounts a{Money::Of(r.amounts[kAmountTotal]), Money::Of(r.amounts[kAmountTax]), {}};
+  a.net = a.total - a.tax;
+  return a;
+}
+
+// A sale, refund or credit memo: the money (or the customer's account)
+// against the sales net of tax and the tax collected.
+void BookSale(const CompanyData& company, const JournalEntry& e, Transaction& t) {
+  const int method = e.record.method;
+  const SaleAmounts a = AmountsOf(e.record);
+  const bool onAccount = method == pay_method::kCharge || method == pay_method::kCredit;
+  const std::string money =
+      onAccount ? PartyAccount(company, Side::kReceivables, e.record.accountNumber) : UndepositedAccount(method);
+  // A refund or credit memo takes the sale back.
+  const bool back = TakesBack(method);
+  t.postings.push_back({money, back ? -a.total : a.total});
+  t.postings.push_back({LedgerAccountOf(company, e), back ? a.net : -a.net});
+  if (!a.tax.IsZero()) t.postings.push_back({book::kSalesTax, back ? a.tax : -a.tax});
+}
+
+void BookInterest(const CompanyData& company, const JournalEntry& e, const std::vector<InterestShare>* shares,
+                  Transaction& t) {
+  const Money total = Money::Of(e.record.amounts[kAmountTotal]);
+  Money rest = total;
+  if (shares != nullptr) {
+    for (const InterestShare& s : *shares) {
+      t.postings.push_back({PartyAccount(company, Side::kReceivables, s.customer), s.amount});
+      rest -= s.amount;
+    }
+    t.notes.push_back("split by customer as the accounts' amounts spent in the month hold it");
+  } else {
+    t.notes.push_back("the journal holds the run's total only: not split by customer");
+  }
+  if (!rest.IsZero()) t.postings.push_back({book::kInterestNotSplit, rest});
+  t.postings.push_back({book::kInterest, -total});
+}
+
+// A check paid: from the bank when the register has its line, else from
+// the checks the register lacks.
+void BookCheckPaid(const CompanyData& company, const JournalEntry& e, const BankLine* line, Transaction& t) {
+  const Money paid = Money::Of(e.record.amounts[kAmountTotal]);
+  t.postings.push_back({PartyAccount(company, Side::kPayables, e.record.accountNumber), paid});
+  Posting bank(line != nullptr ? book::kBank : book::kChecksNotInRegister, -paid);
+  if (line != nullptr) {
+    bank.cleared = line->reconciled;
+    t.notes.push_back("check register line " + std::to_string(line->record));
+  }
+  t.postings.push_back(bank);
+}
+
+void BookPayable(const CompanyData& company, const JournalEntry& e, Transaction& t) {
+  const Money total = Money::Of(e.record.amounts[kAmountTotal]);
+  const bool back = TakesBack(e.record.method);
+  t.postings.push_back({LedgerAccountOf(company, e), back ? -total : total});
+  t.postings.push_back({PartyAccount(company, Side::kPayables, e.record.accountNumber), back ? total : -total});
+}
+
+Booked BookRecord(const CompanyData& company, const JournalEntry& e, const std::vector<InterestShare>* shares,
+                  const BankLine* line) {
+  Booked b;
+  Transaction& t = b.t;
+  t.date = e.date;
+  t.notes = {RecordNote(e)};
+  const JournalRecord& r = e.record;
+  const bool payment = r.method == pay_method::kPayment;
+  // A bill run's record holds the word "Interest" where a document has its number.
+  t.code = IsInterest(e) ? "" : Field(payment ? r.CheckNumber() : r.transaction.Str());
+  t.description = IsInterest(e) ? "Interest" : PartyName(company, e);
+  if (e.side == Side::kReceivables) {
+    if (IsInterest(e)) {
+      BookInterest(company, e, shares, t);
+    } else if (payment) {
+      const Money paid = Money::Of(r.amounts[kAmountTotal]);
+      t.postings.push_back({PaymentReceivedAccount(r), paid});
+      t.postings.push_back({PartyAccount(company, Side::kReceivables, r.accountNumber), -paid});
+    } else {
+      BookSale(company, e, t);
+    }
+  } else if (payment) {
+    BookCheckPaid(company, e, line, t);
+    if (line != nullptr) b.line = line->record;
+    b.counterpart = t.postings[0].account;
+  } else {
+    BookPayable(company, e, t);
+  }
+  return b;
+}
+
+}  // namespace
+
+std::vector<Booked> BookRecords(const CompanyData& company, const std::vector<BankLine>& lines,
+                                const std::map<size_t, std::vector<InterestShare>>& split) {
+  std::map<int, const BankLine*> lineOfPayment;
+  for (const BankLine& l : lines) {
+    if (l.payment >= 0) lineOfPayment[l.payment] = &l;
+  }
+  std::vector<Booked> booked;
+  for (size_t j = 0; j < company.journal.size(); ++j) {
+    const JournalEntry& e = company.journal[j];
+    if (e.purchaseOrder) continue;
+    const auto shares = split.find(j);
+    const auto line = lineOfPayment.find(int(j));
+    booked.push_back(BookRecord(company, e, shares == split.end() ? nullptr : &shares->second,
+                                line == lineOfPayment.end() ? nullptr : line->second));
+  }
+  return booked;
+}
+
+std::vector<Receipt> ReceiptsOf(const std::vector<Booked>& records) {
+  std::vector<Receipt> receipts;
+  for (const Booked& b : records) {
+    for (const Posting& p : b.t.postings) {
+      if (IsUndeposited(p.account)) receipts.push_back({b.t.date, p.account, p.amount});
+    }
+  }
+  return receipts;
+}
+
+}  // namespace vma::exporting
