@@ -1,11 +1,12 @@
 // The export: accounts of both sides, groups and disbursement categories,
 // items, the check register and a day's journals of each side (named for
 // 21 December, or for 30 February, a day the month does not have), read as
-// velmor export reads them and written as the plain-text journal and the
-// four CSV tables, their text cells guarded or raw. Damaged files hold
+// velmor export reads them and written as the complete books, the journals
+// alone and the five CSV tables, their text cells guarded or raw. Damaged files hold
 // amounts of any size and names of any bytes.
 #include <sstream>
 
+#include "export/books.h"
 #include "export/company_data.h"
 #include "export/csv_tables.h"
 #include "export/plain_journal.h"
@@ -30,11 +31,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!exporting::LoadCompany(&company, &problem)) return 0;
   const exporting::DateRange every;
   std::ostringstream out;
+  const exporting::Books books = exporting::MakeBooks(company, every, exporting::Date{2026, 12, 21});
+  exporting::WriteBooks(books, out);
   exporting::WritePlainJournal(company, every, out);
   const exporting::CsvOptions options{(data[0] & 2) != 0};
   exporting::WriteAccountsCsv(company, out, options);
   exporting::WriteItemsCsv(company, out, options);
   exporting::WriteChecksCsv(company, out, options);
   exporting::WriteJournalCsv(company, every, out, options);
+  exporting::WriteBankCsv(books, out, options);
   return 0;
 }
