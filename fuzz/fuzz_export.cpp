@@ -2,8 +2,8 @@
 // items, the check register and a day's journals of each side (named for
 // 21 December, or for 30 February, a day the month does not have), read as
 // velmor export reads them and written as the complete books, the journals
-// alone and the five CSV tables, their text cells guarded or raw. Damaged files hold
-// amounts of any size and names of any bytes.
+// alone and the five CSV tables, their text cells guarded or raw. Damaged
+// files hold amounts of any size and names of any bytes.
 #include <sstream>
 
 #include "export/books.h"
