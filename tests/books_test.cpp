@@ -229,8 +229,9 @@ TEST(BooksTest, DepositsTakeInTheReceiptsTheyAddUpTo) {
 }
 
 // Sales net of tax with the tax owed; refunds and credit memos take both
-// back, from the cash or the customer's account; a payment on account is
-// a check when it has a number, cash when not.
+// back, from the cash or the customer's account (a customer's refund passes
+// through the account, leaving its balance as it was); a payment on
+// account is a check when it has a number, cash when not.
 TEST(BooksTest, SalesAreNetOfTaxAndTheTaxIsOwed) {
   Company c;
   c.Account(Side::kReceivables, 7, "Harbor Cafe", 59.40).group = 3;
@@ -249,8 +250,9 @@ TEST(BooksTest, SalesAreNetOfTaxAndTheTaxIsOwed) {
                 "income:sales:03 Restaurants -100.00 | liabilities:sales tax -7.50",
                 "2026-03-05 00000001 | assets:undeposited:cash 21.50 | income:sales:00 -20.00 | "
                 "liabilities:sales tax -1.50",
-                "2026-03-05 00000001 | assets:undeposited:cash -10.75 | income:sales:03 Restaurants 10.00 | "
-                "liabilities:sales tax 0.75",
+                "2026-03-05 00000001 | assets:receivables:00007 Harbor Cafe -10.75 | "
+                "assets:receivables:00007 Harbor Cafe 10.75 | assets:undeposited:cash -10.75 | "
+                "income:sales:03 Restaurants 10.00 | liabilities:sales tax 0.75",
                 "2026-03-05 00000001 | assets:receivables:00007 Harbor Cafe -5.35 | "
                 "income:sales:03 Restaurants 5.00 | liabilities:sales tax 0.35",
                 "2026-03-05 1041 | assets:undeposited:checks 30.00 | assets:receivables:00007 Harbor Cafe -30.00",

@@ -29,6 +29,16 @@ void BookSale(const CompanyData& company, const JournalEntry& e, Transaction& t)
       onAccount ? PartyAccount(company, Side::kReceivables, e.record.accountNumber) : UndepositedAccount(method);
   // A refund or credit memo takes the sale back.
   const bool back = TakesBack(method);
+  // A customer's refund passes through the customer's account, as the goods
+  // coming back and the money paid for them, which leave its balance as the
+  // aging has it.
+  const bool customersRefund = method == pay_method::kRefund && e.record.accountNumber != 0 &&
+                               AccountByNumber(company, Side::kReceivables, e.record.accountNumber) != nullptr;
+  if (customersRefund) {
+    const std::string customer = PartyAccount(company, Side::kReceivables, e.record.accountNumber);
+    t.postings.push_back({customer, -a.total});
+    t.postings.push_back({customer, a.total});
+  }
   t.postings.push_back({money, back ? -a.total : a.total});
   t.postings.push_back({LedgerAccountOf(company, e), back ? a.net : -a.net});
   if (!a.tax.IsZero()) t.postings.push_back({book::kSalesTax, back ? a.tax : -a.tax});
