@@ -21,17 +21,15 @@ Use: python3 test_books.py DEMOGEN VELMOR VMA DATA_DIR"""
 
 import csv
 import datetime
-import glob
 import os
-import shutil
 import subprocess
 import sys
 import tempfile
 from decimal import Decimal
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from vma_figures import (AGING_BALANCE, SUMMARY_OWED, account_lines, check, failures, hledger_balances,  # noqa: E402
-                         hledger_total, profit_loss, register_figures, report, run)
+from vma_figures import (AGING_BALANCE, SUMMARY_OWED, account_lines, check, demo_company, failures,  # noqa: E402
+                         hledger_balances, hledger_total, need_tools, profit_loss, register_figures, report, run)
 
 DEMOGEN, VELMOR, VMA, DATA = (os.path.abspath(a) for a in sys.argv[1:5])
 OPENING = "not:desc:^Opening balances$"
@@ -40,13 +38,7 @@ OPENING = "not:desc:^Opening balances$"
 def make_company(top, name, build):
     """build: demogen's arguments, DIR standing for the company's directory."""
     company = os.path.join(top, name)
-    os.mkdir(company)
-    for f in glob.glob(os.path.join(DATA, "*")):
-        shutil.copy(f, company)
-    shutil.copy(VMA, company)
-    out = run([DEMOGEN] + [company if a == "DIR" else a for a in build]).stdout
-    # "demogen: the demo company is ready, 2026-04-20"
-    day = datetime.date.fromisoformat(out.strip().split()[-1])
+    day = demo_company(company, DEMOGEN, DATA, VMA, build)
     reports = os.path.join(top, name + "-reports")
     quarter = (day.month - 1) // 3 + 1
     run([DEMOGEN, "reports", company, "--date", day.isoformat(), "--quarter", str(quarter), reports])
@@ -143,10 +135,7 @@ def check_company(company, reports, day, label):
 
 
 def main():
-    for tool in ("hledger", "ledger"):
-        if shutil.which(tool) is None:
-            print(f"FAIL: {tool} is not installed (scripts/install-deps.sh installs it)", file=sys.stderr)
-            sys.exit(1)
+    need_tools()
     with tempfile.TemporaryDirectory(prefix="velmor-books.") as top:
         company, reports, day = make_company(top, "generated",
                                              ["build", "DIR", "--end", "2026-04-20", "--months", "8"])

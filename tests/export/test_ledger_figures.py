@@ -14,13 +14,13 @@ import glob
 import io
 import os
 import re
-import shutil
 import sys
 import tempfile
 from decimal import Decimal
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from vma_figures import check, failures, hledger_total, ledger_total, money, profit_loss, report, run  # noqa: E402
+from vma_figures import (check, demo_company, failures, hledger_total, ledger_total, money,  # noqa: E402
+                         need_tools, profit_loss, report, run)
 
 DEMOGEN, VELMOR, VMA, DATA = (os.path.abspath(a) for a in sys.argv[1:5])
 # Half a year of work up to the day the reports are printed, across a year's
@@ -77,17 +77,10 @@ def hledger_entries(journal, period):
 
 
 def main():
-    for tool in ("hledger", "ledger"):
-        if shutil.which(tool) is None:
-            print(f"FAIL: {tool} is not installed (scripts/install-deps.sh installs it)", file=sys.stderr)
-            sys.exit(1)
+    need_tools()
     with tempfile.TemporaryDirectory(prefix="velmor-figures.") as top:
         company = os.path.join(top, "company")
-        os.mkdir(company)
-        for f in glob.glob(os.path.join(DATA, "*")):
-            shutil.copy(f, company)
-        shutil.copy(VMA, company)
-        run([DEMOGEN, "build", company, "--end", DAY, "--months", str(MONTHS)])
+        demo_company(company, DEMOGEN, DATA, VMA, ["build", "DIR", "--end", DAY, "--months", str(MONTHS)])
         moved = move_to_missing_days(company)
         out = os.path.join(top, "reports")
         run([DEMOGEN, "reports", company, "--date", DAY, "--quarter", str(QUARTER), out])

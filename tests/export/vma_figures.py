@@ -3,8 +3,12 @@ demogen reports prints them to Disk) and the totals hledger and ledger give
 for an exported journal."""
 
 import csv
+import datetime
+import glob
 import io
+import os
 import re
+import shutil
 import subprocess
 import sys
 from decimal import Decimal
@@ -25,6 +29,26 @@ def run(args, cwd=None):
         print(f"FAIL: {' '.join(args)}: {r.stderr}", file=sys.stderr)
         sys.exit(1)
     return r
+
+
+def need_tools():
+    for tool in ("hledger", "ledger"):
+        if shutil.which(tool) is None:
+            print(f"FAIL: {tool} is not installed (scripts/install-deps.sh installs it)", file=sys.stderr)
+            sys.exit(1)
+
+
+def demo_company(directory, demogen, data, vma, build):
+    """A company made in the directory from the shipped files and VMA, its
+    work typed in by demogen (build: demogen's arguments, DIR standing for
+    the directory); the day its work ends."""
+    os.mkdir(directory)
+    for f in glob.glob(os.path.join(data, "*")):
+        shutil.copy(f, directory)
+    shutil.copy(vma, directory)
+    out = run([demogen] + [directory if a == "DIR" else a for a in build]).stdout
+    # "demogen: the demo company is ready, 2026-04-20"
+    return datetime.date.fromisoformat(out.strip().split()[-1])
 
 
 def money(text):
