@@ -890,6 +890,13 @@ void PrintCheckReports(const Day& day, int quarter, const std::string& outDir) {
     };
   };
   print(ledger(0), "LEDGER" + yy + ".TXT", "LEDGER-Y.TXT");
+  print([&yy](Session& s) {
+    s.Key("F3");
+    s.Key("Q");
+    s.Field(yy);
+    s.Field("0");  // the whole year
+    s.Key("Esc");
+  }, "TOTR" + yy + ".TXT", "RECEIPTS-Y.TXT");
   print(ledger(quarter), "LEDGER" + yy + ".TXT", "LEDGER-Q.TXT");
   print([](Session& s) {
     s.Key("F3");

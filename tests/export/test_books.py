@@ -12,8 +12,8 @@ quarter and a range across the year's end, each up to that day:
     balance, as VMA prints the register;
   - each customer's account is the aging report's line, each supplier's the
     account summary's;
-  - income net of tax plus the tax collected is the profit/loss income of
-    the month and of the year;
+  - the tax collected is the yearly receipts report's, and with the income
+    net of tax it is the profit/loss income, of the month and of the year;
   - the CSV files' bank lines are the journal's, with the same dates and
     cleared marks.
 
@@ -29,7 +29,8 @@ from decimal import Decimal
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from vma_figures import (AGING_BALANCE, SUMMARY_OWED, account_lines, check, demo_company, failures,  # noqa: E402
-                         hledger_balances, hledger_total, need_tools, profit_loss, register_figures, report, run)
+                         hledger_balances, hledger_total, need_tools, profit_loss, receipts_tax, register_figures,
+                         report, run)
 
 DEMOGEN, VELMOR, VMA, DATA = (os.path.abspath(a) for a in sys.argv[1:5])
 OPENING = "not:desc:^Opening balances$"
@@ -77,9 +78,15 @@ def check_bank(journal, reports, name):
     cleared = hledger_total(journal, None, "acct:^assets:bank$", flags=["--cleared"])
     check(books == balance, f"{name}: bank {books}, register {balance}")
     check(cleared == reconciled, f"{name}: bank cleared {cleared}, reconciled balance {reconciled}")
+    # demogen deposits the takings each Friday and on its last day, so every
+    # deposit takes in its receipts, but the first: the opening 25,000.00.
+    waiting = hledger_total(journal, None, "acct:^assets:undeposited:")
+    elsewhere = hledger_total(journal, None, "acct:^equity:deposits not from receipts$")
+    check(waiting == 0 and elsewhere == -25000, f"{name}: {waiting} waiting, {elsewhere} not from receipts")
 
 
 def check_accounts(journal, reports, name):
+    counted = []
     for side, file, columns, root, sign in (("customer", "AGING.TXT", AGING_BALANCE, "assets:receivables:", 1),
                                             ("supplier", "SUMMARY.TXT", SUMMARY_OWED, "liabilities:payables:", -1)):
         printed = account_lines(report(os.path.join(reports, file)), columns)
@@ -91,15 +98,20 @@ def check_accounts(journal, reports, name):
         owing = {n: b for n, b in printed.items() if b != 0}
         check(books == owing, f"{name}: {side}s differ: " +
               str({n: (books.get(n), owing.get(n)) for n in set(books) | set(owing) if books.get(n) != owing.get(n)}))
-    return len(printed)
+        counted.append(f"{len(printed)} {side}s")
+    return " and ".join(counted)
 
 
 def check_income(journal, reports, day, name, whole_year):
+    """The month's and the year's income net of tax, and the tax collected:
+    the tax is the receipts report's, both together the profit/loss income."""
     totals, _ = profit_loss(report(os.path.join(reports, "PROFLOSS.TXT")))
-    periods = [day.strftime("%Y-%m")] + ([str(day.year)] if whole_year else [])
-    for column, period in enumerate(periods):
+    taxes = receipts_tax(report(os.path.join(reports, "RECEIPTS-Y.TXT")))
+    periods = [(day.strftime("%Y-%m"), day.strftime("%b"))] + ([(str(day.year), "Yr")] if whole_year else [])
+    for column, (period, label) in enumerate(periods):
         income = -hledger_total(journal, period, "acct:^income:")
         tax = -hledger_total(journal, period, "acct:^liabilities:sales tax$", OPENING)
+        check(tax == taxes[label], f"{name} {period}: tax {tax}, the receipts report's {taxes[label]}")
         check(income + tax == totals["Total Income"][column],
               f"{name} {period}: income {income} + tax {tax}, profit/loss {totals['Total Income'][column]}")
 
@@ -131,7 +143,7 @@ def check_company(company, reports, day, label):
         accounts = check_accounts(journal, reports, what)
         check_income(journal, reports, day, what, whole_year=name != "quarter")
         lines = check_bank_csv(company, journal, args, what)
-        print(f"{what}: {' '.join(args)}, {accounts} accounts, {lines} bank lines")
+        print(f"{what}: {' '.join(args)}, {accounts}, {lines} bank lines")
 
 
 def main():

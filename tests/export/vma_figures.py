@@ -109,6 +109,17 @@ def account_lines(text, balance_columns):
     return lines
 
 
+def receipts_tax(text):
+    """The net Tax of each month and of the year ("Yr") in the yearly
+    receipts report: cash plus charge less refund and credit."""
+    tax = {}
+    for line in text.splitlines():
+        m = re.match(r"^ (\w\w\w?) +Totals {28}", line)
+        if m and len(line) >= 118:
+            tax[m.group(1)] = Decimal(line[105:118].strip())
+    return tax
+
+
 AGING_BALANCE = slice(88, 98)
 SUMMARY_OWED = slice(75, 85)
 
