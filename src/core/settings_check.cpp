@@ -73,7 +73,7 @@ std::string AccessCodeFault(const Block& b) {
   std::array<uint8_t, 10> stored{};
   for (size_t i = 0; i < stored.size(); ++i) stored[i] = b[6 + i];
   for (uint8_t c : UnscrambleCode(stored, &b[92])) {
-    if (!Typed(c)) return "the access code is damaged (no one could type it)";
+    if (!Typed(c)) return "the access code holds a character no one could type";
   }
   return "";
 }
