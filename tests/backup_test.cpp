@@ -971,37 +971,49 @@ TEST(RestoreTest, SettingsGoBackOnlyAsSetupStoresThemAndLptCfgOnlyWhenAskedFor) 
 
 // A restore, then the next F6, offers the number of a document posted since
 // the backup again: its archive copy went into the undo with today's files,
-// and the undo brings it back.
+// and the undo brings it back. So in the company directory, and in an
+// archive directory of its own.
 TEST(RestoreTest, ArchiveCopiesOfDocumentsPostedSinceTheBackupGoIntoTheUndo) {
-  TempDir dir;
-  WriteCompany(dir);
-  dir.WriteText("INVOICE.TEM", "INVOICE <INV#>   <TERMS>\r\n<QTY> <DESC>/\r\nTOTAL <TOTALG>\\\r\n");
-  ASSERT_EQ(RunDay(21), 0);
-  // Invoice 1 charged to the first customer, past the credit limit.
-  ASSERT_EQ(RunDay(22, {"Down", "I", "Ctrl-Y", "2", "Enter", "R", "Enter", "Y", "Enter", "Left", "Down", "F6", "B",
-                        "Enter", "Enter", "Y", "Y"}),
-            0);
-  const Bytes copy = dir.Read("00000001.INV");
-  ASSERT_EQ(dir.ReadText("00000001.INV").substr(0, 16), "INVOICE 00000001");
-  auto counter = [&] { return GetU32(&dir.Read("VMA.ENV")[14544 + 444]); };
-  ASSERT_EQ(counter(), 1u);
+  for (const std::string archive : {"", "ARCH\\"}) {
+    SCOPED_TRACE(archive);
+    TempDir dir;
+    struct Shipped {
+      std::array<uint8_t, kConfigBlockBytes> block = g_vmaBlock;
+      ~Shipped() { g_vmaBlock = block; }
+    } shipped;
+    ConfigBlock block = ConfigBlock::Unpack(g_vmaBlock.data());
+    block.archivePath.Set(archive);
+    block.Pack(g_vmaBlock.data());
+    WriteCompany(dir);
+    dir.WriteText("INVOICE.TEM", "INVOICE <INV#>   <TERMS>\r\n<QTY> <DESC>/\r\nTOTAL <TOTALG>\\\r\n");
+    ASSERT_EQ(RunDay(21), 0);
+    // Invoice 1 charged to the first customer, past the credit limit.
+    ASSERT_EQ(RunDay(22, {"Down", "I", "Ctrl-Y", "2", "Enter", "R", "Enter", "Y", "Enter", "Left", "Down", "F6", "B",
+                          "Enter", "Enter", "Y", "Y"}),
+              0);
+    const std::string filed = (archive.empty() ? "" : "ARCH/") + std::string("00000001.INV");
+    const Bytes copy = dir.Read(filed);
+    ASSERT_EQ(dir.ReadText(filed).substr(0, 16), "INVOICE 00000001");
+    auto counter = [&] { return GetU32(&dir.Read("VMA.ENV")[14544 + 444]); };
+    ASSERT_EQ(counter(), 1u);
 
-  Command restore;
-  ASSERT_EQ(restore.Restore("20261221"), 0) << restore.err.str();
-  EXPECT_FALSE(dir.Exists("00000001.INV"));
-  EXPECT_EQ(dir.Read("BACKUP/20261222.1/00000001.INV"), copy);
-  EXPECT_NE(restore.out.str().find("1 archive copy of documents posted since the backup went with today's files "
-                                   "into 20261222.1"),
-            std::string::npos)
-      << restore.out.str();
-  ASSERT_EQ(RunDay(22), 0);
-  EXPECT_EQ(counter(), 0u);
+    Command restore;
+    ASSERT_EQ(restore.Restore("20261221"), 0) << restore.err.str();
+    EXPECT_FALSE(dir.Exists(filed));
+    EXPECT_EQ(dir.Read("BACKUP/20261222.1/00000001.INV"), copy);
+    EXPECT_NE(restore.out.str().find("1 archive copy of documents posted since the backup went with today's files "
+                                     "into 20261222.1"),
+              std::string::npos)
+        << restore.out.str();
+    ASSERT_EQ(RunDay(22), 0);
+    EXPECT_EQ(counter(), 0u);
 
-  Command undo;
-  ASSERT_EQ(undo.Restore("20261222.1"), 0) << undo.err.str();
-  EXPECT_EQ(dir.Read("00000001.INV"), copy);
-  ASSERT_EQ(RunDay(22), 0);
-  EXPECT_EQ(counter(), 1u);
+    Command undo;
+    ASSERT_EQ(undo.Restore("20261222.1"), 0) << undo.err.str();
+    EXPECT_EQ(dir.Read(filed), copy);
+    ASSERT_EQ(RunDay(22), 0);
+    EXPECT_EQ(counter(), 1u);
+  }
 }
 
 // --- the listing ---

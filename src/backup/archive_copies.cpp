@@ -86,6 +86,7 @@ std::vector<std::string> CopiesToSave(Disk& disk, const std::string& archiveDir,
 
 int PutCopiesBack(Disk& disk, const std::string& archiveDir, const BackupInfo& backup, const BackupInfo& undo,
                   std::string* stoppedAt) {
+  bool changed = false;
   for (const BackupFile& copy : backup.manifest->copies) {
     const std::string into = archiveDir + copy.name;
     if (Holds(disk, into, copy)) continue;
@@ -97,6 +98,7 @@ int PutCopiesBack(Disk& disk, const std::string& archiveDir, const BackupInfo& b
       *stoppedAt = into;
       return rc;
     }
+    changed = true;
   }
   for (const BackupFile& saved : undo.manifest->copies) {
     const std::string name = archiveDir + saved.name;
@@ -105,8 +107,12 @@ int PutCopiesBack(Disk& disk, const std::string& archiveDir, const BackupInfo& b
       *stoppedAt = name;
       return rc;
     }
+    changed = true;
   }
-  return kIoOk;
+  // The archive directory's names made durable, when any changed.
+  if (!changed) return kIoOk;
+  const std::string dir = archiveDir.empty() ? "." : archiveDir.substr(0, archiveDir.size() - 1);
+  return disk.SyncDir(dir.empty() || dir.back() == ':' ? dir + "\\" : dir);
 }
 
 }  // namespace vma::backup

@@ -138,7 +138,6 @@ int FinishFiles(Disk& disk, const RestoreMark& mark, const BackupInfo& backup, c
                 std::string* stoppedAt) {
   int rc = PutFilesBack(disk, backup, undo, mark.portsKept, stoppedAt);
   if (rc == kIoOk) rc = PutCopiesBack(disk, mark.archive, backup, undo, stoppedAt);
-  if (rc == kIoOk) rc = disk.SyncDir(mark.archive.empty() ? "." : mark.archive);
   if (rc == kIoOk) rc = disk.Remove(kRestoreMark);
   if (rc != kIoOk && stoppedAt->empty()) *stoppedAt = kRestoreMark;
   return rc;
