@@ -696,6 +696,15 @@ TEST(RestoreTest, RefusalsChangeNothing) {
          });
        },
        "BACKUP/RESTORE.RUN could not be written (no permission). Nothing was changed."},
+      {"VMA refuses its settings block", "20261221",
+       [](Command& c, platform::CompanyLock&) {
+         // The open that writes the block, after the mark and the read of VMA's own.
+         c.disk.SetFault([marked = false, opens = 0](DiskOp op, const std::string& name) mutable {
+           if (op == DiskOp::Create && name == backup::kRestoreMark) marked = true;
+           return marked && op == DiskOp::Open && name == "VMA" && ++opens == 2 ? platform::kIoAccessDenied : 0;
+         });
+       },
+       "VMA could not be written (no permission). Nothing was changed."},
   };
   const Files company = Snapshot(dir.path());
   const std::vector<std::string> backups = Backups(dir);

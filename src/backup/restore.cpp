@@ -175,21 +175,23 @@ bool TakeUndo(Disk& disk, const platform::DateTime& now, const BackupInfo& backu
 
 // The settings block written into VMA, first of all: when it cannot be,
 // the restore does not start (VMA's own block is written back, the mark
-// and a new undo removed), for a finish without it would not be whole.
+// and a new undo removed), for a finish without it would not be whole. A
+// restore that finishes an earlier try keeps that try's mark: the files
+// are half one backup's already.
 bool PutBlockBack(Disk& disk, const SettingsBlock& block, bool madeAside, RestoreResult* r) {
   SettingsBlock before;
   const bool read = ReadCompanyBlock(disk, &before) == kIoOk;
   r->block = WriteCompanyBlock(disk, block);
   if (r->block == kIoOk) return true;
   if (read) WriteCompanyBlock(disk, before);
-  if (disk.Remove(kRestoreMark) != kIoOk) {
+  if (!madeAside || disk.Remove(kRestoreMark) != kIoOk) {
     // The mark stays, and with it the undo: the restore is finished from it.
     r->status = RestoreStatus::Failed;
     r->io = r->block;
     r->file = "VMA";
     return false;
   }
-  if (madeAside) RemoveTree(disk, BackupPath(r->aside));
+  RemoveTree(disk, BackupPath(r->aside));
   r->status = RestoreStatus::NotStarted;
   r->io = r->block;
   r->file = "VMA";
@@ -233,9 +235,9 @@ RestoreResult RestoreBackup(Disk& disk, const platform::DateTime& now, const std
   if (!TakeUndo(disk, now, backup, check, &backups, &mark, &r)) return r;
   const BackupInfo undo = *FindBackup(backups, mark.undo);
   mark.undoMade = undo.manifest->made;
-  const BackupFile* portsNow = undo.manifest->Find(platform::kPortConfigName);
-  r.portsKept = !options.withPorts && !SameEntry(portsNow, backup.manifest->Find(platform::kPortConfigName));
   mark.portsKept = !options.withPorts;
+  r.portsKept = mark.portsKept && !SameEntry(undo.manifest->Find(platform::kPortConfigName),
+                                             backup.manifest->Find(platform::kPortConfigName));
   mark.hasBlock = r.block == kIoOk;
   mark.blockCrc = platform::Crc32(block.data(), block.size());
 
