@@ -68,6 +68,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CheckParsers(Text(parts[0]), Text(parts[1]));
   LayOutCompany({});
   platform::Disk disk;
+  // As at a start: what the sample's last run left in its intent log is
+  // finished first, so that only the restore can change a file.
+  if (disk.Recover().io != platform::kIoOk) std::abort();
   const std::string day = backup::DayName(Today());
   if (!backup::MakeBackup(disk, Today(), day, "start of the day").made) std::abort();
   std::filesystem::remove("BACKUP/" + day + "/BACKUP.LST");

@@ -477,7 +477,8 @@ TEST(DailyBackupTest, AFullDiskOrARefusedFolderIsSaidOnceTheDayBeginsAndNothingO
 // made and none is removed, and the day begins. A setting of the days kept
 // or a day's list of contents that is a FIFO is not read either: the day's
 // backup is made, but no older one is removed on a number of days that may
-// not be the owner's; velmor backups says what it could not read.
+// not be the owner's; velmor backups says what it could not read, and reads
+// no list of gigabytes either.
 TEST(DailyBackupTest, FilesThatAreNoFilesToReadAreNamedAndTheDayBegins) {
   TempDir dir;
   WriteCompany(dir);
@@ -513,6 +514,8 @@ TEST(DailyBackupTest, FilesThatAreNoFilesToReadAreNamedAndTheDayBegins) {
   ASSERT_EQ(mkfifo(dir.File("BACKUP/BACKUP.CFG").c_str(), 0600), 0);
   fs::remove(dir.File("BACKUP/20261220/BACKUP.LST"));
   ASSERT_EQ(mkfifo(dir.File("BACKUP/20261220/BACKUP.LST").c_str(), 0600), 0);
+  Replace(dir, "BACKUP/20261219/BACKUP.LST", {});
+  fs::resize_file(dir.File("BACKUP/20261219/BACKUP.LST"), uintmax_t(64) << 30);
   Start s(22);
   ASSERT_EQ(s.Run(), 0);
   EXPECT_TRUE(s.Showed("BACKUP.CFG unreadable: no backup removed"));
@@ -526,6 +529,9 @@ TEST(DailyBackupTest, FilesThatAreNoFilesToReadAreNamedAndTheDayBegins) {
             std::string::npos)
       << list.err.str();
   EXPECT_NE(list.out.str().find("20261220    not a whole backup: its list of contents cannot be read"),
+            std::string::npos)
+      << list.out.str();
+  EXPECT_NE(list.out.str().find("20261219    not a whole backup: its list of contents is far larger than any list"),
             std::string::npos)
       << list.out.str();
 }
