@@ -37,6 +37,7 @@
 #include "ledger/check_register.h"
 #include "platform/company_lock.h"
 #include "platform/disk_change.h"
+#include "platform/left_jobs.h"
 
 namespace vma::test {
 namespace {
@@ -922,13 +923,17 @@ TEST(RestoreTest, ACutBeforeTheSettingsWentBackIsFinishedByVelmorRestoreNotByVma
 // The settings block goes back only as setup could have stored it: the
 // backup's settings over VMA's own version and edition line, and none of
 // them when one is a setting setup would not take. LPT.CFG, whose ports may
-// run commands, stays as it is today unless the user asks for the backup's.
+// run commands, stays as it is today unless the user asks for the backup's;
+// the print jobs still to be cancelled in the queues stay whatever is asked.
 TEST(RestoreTest, SettingsGoBackOnlyAsSetupStoresThemAndLptCfgOnlyWhenAskedFor) {
   TempDir dir;
   WriteCompany(dir);
   dir.WriteText("LPT.CFG", "LPT1=|lp -d office\r\n");
+  const Bytes jobs = platform::PackLeftJobs({{17, "urn:uuid:0f3c6a2e-0000-4000-8000-000000000017", "office"}});
+  dir.Write(platform::kLeftJobsName, platform::PackLeftJobs({}));
   ASSERT_EQ(RunDay(21), 0);
   dir.WriteText("LPT.CFG", "LPT1=printed.txt\r\n");
+  dir.Write(platform::kLeftJobsName, jobs);
   dir.Write("VMA", ExecutableWithBlock(BlockOwnedBy("TODAY")));
   auto backUp = [&](Bytes block) {
     const std::string list = dir.ReadText("BACKUP/20261221/BACKUP.LST");
@@ -982,6 +987,7 @@ TEST(RestoreTest, SettingsGoBackOnlyAsSetupStoresThemAndLptCfgOnlyWhenAskedFor) 
   ASSERT_EQ(ports.Run({"20261221", "--with-ports"}), 0) << ports.err.str();
   EXPECT_EQ(dir.ReadText("LPT.CFG"), "LPT1=|lp -d office\r\n");
   EXPECT_EQ(ports.out.str().find("LPT.CFG"), std::string::npos) << ports.out.str();
+  EXPECT_EQ(dir.Read(platform::kLeftJobsName), jobs);
 }
 
 // A restore, then the next F6, offers the number of a document posted since

@@ -10,6 +10,7 @@
 #include "backup/company_files.h"
 #include "core/settings_check.h"
 #include "platform/disk_change.h"
+#include "platform/left_jobs.h"
 #include "platform/port_config.h"
 
 namespace vma::backup {
@@ -103,17 +104,24 @@ int PutCopy(Disk& disk, const BackupInfo& from, const BackupFile& f) {
   return disk.WriteWholeFile(f.name, bytes);
 }
 
+// The files a restore leaves as they are today: the list of print jobs
+// still to be cancelled (they are in the queue, whatever the books say),
+// and LPT.CFG unless the backup's is asked for.
+bool KeptAsToday(const std::string& name, bool portsKept) {
+  return name == platform::kLeftJobsName || (portsKept && name == platform::kPortConfigName);
+}
+
 // The backup's files copied over the company's, and the company's files it
-// does not hold removed; LPT.CFG, when kept, as the undo holds it. Running
-// it again gives the same result.
+// does not hold removed; those kept as today's as the undo holds them.
+// Running it again gives the same result.
 int PutFilesBack(Disk& disk, const BackupInfo& backup, const BackupInfo& undo, bool portsKept,
                  std::string* stoppedAt) {
   std::vector<std::pair<const BackupInfo*, const BackupFile*>> wanted;
   for (const auto& f : backup.manifest->files) {
-    if (!portsKept || f.name != platform::kPortConfigName) wanted.push_back({&backup, &f});
+    if (!KeptAsToday(f.name, portsKept)) wanted.push_back({&backup, &f});
   }
-  if (const BackupFile* own = undo.manifest->Find(platform::kPortConfigName); portsKept && own != nullptr) {
-    wanted.push_back({&undo, own});
+  for (const auto& f : undo.manifest->files) {
+    if (KeptAsToday(f.name, portsKept)) wanted.push_back({&undo, &f});
   }
   std::set<std::string> held;
   for (const auto& [from, f] : wanted) {

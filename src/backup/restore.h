@@ -6,7 +6,8 @@
 // copied in, each through a temporary file renamed over the old one, the
 // company's files the backup does not hold are removed, and the archive
 // copies are put as it wants them. LPT.CFG, whose ports print to devices
-// and commands, stays as it is unless the user asks for the backup's.
+// and commands, stays as it is unless the user asks for the backup's, and
+// so does the list of print jobs still to be cancelled in the queues.
 //
 // A restore cut short is finished from its mark: by VMA at its next start,
 // before anything else reads the files, when all that is left is files (VMA
