@@ -45,6 +45,10 @@ std::string PaymentReceivedAccount(const JournalRecord& payment) {
 
 bool IsUndeposited(const std::string& account) { return StartsWith(account, kUndeposited); }
 
+bool IsPartyAccount(const std::string& account) {
+  return StartsWith(account, "assets:receivables:") || StartsWith(account, "liabilities:payables:");
+}
+
 std::string LedgerAccountOf(const CompanyData& company, const JournalEntry& entry) {
   return LedgerAccount(company, entry, LedgerNames{"income:sales", "disbursements"});
 }

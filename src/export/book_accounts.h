@@ -51,6 +51,8 @@ std::string PartyAccount(const CompanyData& company, Side side, uint16_t number)
 std::string UndepositedAccount(int method);
 std::string PaymentReceivedAccount(const JournalRecord& payment);
 bool IsUndeposited(const std::string& account);
+// A customer's or a supplier's account (the interest not split among them).
+bool IsPartyAccount(const std::string& account);
 // income:sales:NN name for a sale, T:disbursements:NN name for a payable.
 std::string LedgerAccountOf(const CompanyData& company, const JournalEntry& entry);
 // Assets, liabilities and equity: the accounts a range opens with.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 #include "export/book_accounts.h"
 #include "export/books_parts.h"
@@ -13,8 +14,6 @@
 namespace vma::exporting {
 
 namespace {
-
-bool StartsWith(const std::string& text, const std::string& start) { return text.compare(0, start.size(), start) == 0; }
 
 // The day the register is placed from when no payment dates it.
 Date Reference(const CompanyData& company, const Date& today) {
@@ -33,11 +32,11 @@ std::vector<Booked> InOrder(std::vector<Booked> records, std::vector<Booked> lin
   std::map<Date, std::vector<Booked*>> recordsOn, linesOn;
   for (Booked& b : records) recordsOn[b.t.date].push_back(&b);
   for (Booked& b : lines) linesOn[b.t.date].push_back(&b);
-  std::map<Date, int> days;
-  for (const auto& [day, list] : recordsOn) days[day] = 0;
-  for (const auto& [day, list] : linesOn) days[day] = 0;
+  std::set<Date> days;
+  for (const auto& [day, list] : recordsOn) days.insert(day);
+  for (const auto& [day, list] : linesOn) days.insert(day);
   std::vector<Booked> all;
-  for (const auto& [day, unused] : days) {
+  for (const Date& day : days) {
     const std::vector<Booked*>& own = linesOn[day];
     size_t next = 0;
     for (Booked* r : recordsOn[day]) {
@@ -51,10 +50,6 @@ std::vector<Booked> InOrder(std::vector<Booked> records, std::vector<Booked> lin
 
 Money BalanceOf(const AccountRecord& a) {
   return Money::Of(a.due) + Money::Of(a.due30) + Money::Of(a.due60) + Money::Of(a.due90);
-}
-
-bool IsPartyAccount(const std::string& account) {
-  return StartsWith(account, "assets:receivables:") || StartsWith(account, "liabilities:payables:");
 }
 
 // For each account VMA holds a figure of, the part of that figure its
@@ -108,16 +103,16 @@ Transaction Opening(const std::vector<Booked>& all, std::map<std::string, Money>
              "journals do not explain"};
   Money sum;
   for (const auto& [account, amount] : open) {
-    if (amount.IsZero()) continue;
     sum += amount;
-    if (account != book::kBank) {
+    if (account == book::kBank) {
+      // The cleared part on its own, even where the rest makes it nothing.
+      Posting reconciled(account, cleared);
+      reconciled.cleared = true;
+      if (!cleared.IsZero()) t.postings.push_back(reconciled);
+      if (!(amount - cleared).IsZero()) t.postings.push_back({account, amount - cleared});
+    } else if (!amount.IsZero()) {
       t.postings.push_back({account, amount});
-      continue;
     }
-    Posting reconciled(account, cleared);
-    reconciled.cleared = true;
-    if (!cleared.IsZero()) t.postings.push_back(reconciled);
-    if (!(amount - cleared).IsZero()) t.postings.push_back({account, amount - cleared});
   }
   if (!sum.IsZero()) t.postings.push_back({book::kOpening, -sum});
   return t;
