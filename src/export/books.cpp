@@ -147,9 +147,10 @@ std::vector<std::string> BankHeading(const std::vector<BankRow>& bank) {
     if (IsUndeposited(r.counterpart)) ++taking;
     if (r.counterpart == book::kOtherDeposits) ++elsewhere;
   }
-  return {"The bank (" + std::string(book::kBank) + ") is the check register, " + std::to_string(bank.size()) +
-              " of its lines here, each cleared (*) when reconciled or older than the 199 lines the register "
-              "keeps on screen, with the register's balance asserted after it.",
+  return {"The bank (" + std::string(book::kBank) + ") is the check register: " + std::to_string(bank.size()) +
+              " of its lines fall in this range, each cleared (*) when reconciled or when older than the 199 "
+              "lines the register keeps on screen, and followed by the register's balance wherever the books' "
+              "balance of the bank is the register's own.",
           "The register's dates have no year. Lines dated by the supplier payment posted with them: " +
               std::to_string(byPayment) + "; by their MM-DD in the year nearest the line before (in the "
               "register's order): " + std::to_string(byDay) + "; by the line before (no MM-DD): " +
