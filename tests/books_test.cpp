@@ -194,7 +194,8 @@ TEST(BooksTest, DepositsTakeInTheReceiptsTheyAddUpTo) {
       {{2026, 3, 2}, cash, Cents(10000)}, {{2026, 3, 2}, checks, Cents(5000)}, {{2026, 3, 2}, visa, Cents(3000)},
       {{2026, 3, 3}, cash, Cents(2000)},  {{2026, 3, 3}, visa, Cents(1000)},   {{2026, 3, 4}, checks, Cents(500)},
       {{2026, 3, 5}, cash, Cents(-1000)},  // a refund
-      {{2026, 3, 7}, cash, Cents(700)},   {{2026, 3, 9}, cash, Cents(4000)},
+      {{2026, 3, 7}, cash, Cents(700)},   {{2026, 3, 9}, cash, Cents(4000)},  {{2026, 3, 11}, cash, Cents(2500)},
+      {{2026, 3, 12}, visa, Cents(2500)},
   };
   struct Case {
     Date date;
@@ -202,9 +203,8 @@ TEST(BooksTest, DepositsTakeInTheReceiptsTheyAddUpTo) {
     std::string description, taken;
   };
   const Case deposits[] = {
-      // Cash alone first, as the text begins with it; then every method;
-      // then cash and checks together, which add up on the 2nd.
-      {{2026, 3, 3}, 15000, "Cash and checks", "2026-03-02 " + cash + " 100.00, " + checks + " 50.00"},
+      // Every method adds up to 180.00 on the 2nd, cash and checks to 150.00.
+      {{2026, 3, 3}, 15000, "Deposit", "2026-03-02 " + cash + " 100.00, " + checks + " 50.00"},
       {{2026, 3, 6}, 4000, "Visa batch", "2026-03-02..2026-03-03 " + visa + " 40.00"},
       {{2026, 3, 6}, 99900, "Deposit", "from elsewhere"},
       // The longest run from the oldest day left; the refund nets in, and
@@ -212,6 +212,9 @@ TEST(BooksTest, DepositsTakeInTheReceiptsTheyAddUpTo) {
       {{2026, 3, 6}, 1500, "Deposit", "2026-03-03..2026-03-05 " + cash + " 10.00, " + checks + " 5.00"},
       // The 7th's cash never went to the bank: a run beginning later.
       {{2026, 3, 10}, 4000, "Deposit", "2026-03-09 " + cash + " 40.00"},
+      // Every method would take the 11th's cash; the text says it is the card's.
+      {{2026, 3, 13}, 2500, "Visa batch", "2026-03-12 " + visa + " 25.00"},
+      {{2026, 3, 13}, 2500, "Cash and checks", "2026-03-11 " + cash + " 25.00"},
   };
   std::vector<exporting::Deposit> in;
   for (const Case& d : deposits) in.push_back({d.date, Cents(d.cents), d.description});

@@ -37,13 +37,18 @@ std::vector<std::string> AccountsInOrder(const Waiting& waiting) {
 std::vector<std::vector<std::string>> SetsToTry(const Waiting& waiting, const std::string& description) {
   const std::vector<std::string> all = AccountsInOrder(waiting);
   std::vector<std::vector<std::string>> sets;
+  const std::vector<std::string> cashAndChecks = {UndepositedAccount(pay_method::kCash),
+                                                  UndepositedAccount(pay_method::kCheck)};
   const std::string text = Lower(description);
+  for (const char* both : {"cash and check", "cash & check"}) {
+    if (text.compare(0, std::string(both).size(), both) == 0) sets.push_back(cashAndChecks);
+  }
   for (int m : kMethodsInOrder) {
     const std::string name = Lower(MethodName(m));
     if (text.compare(0, name.size(), name) == 0) sets.push_back({UndepositedAccount(m)});
   }
   sets.push_back(all);
-  sets.push_back({UndepositedAccount(pay_method::kCash), UndepositedAccount(pay_method::kCheck)});
+  sets.push_back(cashAndChecks);
   for (const std::string& account : all) sets.push_back({account});
   return sets;
 }

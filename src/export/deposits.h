@@ -6,7 +6,8 @@
 // before it: it takes in every receipt of a run of receipt days (days on
 // which the set has receipts not deposited yet, one after the other) of
 // one of these sets, tried in this order:
-//   - the method the deposit's description begins with ("Visa batch"),
+//   - what the deposit's description begins with: cash and checks ("Cash
+//     and checks", "Cash & checks"), or one method ("Visa batch"),
 //   - every method together,
 //   - cash and checks together,
 //   - each method alone: cash, checks, each card, other.
