@@ -2,6 +2,7 @@
 // small company, the periods, CSV quoting, and the check register's dates
 // as typed.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <sstream>
@@ -281,6 +282,20 @@ TEST(ExportTest, AChangeOrARestoreLeftUnfinishedIsNotRead) {
   dir.Write(platform::kIntentLogName, log);
   problem.clear();
   EXPECT_TRUE(exporting::LoadCompany(&company, &problem)) << problem;
+
+  // A log that is no regular file, or none VMA wrote, is no reason to go on
+  // (and a FIFO never holds the export up).
+  std::filesystem::remove(dir.File(platform::kIntentLogName));
+  ASSERT_EQ(mkfifo(dir.File(platform::kIntentLogName).c_str(), 0644), 0);
+  EXPECT_FALSE(exporting::LoadCompany(&company, &problem));
+  EXPECT_NE(problem.find(".vma.intent is not a regular file"), std::string::npos) << problem;
+  std::filesystem::remove(dir.File(platform::kIntentLogName));
+  platform::DiskChange outside;
+  outside.Write(outside.Touch("x", "..\\CUSTOMER.VMA"), 0, &byte, 1);
+  dir.Write(platform::kIntentLogName, outside.Record(1));
+  EXPECT_FALSE(exporting::LoadCompany(&company, &problem));
+  EXPECT_NE(problem.find(".vma.intent was not written by VMA"), std::string::npos) << problem;
+  std::filesystem::remove(dir.File(platform::kIntentLogName));
 
   std::filesystem::create_directory(dir.File("BACKUP"));
   dir.WriteText("BACKUP/RESTORE.RUN", "20261221\n");

@@ -3,12 +3,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 
 #include "backup/restore.h"
 #include "platform/disk.h"
-#include "platform/disk_change.h"
 
 namespace vma::exporting {
 
@@ -78,10 +75,11 @@ void ReadJournalFile(platform::Disk& disk, const std::string& name, Side side, c
 // Files that do not agree with each other yet: a change VMA was cut short
 // in (its intent log holds it whole) or a restore cut short. VMA's next
 // start finishes either; reading before that would give half a change.
+// A log that cannot be read, or is none VMA wrote, is no reason to go on.
 bool Unfinished(platform::Disk& disk, std::string* problem) {
-  std::ifstream in(platform::kIntentLogName, std::ios::binary);
-  const std::vector<uint8_t> log((std::istreambuf_iterator<char>(in)), {});
-  if (!platform::DecodeIntentLog(log, nullptr).empty()) {
+  const int logged = disk.LeftChanges(problem);
+  if (logged < 0) return true;
+  if (logged > 0) {
     *problem = "VMA was cut short in the middle of a change, which it finishes at its next start: "
                "run velmor vma here once (and quit), then export";
     return true;

@@ -15,9 +15,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <limits>
 
 #include "platform/disk_change.h"
+#include "platform/host_open.h"
 #include "platform/host_sync.h"
 
 namespace vma::platform {
@@ -149,25 +151,12 @@ int OpenResult(int err, const std::string& path) {
   }
 }
 
-// Only a regular file is a company file. The open never blocks (a FIFO
-// without a writer, a device), and whatever is not a regular file is refused
-// as DOS refused a directory: a FIFO, a device or a link to one named like a
-// company file never holds up the program.
+// Only a regular file is a company file (host_open.h): whatever else is
+// named like one is refused as DOS refused a directory.
 int OpenHost(const std::string& path, int flags, int* fd) {
-  int handle;
-  do {
-    handle = open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
-  } while (handle < 0 && errno == EINTR);
-  if (handle < 0) return OpenResult(errno == ENXIO ? EACCES : errno, path);
-  struct stat st;
-  if (fstat(handle, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(handle);
-    return kIoAccessDenied;
-  }
-  const int status = fcntl(handle, F_GETFL);
-  if (status >= 0) fcntl(handle, F_SETFL, status & ~O_NONBLOCK);
-  *fd = handle;
-  return kIoOk;
+  const int err = OpenRegularHostFile(path, flags, fd);
+  if (err == 0) return kIoOk;
+  return err == kNotRegularFile ? kIoAccessDenied : OpenResult(err, path);
 }
 
 int WriteAll(int fd, const uint8_t* bytes, size_t count) {
@@ -559,9 +548,13 @@ int Disk::WriteWholeFile(const std::string& dosName, const std::vector<uint8_t>&
   if (r.result != kIoOk) return r.result;
   if (IsDirectory(r.path)) return kIoAccessDenied;
   if (!SettleBeforeDirectWrite(true)) return AsOwnChange([&] { return WriteWholeFile(dosName, bytes); });
+  return ReplaceHostFile(dosName, r.path, [&](int fd) { return WriteAll(fd, bytes.data(), bytes.size()); });
+}
 
+int Disk::ReplaceHostFile(const std::string& dosName, const std::string& path,
+                          const std::function<int(int fd)>& fill) {
   // The temporary file starts with a dot, so no DOS search ever lists it.
-  const std::string dir = ParentOf(r.path);
+  const std::string dir = ParentOf(path);
   // The temporary and the rename change the directory; the listing learns
   // the name, whatever way this ends.
   const bool current = listing_.BeforeChange(dir);
@@ -573,7 +566,7 @@ int Disk::WriteWholeFile(const std::string& dosName, const std::vector<uint8_t>&
     const bool& renamed;
     std::string name;
     ~ListingNote() { listing.AfterChange(dir, current, renamed ? name : std::string(), std::string()); }
-  } note{listing_, dir, current, renamed, BaseOf(r.path)};
+  } note{listing_, dir, current, renamed, BaseOf(path)};
   static unsigned counter = 0;
   std::string temp;
   int fd = -1;
@@ -585,18 +578,18 @@ int Disk::WriteWholeFile(const std::string& dosName, const std::vector<uint8_t>&
   if (fd < 0) return kIoAccessDenied;
   // A file replaced keeps its permissions.
   struct stat old;
-  if (stat(r.path.c_str(), &old) == 0) fchmod(fd, old.st_mode & 07777);
+  if (stat(path.c_str(), &old) == 0) fchmod(fd, old.st_mode & 07777);
 
   int rc = Inject(DiskOp::Write, dosName);
-  if (rc == kIoOk) rc = WriteAll(fd, bytes.data(), bytes.size());
+  if (rc == kIoOk) rc = fill(fd);
   if (rc == kIoOk) rc = Inject(DiskOp::Sync, dosName);
   if (rc == kIoOk) rc = SyncHostFile(fd);
   if (rc == kIoOk) rc = Inject(DiskOp::Close, dosName);
   if (close(fd) < 0 && rc == kIoOk && errno != EINTR) rc = kIoDiskFull;
   if (rc == kIoOk) rc = Inject(DiskOp::Rename, dosName);
   if (rc == kIoOk) {
-    renamed = rename(temp.c_str(), r.path.c_str()) == 0;
-    if (!renamed) rc = OpenResult(errno, r.path);
+    renamed = rename(temp.c_str(), path.c_str()) == 0;
+    if (!renamed) rc = OpenResult(errno, path);
   }
   if (rc != kIoOk) {
     unlink(temp.c_str());
@@ -777,6 +770,21 @@ bool IsPlainFileName(const std::string& name) {
     if (c == '/' || c == '\\' || c == ':' || IsControl(c)) return false;
   }
   return true;
+}
+
+std::string Printable(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u >= 0x20 && u < 0x7f) {
+      out += c;
+      continue;
+    }
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "\\x%02X", u);
+    out += hex;
+  }
+  return out;
 }
 
 bool MatchDosPattern(const std::string& pattern, const std::string& name) {
