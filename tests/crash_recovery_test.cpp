@@ -5,6 +5,7 @@
 // behind the journal, and a rename on a full disk.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -413,18 +414,84 @@ std::vector<uint8_t> DocumentRecord(const std::string& number) {
   return bytes;
 }
 
-// VMA.ENV may lag behind what was posted (a run that ended without writing
-// it, a file from before): the number offered is above every number this
-// year's journals and the archive copies hold, so no archive copy is ever
+// A run that did not end normally may have left VMA.ENV behind what was
+// posted: the number offered then is above every number this year's
+// journals and the archive copies hold, so no archive copy is ever
 // replaced by another document.
-TEST(DocumentNumbers, TheNumberOfferedIsAboveEveryNumberUsed) {
+TEST(DocumentNumbers, AfterARunCutShortTheNumberOfferedIsAboveEveryNumberUsed) {
   TempDir dir;
   WriteCompany(dir);
   dir.Write("RC020226.VMA", DocumentRecord("00000005"));
   dir.Write("RC120125.VMA", DocumentRecord("00000090"));  // last year's
   dir.WriteText("00000007.INV", "AN EARLIER INVOICE\r\n");
+  dir.WriteText(platform::kIntentLogName, "");  // left by the run that posted them
   const Outcome out = RunScript({"Left", "Down", "Right", "F6", "B", "Enter"});
   EXPECT_NE(out.screen.find("Invoice #8......."), std::string::npos) << out.screen;
+}
+
+// Invoices 500 and then 10, typed: after a normal quit the counter stands
+// where the user left it. It is raised past 500 only when VMA.ENV may lag
+// behind (the run cut short, the file gone) or when the number it offers
+// is filed already.
+TEST(DocumentNumbers, ANormalQuitsCounterStandsUnlessItsNextNumberIsFiled) {
+  const struct Case {
+    const char* what;
+    Script end;  // of the run that logs the two invoices
+    const char* afterwards;  // "" or a file made (+NAME) or cut before its counters (-NAME)
+    const char* offered;
+  } cases[] = {
+      {"a normal quit", {"Esc", "Y"}, "", "Invoice #11......"},
+      {"a normal quit, the number offered filed since", {"Esc", "Y"}, "+00000011.INV", "Invoice #501....."},
+      {"the run cut short", {}, "", "Invoice #501....."},
+      {"VMA.ENV cut short since", {"Esc", "Y"}, "-VMA.ENV", "Invoice #501....."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    WriteCompany(dir);
+    Script run = {"Left", "Down", "Right", "F6", "B", "Enter", "Ctrl-Y", "500", "Enter", "N",
+                  "F6",   "B",    "Enter", "Ctrl-Y", "10", "Enter", "N"};
+    run.insert(run.end(), c.end.begin(), c.end.end());
+    RunScript(run);
+    ASSERT_TRUE(dir.Exists("00000500.INV") && dir.Exists("00000010.INV"));
+    const std::string change = c.afterwards;
+    if (!change.empty() && change[0] == '+') dir.WriteText(change.substr(1), "FILED SINCE\r\n");
+    if (!change.empty() && change[0] == '-') fs::resize_file(dir.File(change.substr(1)), kCountersAt);
+    const Outcome out = RunScript({"Left", "Down", "Right", "F6", "B", "Enter"});
+    EXPECT_NE(out.screen.find(c.offered), std::string::npos) << out.screen;
+  }
+}
+
+// A log VMA cannot apply (made by hand or elsewhere, or a FIFO in its
+// place) stops the start before anything is loaded, with a line on the
+// shell's screen that names the log and the way out.
+TEST(LeftLog, OneThatCannotBeAppliedStopsTheStartAndSaysWhatToDo) {
+  const struct Case {
+    const char* what;
+    const char* told;
+  } cases[] = {
+      {"a name outside the company", "mv .vma.intent ../vma-intent.saved"},
+      {"a FIFO", "rm .vma.intent"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    WriteCompany(dir);
+    const Files before = Snapshot(dir);
+    if (std::string(c.what) == "a FIFO") {
+      ASSERT_EQ(mkfifo(dir.File(platform::kIntentLogName).c_str(), 0644), 0);
+    } else {
+      platform::DiskChange change;
+      const uint8_t byte = 'x';
+      change.Write(change.Touch("x", "..\\OUTSIDE.VMA"), 0, &byte, 1);
+      dir.Write(platform::kIntentLogName, change.Record(1));
+    }
+    EXPECT_EQ(RunScript({"Esc", "Y"}).exitCode, kExitNotRecovered);
+    EXPECT_EQ(g_vmaConsoleLine.rfind(".vma.intent ", 0), 0u) << g_vmaConsoleLine;
+    EXPECT_NE(g_vmaConsoleLine.find(c.told), std::string::npos) << g_vmaConsoleLine;
+    fs::remove(dir.File(platform::kIntentLogName));
+    EXPECT_EQ(Snapshot(dir), before);
+  }
 }
 
 TEST(SecondVma, IsRefusedBeforeItChangesAnything) {
