@@ -39,6 +39,7 @@ struct Crash {};
 using Files = std::map<std::string, std::vector<uint8_t>>;
 
 constexpr size_t kCountersAt = 14544 + 444;
+constexpr size_t kNextCheckAt = 14544 + 352;
 
 std::string Pad(const std::string& text, size_t width) {
   std::string out = text.substr(0, width);
@@ -104,15 +105,20 @@ void WriteCompany(const TempDir& dir) {
   WriteStateFile();
 }
 
-// Every file of the company with its bytes; VMA.ENV only by its document
-// counters (the rest is the view, which the end of every run rewrites).
+// Every file of the company with its bytes; VMA.ENV only by its next check
+// number and document counters (the rest is the view, which the end of
+// every run rewrites).
 Files Snapshot(const TempDir& dir) {
   Files files;
   for (const auto& entry : fs::directory_iterator(dir.path())) {
     const std::string name = entry.path().filename().string();
     if (!entry.is_regular_file() || name == ".vma.lock") continue;
     auto bytes = dir.Read(name);
-    if (name == "VMA.ENV") bytes = std::vector<uint8_t>(bytes.begin() + kCountersAt, bytes.begin() + kCountersAt + 12);
+    if (name == "VMA.ENV") {
+      std::vector<uint8_t> counters(bytes.begin() + kNextCheckAt, bytes.begin() + kNextCheckAt + 2);
+      counters.insert(counters.end(), bytes.begin() + kCountersAt, bytes.begin() + kCountersAt + 12);
+      bytes = counters;
+    }
     files[name] = bytes;
   }
   return files;
@@ -460,6 +466,18 @@ TEST(DocumentNumbers, ANormalQuitsCounterStandsUnlessItsNextNumberIsFiled) {
     const Outcome out = RunScript({"Left", "Down", "Right", "F6", "B", "Enter"});
     EXPECT_NE(out.screen.find(c.offered), std::string::npos) << out.screen;
   }
+}
+
+// The next check number changes with the check: a run cut short right after
+// a supplier's payment offers the next number to the next payment, never
+// the one the register already holds.
+TEST(CheckNumbers, ARunCutShortAfterAPaymentNeverOffersItsCheckNumberAgain) {
+  TempDir dir;
+  WriteCompany(dir);
+  RunScript({"F2", "Left", "P", "7", "Enter", "50", "F3"});
+  EXPECT_EQ(GetI16(&dir.Read("VMA.ENV")[kNextCheckAt]), 101);
+  const Outcome next = RunScript({"Left", "P", "7", "Enter"});
+  EXPECT_EQ(next.screen.substr(7 * 81 + 52, 4), "0101") << next.screen;
 }
 
 // A log VMA cannot apply (made by hand or elsewhere, or a FIFO in its
