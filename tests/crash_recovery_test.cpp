@@ -512,30 +512,53 @@ TEST(LeftLog, OneThatCannotBeAppliedStopsTheStartAndSaysWhatToDo) {
   }
 }
 
-TEST(SecondVma, IsRefusedBeforeItChangesAnything) {
-  TempDir dir;
-  WriteCompany(dir);
-  std::filesystem::remove(dir.File("VMA.ENV"));
-  Files files;
-  for (const auto& entry : fs::directory_iterator(dir.path())) files[entry.path().filename()] = dir.Read(entry.path().filename());
-  // The first VMA holds the directory.
-  platform::CompanyLock first;
-  ASSERT_EQ(first.Acquire(dir.path()), platform::CompanyLock::Result::Taken);
-  VmaRun second;
-  second.PassBanner();
-  second.p().Keys({"Esc", "Y"});
-  EXPECT_EQ(second.Run(), kExitCompanyInUse);
-  EXPECT_EQ(g_vmaConsoleLine, kCompanyInUseLine);
-  EXPECT_EQ(second.p().PendingKeys(), 3u);
-  Files now;
-  for (const auto& entry : fs::directory_iterator(dir.path())) now[entry.path().filename()] = dir.Read(entry.path().filename());
-  now.erase(".vma.lock");
-  files.erase(".vma.lock");
-  EXPECT_EQ(now, files);
-  EXPECT_FALSE(dir.Exists("VMA.ENV"));
-  // With the first one gone, the directory is free again.
-  first.Release();
-  EXPECT_EQ(RunScript({"Esc", "Y"}).exitCode, 0);
+// A second VMA is refused before it changes anything, with a line that
+// names what holds the directory: the first VMA, also when its lock file
+// was deleted meanwhile, or an export. A lock that cannot be taken (a FIFO
+// in the lock file's place) is a refusal too, never a reason to run.
+TEST(SecondVma, IsRefusedBeforeItChangesAnythingAndToldWhatHoldsTheDirectory) {
+  const std::string process = " (process " + std::to_string(getpid()) + ")";
+  const struct Case {
+    const char* holder;  // "" for none
+    bool lockFileDeleted, lockFileFifo;
+    std::string line;
+  } cases[] = {
+      {"VMA", false, false, "VMA" + process + " is already running in this directory"},
+      // Its note gone with the file: named as the system shows the process.
+      {"VMA", true, false, program_invocation_short_name + process + " is already running in this directory"},
+      {"velmor export", false, false, "velmor export" + process + " is already running in this directory"},
+      {"", false, true, "VMA cannot lock this directory, so it does not start: .vma.lock is not a regular file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    TempDir dir;
+    WriteCompany(dir);
+    std::filesystem::remove(dir.File("VMA.ENV"));
+    platform::CompanyLock first(c.holder);
+    if (*c.holder != 0) ASSERT_EQ(first.Acquire(dir.path()), platform::CompanyLock::Result::Taken);
+    if (c.lockFileDeleted) fs::remove(dir.File(".vma.lock"));
+    if (c.lockFileFifo) ASSERT_EQ(mkfifo(dir.File(".vma.lock").c_str(), 0644), 0);
+    Files files;
+    for (const auto& entry : fs::directory_iterator(dir.path())) {
+      if (entry.is_regular_file()) files[entry.path().filename()] = dir.Read(entry.path().filename());
+    }
+    VmaRun second;
+    second.PassBanner();
+    second.p().Keys({"Esc", "Y"});
+    EXPECT_EQ(second.Run(), kExitCompanyInUse);
+    EXPECT_EQ(g_vmaConsoleLine.substr(0, c.line.size()), c.line);
+    EXPECT_EQ(second.p().PendingKeys(), 3u);
+    Files now;
+    for (const auto& entry : fs::directory_iterator(dir.path())) {
+      if (entry.is_regular_file()) now[entry.path().filename()] = dir.Read(entry.path().filename());
+    }
+    EXPECT_EQ(now, files);
+    EXPECT_FALSE(dir.Exists("VMA.ENV"));
+    // With the first one gone, the directory is free again.
+    first.Release();
+    fs::remove(dir.File(".vma.lock"));
+    EXPECT_EQ(RunScript({"Esc", "Y"}).exitCode, 0);
+  }
 }
 
 // A hang-up (the window closed) ends the run as Quit does: VMA.ENV holds

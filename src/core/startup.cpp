@@ -263,10 +263,17 @@ int RunVma() {
   g_vmaConsoleLine.clear();
   ResetProgramState();
   // One program at a time in a company directory, before anything changes.
-  platform::CompanyLock lock;
-  if (lock.Acquire(".") == platform::CompanyLock::Result::HeldElsewhere) {
-    g_vmaConsoleLine = kCompanyInUseLine;
-    return kExitCompanyInUse;
+  platform::CompanyLock lock("VMA");
+  std::string why;
+  switch (lock.Acquire(".", &why)) {
+    case platform::CompanyLock::Result::Taken: break;
+    case platform::CompanyLock::Result::HeldElsewhere:
+      g_vmaConsoleLine = platform::InUseLine(lock.Holder());
+      return kExitCompanyInUse;
+    case platform::CompanyLock::Result::Failed:
+      // Never a reason to run unlocked beside another program.
+      g_vmaConsoleLine = "VMA cannot lock this directory, so it does not start: " + why;
+      return kExitCompanyInUse;
   }
   if (!RecoverCompanyFiles()) return kExitNotRecovered;
   try {
