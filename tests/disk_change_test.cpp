@@ -268,29 +268,31 @@ TEST_F(DiskChangeTest, ALogTheProgramNeverWroteIsRefusedWholeAndSaysWhatToDo) {
   }
 }
 
-// A record longer than any change the program makes, whose checksum holds
-// (a sparse file of zeros after its header), is refused without being read
-// into memory; the same record with a checksum that fails is a torn tail.
+// A record whose header claims more than any change the program makes is
+// refused unread, quickly (a hand-made log claiming a terabyte, sparse);
+// one cut off before its claimed end is a torn tail, dropped.
 TEST_F(DiskChangeTest, ARecordLongerThanAnyChangeIsRefusedUnread) {
-  const uint64_t length = (uint64_t(64) << 20) + 1;
-  std::vector<uint8_t> header(kMagicBytes.begin(), kMagicBytes.end());
-  for (const uint64_t v : {uint64_t(1), uint64_t(0)})
-    for (int i = 0; i < 4; ++i) header.push_back(uint8_t(v >> (8 * i)));
-  for (int i = 0; i < 8; ++i) header.push_back(uint8_t(length >> (8 * i)));
-  for (int i = 0; i < 4; ++i) header.push_back(0);
-  const std::vector<uint8_t> zeros(length - header.size(), 0);
-  const uint32_t crc = Crc32(zeros.data(), zeros.size(), Crc32(header.data(), header.size()));
-  for (const bool holds : {true, false}) {
-    SCOPED_TRACE(holds ? "its checksum holds" : "a torn record");
-    for (int i = 0; i < 4; ++i) header[24 + size_t(i)] = uint8_t((holds ? crc : ~crc) >> (8 * i));
-    Put(kIntentLogName, std::string(header.begin(), header.end()));
-    fs::resize_file(kIntentLogName, length);
-    Disk disk;
-    const Recovery r = disk.Recover();
-    EXPECT_EQ(r.io != kIoOk, holds);
-    EXPECT_EQ(r.tornTail, !holds);
-    if (holds) EXPECT_NE(r.problem.find("a change of 67108865 bytes, more than the program ever logs"), std::string::npos) << r.problem;
-    EXPECT_EQ(fs::exists(kIntentLogName), holds);
+  for (const uint64_t length : {(uint64_t(64) << 20) + 1, uint64_t(1) << 40}) {
+    for (const bool there : {true, false}) {
+      SCOPED_TRACE(std::to_string(length) + (there ? " bytes there" : " bytes claimed, fewer there"));
+      std::string header(kMagicBytes);
+      for (const uint64_t v : {uint64_t(1), uint64_t(0)})
+        for (int i = 0; i < 4; ++i) header.push_back(char(v >> (8 * i)));
+      for (int i = 0; i < 8; ++i) header.push_back(char(length >> (8 * i)));
+      header.append(4, '\0');
+      Put(kIntentLogName, header);
+      fs::resize_file(kIntentLogName, there ? length : length - 1);
+      Disk disk;
+      const Recovery r = disk.Recover();
+      EXPECT_EQ(r.io != kIoOk, there);
+      EXPECT_EQ(r.tornTail, !there);
+      if (there) {
+        EXPECT_NE(r.problem.find("a change of " + std::to_string(length) + " bytes, more than the program ever logs"),
+                  std::string::npos)
+            << r.problem;
+      }
+      EXPECT_EQ(fs::exists(kIntentLogName), there);
+    }
   }
 }
 

@@ -34,8 +34,6 @@ constexpr int64_t kSettleBytes = int64_t(4) << 20;
 // a few hundred records); a longer record is refused when logged, and one
 // read is none the program wrote.
 constexpr uint64_t kLargestRecord = uint64_t(64) << 20;
-// A long record's checksum is read in blocks of this.
-constexpr size_t kReadBlock = 64 * 1024;
 // The program's own temporary files (Disk::WriteWholeFile).
 constexpr char kTemporaryPrefix[] = ".vma-";
 constexpr char kTemporarySuffix[] = ".tmp";
@@ -204,8 +202,6 @@ class LogReader {
   const std::string& why() const { return why_; }
 
  private:
-  bool LongChecksumHolds(const uint8_t* header, uint64_t length) const;
-
   ReadAt read_;
   uint64_t size_;
   uint64_t at_ = 0;
@@ -221,8 +217,9 @@ LogReader::Next LogReader::Read(std::vector<FileChange>* files) {
   if (std::memcmp(header, kMagic, sizeof kMagic) != 0 || Get(header + 8, 4) != sequence_) return Next::kEnd;
   const uint64_t length = Get(header + 16, 8);
   if (length < kHeaderBytes || length > size_ - at_) return Next::kEnd;
+  // Never the program's, nor a part of one: refused unread (a hand-made
+  // log may claim a terabyte).
   if (length > kLargestRecord) {
-    if (!LongChecksumHolds(header, length)) return Next::kEnd;
     why_ = "a change of " + std::to_string(length) + " bytes, more than the program ever logs";
     return Next::kForeign;
   }
@@ -237,21 +234,6 @@ LogReader::Next LogReader::Read(std::vector<FileChange>* files) {
   at_ += length;
   ++sequence_;
   return Next::kRecord;
-}
-
-bool LogReader::LongChecksumHolds(const uint8_t* header, uint64_t length) const {
-  uint8_t start[kHeaderBytes];
-  std::memcpy(start, header, kHeaderBytes);
-  std::fill(start + 24, start + 28, uint8_t(0));
-  uint32_t crc = Crc32(start, kHeaderBytes);
-  std::vector<uint8_t> block(kReadBlock);
-  for (uint64_t done = kHeaderBytes; done < length;) {
-    const size_t n = size_t(std::min<uint64_t>(block.size(), length - done));
-    if (read_(at_ + done, block.data(), n) != n) return false;
-    crc = Crc32(block.data(), n, crc);
-    done += n;
-  }
-  return crc == uint32_t(Get(header + 24, 4));
 }
 
 // Reads a log file by its descriptor.

@@ -40,9 +40,10 @@
 // A file that does not exist is created by its kind 1 entry. A record is at
 // most 64 MiB long, and no size or run in it reaches past the largest
 // company file (kLargestCompanyFile); the names are DOS names inside the
-// company's tree. A record whose checksum holds but that breaks any of this
-// was not written by the program (made by hand, or by something else): the
-// start then applies no record of the log, and says so.
+// company's tree. A record whose checksum holds but that breaks any of this,
+// or whose header claims more than 64 MiB, was not written by the program
+// (made by hand, or by something else): the start then applies no record
+// of the log, and says so.
 //
 // The log is also the mark of a run: VMA opens it empty at its start
 // (Disk::StartRun) and removes it at a normal end, so a log found at a
