@@ -109,11 +109,27 @@ TEST_F(CompanyLockTest, AProgramRefusedIsToldWhatHoldsTheLock) {
   }
   waitpid(killed, nullptr, 0);
   EXPECT_EQ(Note(), std::to_string(killed) + " VMA\n");
-  const int old = open(LockFile().c_str(), O_RDONLY);
-  ASSERT_EQ(flock(old, LOCK_EX | LOCK_NB), 0);
-  EXPECT_EQ(holderSeen(), std::string(program_invocation_short_name) + " (process " + std::to_string(getpid()) + ")");
+  int ready[2], done[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(done), 0);
+  const pid_t old = fork();
+  if (old == 0) {
+    close(done[1]);
+    // The earlier release's lock: the file alone, no note.
+    const int fd = open(LockFile().c_str(), O_RDONLY);
+    const char taken = flock(fd, LOCK_EX | LOCK_NB) == 0 ? 'y' : 'n';
+    if (write(ready[1], &taken, 1) != 1) _exit(1);
+    char end;
+    _exit(read(done[0], &end, 1) < 0 ? 1 : 0);
+  }
+  char taken = 0;
+  ASSERT_EQ(read(ready[0], &taken, 1), 1);
+  EXPECT_EQ(taken, 'y');
+  EXPECT_EQ(holderSeen(), std::string(program_invocation_short_name) + " (process " + std::to_string(old) + ")");
   EXPECT_EQ(InUseLine(""), "VMA or setup is already running in this directory");
-  close(old);
+  close(done[1]);
+  waitpid(old, nullptr, 0);
+  for (const int fd : {ready[0], ready[1], done[0]}) close(fd);
 
   // Control bytes in a note are shown escaped.
   CompanyLock odd("VMA\x1b]0;x\x07");

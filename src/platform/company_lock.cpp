@@ -116,7 +116,7 @@ CompanyLock::Result CompanyLock::Acquire(const std::string& directory, std::stri
     if (why != nullptr) *why = dir + ": " + std::strerror(errno);
     return Result::Failed;
   }
-  const std::string path = directory.empty() || directory == "." ? std::string(kCompanyLockName) : dir + "/" + kCompanyLockName;
+  const std::string path = dir == "." ? std::string(kCompanyLockName) : dir + "/" + kCompanyLockName;
   const int err = LockNow(fd);
   if (err != 0) {
     if (err != EWOULDBLOCK) {
@@ -130,7 +130,8 @@ CompanyLock::Result CompanyLock::Acquire(const std::string& directory, std::stri
   }
   directory_ = fd;
   const Result file = TakeFile(path, &reason);
-  if (file == Result::HeldElsewhere) FindHolder(fd, path);
+  // The directory is this one's: a program of an earlier release holds the file.
+  if (file == Result::HeldElsewhere) FindHolder(-1, path);
   if (file != Result::Taken) {
     Release();
     if (why != nullptr) *why = reason;
@@ -168,8 +169,7 @@ CompanyLock::Result CompanyLock::TakeFile(const std::string& path, std::string* 
 
 void CompanyLock::FindHolder(int directory, const std::string& path) {
   struct stat st;
-  long pid = fstat(directory, &st) == 0 ? FlockHolder(st) : 0;
-  // A program of an earlier release locks only the file.
+  long pid = directory >= 0 && fstat(directory, &st) == 0 ? FlockHolder(st) : 0;
   if (pid == 0 && stat(path.c_str(), &st) == 0) pid = FlockHolder(st);
   const Note note = ReadNote(path);
   // The note names its holder when it is the holder's; without the

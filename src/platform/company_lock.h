@@ -51,7 +51,8 @@ class CompanyLock {
 
  private:
   Result TakeFile(const std::string& path, std::string* why);
-  // Names what holds the lock of the directory open at `directory`.
+  // Names what holds the lock of the directory open at `directory`, or
+  // with -1 what holds the lock file at `path`.
   void FindHolder(int directory, const std::string& path);
 
   std::string name_;
