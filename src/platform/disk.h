@@ -146,9 +146,14 @@ class Disk {
   int Create(const std::string& dosName, DosFile* file);     // create or truncate
   int MakeDir(const std::string& dosName);                   // 0, or 5 when it exists
   int Remove(const std::string& dosName);
-  // Writes a whole file through a temporary file renamed over the old one,
-  // so that a crash never leaves it half-written.
+  // Writes a whole file through a temporary file renamed over the old one
+  // (whole_file.h), so that a crash never leaves it half-written.
   int WriteWholeFile(const std::string& dosName, const std::vector<uint8_t>& bytes);
+  // The same at once, also while a change is under way: for a file that no
+  // change ever writes (the list of print jobs to cancel), which must stand
+  // whether or not the change does.
+  int WriteWholeFileNow(const std::string& dosName, const std::vector<uint8_t>& bytes);
+  int RemoveNow(const std::string& dosName);
   // Reads a whole file; kIoFileNotFound when it is missing.
   int ReadWholeFile(const std::string& dosName, std::vector<uint8_t>* bytes);
   // Names in the current directory (or the directory of the pattern) that
@@ -241,9 +246,6 @@ class Disk {
   // when there is none; a refusal with the log's problem noted.
   int OpenLeftLog(int* fd);
   int OpenLog();
-  // A whole file written through a new file of its own renamed over the
-  // host path: `fill` writes the new file's bytes into the descriptor.
-  int ReplaceHostFile(const std::string& dosName, const std::string& path, const std::function<int(int fd)>& fill);
   int SyncWritten();
   int ReplayLeftLog(Recovery* result);
   int RemoveTemporaries(const std::string& dosDir);

@@ -17,6 +17,7 @@
 #include "platform/disk.h"
 #include "platform/host_open.h"
 #include "platform/host_sync.h"
+#include "platform/whole_file.h"
 
 namespace vma::platform {
 
@@ -274,13 +275,19 @@ std::string ForeignLog(const std::string& holds) {
          " ../vma-intent.saved) and start again";
 }
 
-// The new file of a whole-file image: its runs written, the rest zeros
-// (left to the file system, never made in memory).
-int WriteImage(int fd, const FileChange& file) {
-  for (const auto& [at, run] : file.extents) {
-    if (const int rc = PwriteAll(fd, run.data(), run.size(), at)) return rc;
+// A file replaced whole by its image: the runs written, the rest zeros
+// (never made in memory), through the one whole-file replace.
+int ReplaceFromImage(Disk& disk, const std::string& path, const FileChange& file) {
+  WholeFileReplace out(path, [&](DiskOp op) { return disk.Inject(op, file.name); });
+  int rc = out.Open();
+  for (auto it = file.extents.begin(); rc == kIoOk && it != file.extents.end(); ++it) {
+    rc = out.WriteAt(it->first, it->second.data(), it->second.size());
   }
-  return ftruncate(fd, off_t(file.size)) == 0 ? kIoOk : WriteResult(errno);
+  if (rc == kIoOk) rc = out.Resize(file.size);
+  if (rc == kIoOk) rc = out.Seal();
+  if (rc == kIoOk) rc = out.Commit();
+  // A directory that could not be synced holds the new name all the same.
+  return out.Renamed() ? kIoOk : rc;
 }
 
 // Keeps the disk's change out of the way while the log's files are written.
@@ -564,10 +571,7 @@ int Disk::ApplyFiles(const std::vector<const FileChange*>& files) {
       // A whole file the program may replace but not write (one made read
       // only) is replaced as outside a change: through a new file renamed
       // over it, made durable at once.
-      rc = Inject(DiskOp::Create, file->name);
-      if (rc == kIoOk) {
-        rc = ReplaceHostFile(file->name, HostPath(file->name), [file](int fd) { return WriteImage(fd, *file); });
-      }
+      rc = ReplaceFromImage(*this, HostPath(file->name), *file);
       if (rc != kIoOk) return rc;
       continue;
     }
