@@ -5,6 +5,9 @@
 // The same bytes read in memory must agree with what the recovery did.
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "fuzz_support.h"
 #include "platform/disk.h"
@@ -35,6 +38,11 @@ void MakeRecordsWhole(Bytes& log) {
   }
 }
 
+Bytes LogAsItIs() {
+  std::ifstream in(platform::kIntentLogName, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
 }  // namespace
 
 // Input: a mode byte (odd: the records made whole first), then the log.
@@ -49,11 +57,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto records = platform::DecodeIntentLog(log, &whole, &foreign);
   platform::Disk disk;
   const platform::Recovery r = disk.Recover();
-  const bool kept = ReadDirectory().count(platform::kIntentLogName) == 1;
+  // (Only the log is read back: a record may have made a file of 2 GiB.)
+  const bool kept = std::filesystem::exists(platform::kIntentLogName);
   // A log with a record the program never writes is never applied.
   if (!foreign.empty() && (r.io == platform::kIoOk || r.changesApplied != 0 || r.problem.empty())) std::abort();
   // One applied was applied whole, and is gone; one refused is kept.
   if (r.io == platform::kIoOk && (r.changesApplied != int(records.size()) || kept)) std::abort();
-  if (r.io != platform::kIoOk && (!kept || ReadDirectory().at(platform::kIntentLogName) != log)) std::abort();
+  if (r.io != platform::kIoOk && (!kept || LogAsItIs() != log)) std::abort();
   return 0;
 }
