@@ -14,6 +14,7 @@
 #include "core/access_code.h"
 #include "core/config_block.h"
 #include "core/program.h"
+#include "core/settings_check.h"
 #include "harness.h"
 #include "setup/setup_program.h"
 #include "platform/platform.h"

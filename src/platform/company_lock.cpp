@@ -103,6 +103,7 @@ Note ReadNote(const std::string& path) {
 }  // namespace
 
 CompanyLock::CompanyLock(std::string holder) : name_(std::move(holder)) {
+  if (name_.empty()) name_ = CommandName(getpid());
   if (name_.empty()) name_ = program_invocation_short_name;
 }
 

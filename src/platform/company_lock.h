@@ -27,8 +27,8 @@ inline constexpr const char* kCompanyLockName = ".vma.lock";
 
 class CompanyLock {
  public:
-  // `holder` names this program to those it keeps out; by default the
-  // program's own name.
+  // `holder` names this program to those it keeps out; by default its
+  // command ("velmor restore") as the system shows it.
   explicit CompanyLock(std::string holder = "");
   CompanyLock(const CompanyLock&) = delete;
   CompanyLock& operator=(const CompanyLock&) = delete;

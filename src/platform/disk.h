@@ -140,6 +140,11 @@ class Disk {
   // leaves the company tree or names another drive.
   std::string HostPath(const std::string& dosName);
   bool Exists(const std::string& dosName);
+  // True for a regular file, a link to one followed: the only kind the disk
+  // opens (a FIFO, a device or a directory under the name is refused).
+  bool IsRegularFile(const std::string& dosName);
+  // The file system's unit of room, in bytes: a file takes whole units.
+  int64_t ClusterBytes();
 
   int Open(const std::string& dosName, DosFile* file);       // read and write
   int OpenRead(const std::string& dosName, DosFile* file);   // read only
@@ -262,8 +267,10 @@ class Disk {
 // directory: no "/", "\", "..", ":" or leading "-", and not empty.
 bool IsPlainFileName(const std::string& name);
 
-// Text read from a file as it may be shown on a terminal: control bytes and
-// bytes above 126 as \xNN, so that nothing in it acts on the terminal.
+// Text read from a file (or typed) as it may be shown on a terminal:
+// printable ASCII and whole UTF-8 characters as they are, every other byte
+// (controls, C1 controls, bytes of no UTF-8 character) as \xHH, so that
+// nothing in it acts on the terminal.
 std::string Printable(const std::string& text);
 
 // DOS pattern match ("*" and "?"), case-insensitive.
