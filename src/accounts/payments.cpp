@@ -9,6 +9,7 @@
 
 #include "accounts/account_file.h"
 #include "accounts/account_screen.h"
+#include "core/state_file.h"
 #include "core/state_record.h"
 #include "core/status_line.h"
 #include "ledger/check_register.h"
@@ -64,9 +65,10 @@ int EnterCheckNumber() {
   }
 }
 
-// The save of a payment: the account, the supplier's check and the journal
-// entry are one change of the disk, so they are stored together or not at
-// all; a payment not stored leaves the memory as it was too.
+// The save of a payment: the account, the supplier's check with the next
+// check number (VMA.ENV) and the journal entry are one change of the disk,
+// so they are stored together or not at all; a payment not stored leaves
+// the memory as it was too.
 bool SavePayment(const AccountRecord& original) {
   ShowSaving();
   const bool payables = g_state.side == 1;
@@ -83,6 +85,7 @@ bool SavePayment(const AccountRecord& original) {
   g_accounts.postPending = false;
   const CheckRegisterState checks = g_checks;
   const Real48 carryOver = g_state.checkCarryOver;
+  const int16_t nextCheck = g_state.nextCheck;
   Posting posting;
   bool stored = posting.Began() && WriteAccount();
   if (stored && payables) stored = AppendCheck(g_payment.checkNumber, a.number, a.name1.Str(), g_payment.amount);
@@ -90,15 +93,21 @@ bool SavePayment(const AccountRecord& original) {
     PreparePaymentEntry(a.number, g_payment.checkNumber, g_payment.amount);
     stored = PostJournalEntry();
   }
+  if (stored && payables) {
+    // The next check number goes with the check: a run cut short after the
+    // payment never offers this number again.
+    g_state.nextCheck = int16_t(CheckNumberAfter(g_payment.checkNumber));
+    WriteStateFile();
+  }
   if (stored) stored = posting.Commit();
   if (!stored) {
     g_accounts.record = original;
     AccountBalance();
     g_checks = checks;
     g_state.checkCarryOver = carryOver;
+    g_state.nextCheck = nextCheck;
     return false;
   }
-  if (payables) g_state.nextCheck = int16_t(CheckNumberAfter(g_payment.checkNumber));
   AccountBalance();
   g_payment.saved = true;
   return true;
