@@ -11,8 +11,8 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "core/program.h"
-#include "core/state_record.h"
+#include "app/program.h"
+#include "state/state_record.h"
 #include "ledger/journal.h"
 #include "manual/manual_viewer.h"
 #include "platform/platform.h"

@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "block_offset.h"
-#include "core/config_block.h"
+#include "settings/config_block.h"
 #include "fuzz_support.h"
 
 using namespace vma;

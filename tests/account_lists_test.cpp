@@ -16,7 +16,7 @@
 #include "account_test_fixture.h"
 #include "print/print_stream.h"
 #include "reports/reports_menu.h"
-#include "reports/template_merge.h"
+#include "invoice/template_merge.h"
 
 namespace vma::test {
 namespace {

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "platform/company_lock.h"
+#include "storage/company_lock.h"
 
 namespace vma::platform {
 namespace {

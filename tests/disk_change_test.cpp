@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "in_temp_directory.h"
-#include "platform/disk.h"
-#include "platform/disk_change.h"
+#include "storage/disk.h"
+#include "storage/disk_change.h"
 
 namespace vma::platform {
 namespace {

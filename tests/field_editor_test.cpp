@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "core/config_block.h"
-#include "core/program.h"
+#include "settings/config_block.h"
+#include "app/program.h"
 #include "platform/scripted_backend.h"
 #include "tui/messages.h"
 #include "tui/screen.h"

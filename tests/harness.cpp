@@ -9,8 +9,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "core/config_block.h"
-#include "core/program.h"
+#include "settings/config_block.h"
+#include "app/program.h"
 #include "records/bytes.h"
 
 namespace vma::test {

@@ -6,8 +6,8 @@
 
 #include <filesystem>
 
-#include "core/state_record.h"
-#include "core/status_line.h"
+#include "state/state_record.h"
+#include "state/status_line.h"
 #include "inventory/inventory_file.h"
 #include "inventory/inventory_screen.h"
 #include "inventory_test_fixture.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "invoice/line_buffer.h"
+#include "state/line_buffer.h"
 #include "records/real48.h"
 
 namespace vma::test {

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "account_test_fixture.h"
-#include "core/state_record.h"
+#include "state/state_record.h"
 #include "ledger/groups.h"
 #include "ledger/journal.h"
-#include "print/print_state.h"
+#include "state/print_state.h"
 #include "print/print_stream.h"
 #include "records/bytes.h"
 

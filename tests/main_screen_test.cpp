@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "harness.h"
-#include "invoice/line_buffer.h"
+#include "state/line_buffer.h"
 #include "records/bytes.h"
 
 namespace vma::test {

@@ -1,8 +1,8 @@
 // Screen primitives, windows, the key reader and the Y/N reader.
 #include <gtest/gtest.h>
 
-#include "core/config_block.h"
-#include "core/program.h"
+#include "settings/config_block.h"
+#include "app/program.h"
 #include "platform/scripted_backend.h"
 #include "tui/keyboard.h"
 #include "tui/screen.h"

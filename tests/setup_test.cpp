@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "block_offset.h"
-#include "core/access_code.h"
-#include "core/config_block.h"
-#include "core/program.h"
+#include "settings/access_code.h"
+#include "settings/config_block.h"
+#include "app/program.h"
 #include "harness.h"
 #include "setup/setup_program.h"
 #include "platform/platform.h"
-#include "platform/company_lock.h"
+#include "storage/company_lock.h"
 #include "platform/scripted_backend.h"
 #include "records/real48.h"
 

@@ -2,7 +2,7 @@
 // printer codes (the settings block's and a template's) kept out of the text
 // and turned into the pitch, pages at the form feeds, and a layout that fits
 // the widest line and the longest page on the queue's page.
-#include "platform/text_job.h"
+#include "devices/text_job.h"
 
 #include <gtest/gtest.h>
 

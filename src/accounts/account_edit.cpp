@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "accounts/account_screen.h"
-#include "core/main_screen.h"
-#include "core/state_record.h"
-#include "core/status_line.h"
+#include "state/main_view.h"
+#include "state/state_record.h"
+#include "state/status_line.h"
 #include "platform/platform.h"
 #include "print/print_stream.h"
 #include "tui/field_editor.h"
@@ -16,7 +16,7 @@
 #include "tui/keyboard.h"
 #include "tui/lists.h"
 #include "tui/messages.h"
-#include "tui/posting.h"
+#include "storage/posting.h"
 #include "tui/screen.h"
 #include "tui/toolkit_state.h"
 

@@ -1,12 +1,12 @@
 // The main screen's help: the list keys on the left, the panel's letter
 // keys on the right, over the half of the lower screen that the active
 // panel does not use when it is the account panel.
-#include "core/main_help.h"
+#include "app/main_help.h"
 
 #include <string>
 
-#include "core/main_screen.h"
-#include "core/state_record.h"
+#include "app/main_screen.h"
+#include "state/state_record.h"
 #include "tui/screen.h"
 #include "tui/toolkit_state.h"
 

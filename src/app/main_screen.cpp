@@ -1,15 +1,15 @@
 // Building the main screen in its copy, and the texts that change with the side.
-#include "core/main_screen.h"
+#include "app/main_screen.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <string>
 
-#include "core/config_block.h"
-#include "core/state_record.h"
+#include "settings/config_block.h"
+#include "state/state_record.h"
 #include "invoice/invoice_entry.h"
 #include "reports/reports_menu.h"
-#include "reports/template_merge.h"
+#include "invoice/template_merge.h"
 #include "platform/platform.h"
 #include "tui/keyboard.h"
 #include "tui/format.h"
@@ -18,8 +18,6 @@
 #include "tui/screen.h"
 
 namespace vma {
-
-MainState g_main;
 
 namespace {
 
@@ -67,62 +65,7 @@ void DrawLayout() {
   for (int col : kKeyNameCols) FillAttr(25, col, 2, Bright(1));
 }
 
-void HighlightCursorRows() {
-  FillAttr(g_lists.cursor[kInvoiceList] + 3, 2, 63, Bright(6));
-  FillAttr(g_lists.cursor[kInventoryList] + 15, 2, 39, Bright(6));
-  FillAttr(g_lists.cursor[kAccountList] + 15, 42, 38, Bright(6));
-}
-
 }  // namespace
-
-namespace {
-
-// A cursor row read back from the state file stays within its panel.
-int ClampRow(int row, int target) { return std::clamp(row, 0, Geometry(target).rows - 1); }
-
-}  // namespace
-
-void LoadViewState() {
-  int s = g_state.side;
-  g_lists.top[kAccountList] = g_state.accountTop[s];
-  g_lists.cursor[kAccountList] = g_state.accountCursor[s];
-  g_lists.top[kInventoryList] = g_state.inventoryTop[s];
-  g_lists.cursor[kInventoryList] = g_state.inventoryCursor[s];
-  g_lists.top[kInvoiceList] = g_state.invoiceTop[s];
-  g_lists.cursor[kInvoiceList] = g_state.invoiceCursor[s];
-  g_lists.top[kGroupList] = g_state.groupTop[s];
-  g_lists.cursor[kGroupList] = g_state.groupCursor[s];
-  // Positions read back from the state file stay within their lists, which
-  // may have changed since (a key index rebuilt, a file replaced).
-  for (int t : {kAccountList, kInventoryList, kInvoiceList, kGroupList}) {
-    int& top = g_lists.top[t];
-    int& cursor = g_lists.cursor[t];
-    cursor = ClampRow(cursor, t);
-    int highest = std::max(HighestPosition(t), 0);
-    top = std::clamp(top, 0, highest);
-    if (top + cursor > highest) cursor = highest - top;
-  }
-}
-
-void SaveViewState() {
-  int s = g_state.side;
-  g_state.accountTop[s] = int16_t(g_lists.top[kAccountList]);
-  g_state.accountCursor[s] = int16_t(g_lists.cursor[kAccountList]);
-  g_state.inventoryTop[s] = int16_t(g_lists.top[kInventoryList]);
-  g_state.inventoryCursor[s] = int16_t(g_lists.cursor[kInventoryList]);
-  g_state.invoiceTop[s] = int16_t(g_lists.top[kInvoiceList]);
-  g_state.invoiceCursor[s] = int16_t(g_lists.cursor[kInvoiceList]);
-  g_state.groupTop[s] = int16_t(g_lists.top[kGroupList]);
-  g_state.groupCursor[s] = int16_t(g_lists.cursor[kGroupList]);
-}
-
-void DrawPanels() {
-  for (int target : {kInvoiceList, kInventoryList, kAccountList}) {
-    g_lists.target = target;
-    DrawList();
-  }
-  HighlightCursorRows();
-}
 
 void RelabelForSide() {
   const auto& t = kSideTexts[g_state.side == 1 ? 1 : 0];
@@ -168,41 +111,5 @@ void SwitchSide() {
   g_state.side = int16_t(1 - g_state.side);
   RelabelForSide();
 }
-
-void DrawPanelMarkers() {
-  FillRow(1, 36, 1, ' ', Normal(4));
-  FillRow(1, 46, 1, ' ', Normal(4));
-  for (int col : {14, 26, 55, 67}) FillRow(14, col, 1, 0xC4, Normal(6));
-  struct Pair {
-    int row, left, right;
-  };
-  static const Pair kPairs[4] = {{0, 0, 0}, {14, 55, 67}, {14, 14, 26}, {1, 36, 46}};
-  const auto& p = kPairs[g_main.currentPanel];
-  FillRow(p.row, p.left, 1, 0xAF, Blinking(1));
-  FillRow(p.row, p.right, 1, 0xAE, Blinking(1));
-  g_lists.target = g_main.currentPanel;
-}
-
-void DrawLinkLine(int delayMs) {
-  int inventoryRow = g_lists.cursor[kInventoryList] + 15;
-  int invoiceRow = g_lists.cursor[kInvoiceList] + 3;
-  int r = 23;
-  for (; r > inventoryRow; --r) FillRow(r, 1, 1, ' ', Bright(20));
-  if (g_state.linkMode == 1) {
-    FillRow(r--, 1, 1, 0xC8, Bright(20));
-    for (; r > invoiceRow; --r) {
-      FillRow(r, 1, 1, 0xBA, Bright(20));
-      if (delayMs > 0) {
-        platform::P().Present();
-        platform::P().Sleep(delayMs);
-      }
-    }
-    FillRow(r--, 1, 1, 0xC9, Bright(20));
-  }
-  for (; r >= 3; --r) FillRow(r, 1, 1, ' ', Bright(20));
-  if (g_state.linkMode != 1) FillRow(14, 1, 1, 0xC4, Normal(6));
-}
-
-void ResetMainState() { g_main = MainState{}; }
 
 }  // namespace vma

@@ -3,12 +3,9 @@
 
 #include <string>
 
-namespace vma {
+#include "state/program_end.h"
 
-// Ends the run; thrown by EndProgram and caught by RunVma.
-struct ProgramExit {
-  int code;
-};
+namespace vma {
 
 // Exit codes of a run that ends before it starts.
 inline constexpr int kExitCompanyInUse = 1;  // another VMA or setup holds the directory
@@ -35,6 +32,5 @@ void ResetProgramState();
 void StartUp();
 void MainLoop();
 void QuitPrompt();
-[[noreturn]] void EndProgram();
 
 }  // namespace vma

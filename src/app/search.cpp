@@ -1,15 +1,15 @@
 // The S key of the main-screen panels: asks for a text, scans the list of
 // the list target forward from position 1, stops at every entry containing
 // the text and lets the user step back and forth among the matches found.
-#include "core/search.h"
+#include "app/search.h"
 
 #include <cstring>
 
 #include "accounts/account_file.h"
-#include "core/state_record.h"
+#include "state/state_record.h"
 #include "inventory/inventory_file.h"
 #include "invoice/invoice_entry.h"
-#include "invoice/line_buffer.h"
+#include "state/line_buffer.h"
 #include "tui/field_editor.h"
 #include "tui/format.h"
 #include "tui/help_bars.h"

@@ -7,24 +7,24 @@
 #include "accounts/account_screen.h"
 #include "accounts/payments.h"
 #include "backup/daily_backup.h"
-#include "core/config_block.h"
-#include "core/main_screen.h"
-#include "core/program.h"
-#include "core/search.h"
-#include "core/state_file.h"
-#include "core/state_record.h"
-#include "core/status_line.h"
-#include "core/status_windows.h"
+#include "settings/config_block.h"
+#include "app/main_screen.h"
+#include "app/program.h"
+#include "app/search.h"
+#include "state/state_file.h"
+#include "state/state_record.h"
+#include "state/status_line.h"
+#include "state/status_windows.h"
 #include "inventory/inventory_file.h"
 #include "invoice/complete.h"
 #include "invoice/invoice_entry.h"
-#include "invoice/line_buffer.h"
+#include "state/line_buffer.h"
 #include "ledger/check_register.h"
 #include "ledger/groups.h"
 #include "ledger/journal.h"
-#include "platform/company_lock.h"
+#include "storage/company_lock.h"
 #include "platform/platform.h"
-#include "print/print_state.h"
+#include "state/print_state.h"
 #include "print/print_stream.h"
 #include "reports/account_lists.h"
 #include "reports/bills.h"
@@ -32,14 +32,14 @@
 #include "reports/journal_reports.h"
 #include "reports/ledger_reports.h"
 #include "reports/reports_menu.h"
-#include "reports/template_merge.h"
+#include "invoice/template_merge.h"
 #include "tui/field_editor.h"
 #include "tui/id_code.h"
 #include "tui/keyboard.h"
-#include "tui/list_pages.h"
+#include "state/list_pages.h"
 #include "tui/lists.h"
 #include "tui/messages.h"
-#include "tui/posting.h"
+#include "storage/posting.h"
 #include "tui/screen.h"
 #include "tui/toolkit_state.h"
 
@@ -99,6 +99,29 @@ void ResetRebuiltListPositions() {
   }
 }
 
+// The end of a run (EndProgram): the work state saved, the disk settled.
+void SaveAtEnd() {
+  auto& p = platform::P();
+  // A document logged whose new-document question was never answered is
+  // not offered again: its side is written as "Y" would have left it. One
+  // whose change is still held was not posted, and keeps its panel.
+  const int newDocumentSide = p.disk().InChange() ? -1 : g_completion.awaitingNewDocument;
+  // A job cut off by the end (a signal mid-report) is not printed.
+  DropPrintJob();
+  // A posting under way when the end came (a signal while a bill printed,
+  // say) is dropped: it changes no file.
+  p.disk().Abandon();
+  RestoreDosScreen();
+  p.SetCursorPos(g_scr.leaveRow, 1);
+  SetCursor(true);
+  if (g_print.lineWidth != 0) {
+    SaveViewState();
+    g_state.startPanel = int16_t(g_main.currentPanel);
+    WriteStateFile(newDocumentSide);
+  }
+  p.disk().Finish();
+}
+
 void InstallHooks() {
   g_hooks.refreshStatus = RefreshStatus;
   g_hooks.drawStatusLine = DrawStatusLine;
@@ -146,6 +169,8 @@ void ResetProgramState() {
   g_state = StateRecord{};
   g_lineBuffers.fill(0);
   LoadConfigBlock();
+  SetEndOfRun(SaveAtEnd);
+  SetSearchHook(SearchList);
 }
 
 namespace {
@@ -217,29 +242,6 @@ bool RecoverCompanyFiles() {
   g_vmaConsoleLine = "The last change to the files here could not be finished (disk error " +
                      std::to_string(r.io) + "); nothing was loaded, and it is tried again at the next start";
   return false;
-}
-
-void EndProgram() {
-  auto& p = platform::P();
-  // A document logged whose new-document question was never answered is
-  // not offered again: its side is written as "Y" would have left it. One
-  // whose change is still held was not posted, and keeps its panel.
-  const int newDocumentSide = p.disk().InChange() ? -1 : g_completion.awaitingNewDocument;
-  // A job cut off by the end (a signal mid-report) is not printed.
-  DropPrintJob();
-  // A posting under way when the end came (a signal while a bill printed,
-  // say) is dropped: it changes no file.
-  p.disk().Abandon();
-  RestoreDosScreen();
-  p.SetCursorPos(g_scr.leaveRow, 1);
-  SetCursor(true);
-  if (g_print.lineWidth != 0) {
-    SaveViewState();
-    g_state.startPanel = int16_t(g_main.currentPanel);
-    WriteStateFile(newDocumentSide);
-  }
-  p.disk().Finish();
-  throw ProgramExit{0};
 }
 
 std::string g_vmaConsoleLine;

@@ -7,7 +7,7 @@
 #include "backup/backup_store.h"
 #include "backup/company_files.h"
 #include "backup/restore.h"
-#include "platform/company_lock.h"
+#include "storage/company_lock.h"
 
 namespace vma::backup {
 

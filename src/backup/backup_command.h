@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/disk.h"
+#include "storage/disk.h"
 #include "platform/platform.h"
 
 namespace vma::backup {

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "backup/manifest.h"
-#include "platform/disk.h"
+#include "storage/disk.h"
 #include "platform/platform.h"
 
 namespace vma::backup {

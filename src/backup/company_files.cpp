@@ -6,7 +6,7 @@
 #include <cstring>
 #include <optional>
 
-#include "core/settings_section.h"
+#include "settings/settings_section.h"
 
 namespace vma::backup {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "backup/company_files.h"
-#include "platform/disk_change.h"
+#include "storage/disk_change.h"
 
 namespace vma::backup {
 

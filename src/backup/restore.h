@@ -12,7 +12,7 @@
 #include <string>
 
 #include "backup/backup_store.h"
-#include "platform/disk.h"
+#include "storage/disk.h"
 #include "platform/platform.h"
 
 namespace vma::backup {

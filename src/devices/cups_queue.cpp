@@ -1,6 +1,6 @@
 // A print job for a CUPS queue: submitted and followed through libcups on a
 // thread of its own.
-#include "platform/cups_queue.h"
+#include "devices/cups_queue.h"
 
 #include <cups/cups.h>
 #include <fcntl.h>
@@ -14,7 +14,7 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/text_job.h"
+#include "devices/text_job.h"
 
 namespace vma::platform {
 

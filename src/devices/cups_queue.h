@@ -18,8 +18,8 @@
 #include <string>
 #include <thread>
 
-#include "platform/job_handover.h"
-#include "platform/platform.h"
+#include "devices/job_handover.h"
+#include "machine/machine.h"
 
 namespace vma::platform {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
+#include "machine/machine.h"
 
 namespace vma::platform {
 

@@ -1,5 +1,5 @@
 // Reading LPT.CFG.
-#include "platform/port_config.h"
+#include "devices/port_config.h"
 
 #include <cctype>
 #include <vector>

@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/disk.h"
+#include "storage/disk.h"
 
 namespace vma::platform {
 

@@ -1,5 +1,5 @@
 // Port targets that are refused.
-#include "platform/port_target.h"
+#include "devices/port_target.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 #include <climits>
 #include <cstdlib>
 
-#include "platform/disk.h"
+#include "storage/disk.h"
 
 namespace vma::platform {
 

@@ -1,7 +1,7 @@
 // Printer ports on Linux: parallel-port devices with their real status bits,
 // other devices and files written in blocks, and spooler commands that get
 // each job whole.
-#include "platform/printer_ports.h"
+#include "devices/printer_ports.h"
 
 #include <fcntl.h>
 #include <linux/lp.h>
@@ -16,11 +16,11 @@
 #include <ctime>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/cups_queue.h"
-#include "platform/port_target.h"
-#include "platform/quiet_write.h"
-#include "platform/spooler_command.h"
+#include "machine/clock.h"
+#include "devices/cups_queue.h"
+#include "devices/port_target.h"
+#include "machine/quiet_write.h"
+#include "devices/spooler_command.h"
 
 namespace vma::platform {
 

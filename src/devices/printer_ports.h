@@ -17,9 +17,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/disk.h"
-#include "platform/platform.h"
-#include "platform/port_config.h"
+#include "storage/disk.h"
+#include "machine/machine.h"
+#include "devices/port_config.h"
 
 namespace vma::platform {
 

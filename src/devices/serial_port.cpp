@@ -1,5 +1,5 @@
 // The cash drawer's serial port.
-#include "platform/serial_port.h"
+#include "devices/serial_port.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,8 +8,8 @@
 
 #include <cerrno>
 
-#include "platform/port_target.h"
-#include "platform/quiet_write.h"
+#include "devices/port_target.h"
+#include "machine/quiet_write.h"
 
 namespace vma::platform {
 

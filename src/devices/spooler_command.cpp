@@ -1,5 +1,5 @@
 // A spooler command run for one print job, followed without waiting.
-#include "platform/spooler_command.h"
+#include "devices/spooler_command.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -12,8 +12,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/clock.h"
-#include "platform/quiet_write.h"
+#include "machine/clock.h"
+#include "machine/quiet_write.h"
 
 extern char** environ;
 

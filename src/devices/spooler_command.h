@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/job_handover.h"
-#include "platform/platform.h"
+#include "devices/job_handover.h"
+#include "machine/machine.h"
 
 namespace vma::platform {
 

@@ -1,11 +1,11 @@
 // Printer bytes into text for a text queue, and the layout that fits it.
-#include "platform/text_job.h"
+#include "devices/text_job.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
-#include "platform/cp437.h"
+#include "machine/cp437.h"
 
 namespace vma::platform {
 

@@ -17,7 +17,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/platform.h"
+#include "machine/machine.h"
 
 namespace vma::platform {
 

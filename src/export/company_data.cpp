@@ -7,8 +7,8 @@
 #include <iterator>
 
 #include "backup/restore.h"
-#include "platform/disk.h"
-#include "platform/disk_change.h"
+#include "storage/disk.h"
+#include "storage/disk_change.h"
 
 namespace vma::exporting {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "platform/cp437.h"
+#include "machine/cp437.h"
 
 namespace vma::exporting {
 

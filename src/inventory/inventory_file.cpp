@@ -9,16 +9,16 @@
 #include <cstring>
 #include <vector>
 
-#include "core/main_screen.h"
-#include "core/program.h"
-#include "core/state_record.h"
+#include "state/main_view.h"
+#include "state/program_end.h"
+#include "state/state_record.h"
 #include "platform/platform.h"
 #include "print/print_stream.h"
 #include "records/bytes.h"
-#include "tui/list_pages.h"
+#include "state/list_pages.h"
 #include "tui/lists.h"
 #include "tui/messages.h"
-#include "tui/posting.h"
+#include "storage/posting.h"
 #include "tui/screen.h"
 #include "tui/toolkit_state.h"
 

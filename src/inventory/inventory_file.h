@@ -38,7 +38,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/disk.h"
+#include "storage/disk.h"
 #include "records/real48.h"
 #include "records/shortstring.h"
 

@@ -14,7 +14,7 @@
 #include <array>
 #include <string>
 
-#include "invoice/line_buffer.h"
+#include "state/line_buffer.h"
 #include "records/real48.h"
 
 namespace vma {

@@ -1,15 +1,15 @@
 // The template slots, the reading of a template file line by line and the
 // merge of its markers into the printed lines, and the copies of a
 // document that a long invoice needs.
-#include "reports/template_merge.h"
+#include "invoice/template_merge.h"
 
 #include <cstdio>
 
-#include "core/state_record.h"
+#include "state/state_record.h"
 #include "invoice/invoice_entry.h"
-#include "platform/disk.h"
+#include "storage/disk.h"
 #include "platform/platform.h"
-#include "print/print_state.h"
+#include "state/print_state.h"
 #include "print/print_stream.h"
 #include "tui/messages.h"
 #include "tui/toolkit_state.h"

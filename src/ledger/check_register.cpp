@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "core/state_record.h"
-#include "core/status_line.h"
+#include "state/state_record.h"
+#include "state/status_line.h"
 #include "platform/platform.h"
 #include "print/print_stream.h"
 #include "records/bytes.h"
@@ -16,7 +16,7 @@
 #include "tui/format.h"
 #include "tui/lists.h"
 #include "tui/messages.h"
-#include "tui/posting.h"
+#include "storage/posting.h"
 #include "tui/toolkit_state.h"
 
 namespace vma {

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "core/status_line.h"
+#include "state/status_line.h"
 #include "ledger/check_register.h"
 #include "tui/field_editor.h"
 #include "tui/format.h"

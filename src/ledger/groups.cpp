@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "core/state_record.h"
+#include "state/state_record.h"
 #include "platform/platform.h"
-#include "print/print_state.h"
+#include "state/print_state.h"
 #include "print/print_stream.h"
 #include "records/bytes.h"
 #include "tui/field_editor.h"

@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "core/state_record.h"
+#include "state/state_record.h"
 #include "records/bytes.h"
 #include "tui/messages.h"
-#include "tui/posting.h"
+#include "storage/posting.h"
 #include "tui/toolkit_state.h"
 
 namespace vma {

@@ -42,7 +42,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/disk.h"
+#include "storage/disk.h"
 #include "platform/platform.h"
 #include "records/real48.h"
 #include "records/shortstring.h"

@@ -1,5 +1,5 @@
 // The offset clock, and DOS's date and time rules.
-#include "platform/clock.h"
+#include "machine/clock.h"
 
 #include <chrono>
 #include <ctime>

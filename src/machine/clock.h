@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <ctime>
 
-#include "platform/platform.h"
+#include "machine/machine.h"
 
 namespace vma::platform {
 

@@ -1,6 +1,6 @@
 // The code page 437 table: the PC's glyphs for all 256 bytes, and the
 // reverse look-up for typed characters.
-#include "platform/cp437.h"
+#include "machine/cp437.h"
 
 namespace vma::platform {
 

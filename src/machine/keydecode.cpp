@@ -1,9 +1,9 @@
 // The key decoder: one table of escape sequences (a trie), the control
 // codes, and UTF-8 or Latin-1 characters turned into code page 437.
-#include "platform/keydecode.h"
+#include "machine/keydecode.h"
 
 
-#include "platform/cp437.h"
+#include "machine/cp437.h"
 
 namespace vma::platform {
 

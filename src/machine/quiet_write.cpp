@@ -1,5 +1,5 @@
 // Writes with SIGPIPE ignored for the call.
-#include "platform/quiet_write.h"
+#include "machine/quiet_write.h"
 
 #include <signal.h>
 #include <unistd.h>

@@ -1,6 +1,6 @@
 // The terminal looked up with terminfo alone: a curses screen opened for a
 // terminal it then refuses is never given back, so the checks come first.
-#include "platform/terminal_type.h"
+#include "machine/terminal_type.h"
 
 #include <stdexcept>
 

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/disk.h"
+#include "storage/disk.h"
 #include "platform/platform.h"
 #include "tui/keyboard.h"
 #include "tui/screen.h"

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "core/status_line.h"
+#include "state/status_line.h"
 #include "platform/platform.h"
-#include "print/print_state.h"
+#include "state/print_state.h"
 #include "print/print_stream.h"
 #include "reports/bills.h"
 #include "reports/journal_report_parts.h"

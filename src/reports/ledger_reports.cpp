@@ -9,13 +9,13 @@
 #include <string>
 
 #include "accounts/account_file.h"
-#include "core/state_record.h"
-#include "core/status_line.h"
+#include "state/state_record.h"
+#include "state/status_line.h"
 #include "ledger/groups.h"
 #include "ledger/journal.h"
-#include "platform/disk.h"
+#include "storage/disk.h"
 #include "platform/platform.h"
-#include "print/print_state.h"
+#include "state/print_state.h"
 #include "print/print_stream.h"
 #include "reports/journal_reports.h"
 #include "tui/field_editor.h"

@@ -1,7 +1,7 @@
 // The shipped configuration block and its packing.
-#include "core/config_block.h"
+#include "settings/config_block.h"
 
-#include "core/access_code.h"
+#include "settings/access_code.h"
 #include "records/bytes.h"
 
 namespace vma {

@@ -1,5 +1,5 @@
 // The settings section of an ELF executable, read from its section headers.
-#include "core/settings_section.h"
+#include "settings/settings_section.h"
 
 #include <cstring>
 #include <vector>

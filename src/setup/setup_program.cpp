@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "block_offset.h"
-#include "platform/company_lock.h"
+#include "storage/company_lock.h"
 #include "platform/platform.h"
 #include "setup/setup_editor.h"
 #include "tui/keyboard.h"

@@ -1,7 +1,7 @@
 // Packing of invoice lines in the line buffers.
-#include "invoice/line_buffer.h"
+#include "state/line_buffer.h"
 
-#include "core/state_record.h"
+#include "state/state_record.h"
 #include "records/bytes.h"
 #include "tui/lists.h"
 

@@ -1,16 +1,16 @@
 // The page tables of the account and inventory lists, GrowList and the
 // memory checks. Every memory request goes through one function so that a
 // test can make it fail.
-#include "tui/list_pages.h"
+#include "state/list_pages.h"
 
 #include <new>
 #include <stdexcept>
 #include <string>
 
-#include "core/main_screen.h"
-#include "core/program.h"
-#include "core/state_record.h"
-#include "print/print_state.h"
+#include "state/main_view.h"
+#include "state/program_end.h"
+#include "state/state_record.h"
+#include "state/print_state.h"
 #include "tui/messages.h"
 #include "tui/toolkit_state.h"
 

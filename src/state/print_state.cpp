@@ -1,5 +1,5 @@
 // The print stream's global state.
-#include "print/print_state.h"
+#include "state/print_state.h"
 
 namespace vma {
 

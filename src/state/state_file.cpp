@@ -1,11 +1,11 @@
 // Reading and writing VMA.ENV.
-#include "core/state_file.h"
+#include "state/state_file.h"
 
 #include <cstring>
 #include <vector>
 
-#include "core/state_record.h"
-#include "invoice/line_buffer.h"
+#include "state/state_record.h"
+#include "state/line_buffer.h"
 #include "platform/platform.h"
 
 namespace vma {

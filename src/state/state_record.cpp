@@ -1,5 +1,5 @@
 // Packing of the state record.
-#include "core/state_record.h"
+#include "state/state_record.h"
 
 #include <cstring>
 

@@ -1,13 +1,13 @@
 // The status line is refreshed on every pass of the key wait, so the clock
 // ticks while any key is awaited.
-#include "core/status_line.h"
+#include "state/status_line.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "core/config_block.h"
-#include "core/main_screen.h"
-#include "core/state_record.h"
+#include "settings/config_block.h"
+#include "state/main_view.h"
+#include "state/state_record.h"
 #include "platform/platform.h"
 #include "tui/lists.h"
 #include "tui/screen.h"

@@ -1,11 +1,11 @@
 // Setting the access level, the date and the time from anywhere outside a
 // dialog. The date and time shift the program's clock only.
-#include "core/status_windows.h"
+#include "state/status_windows.h"
 
 #include <cctype>
 #include <string>
 
-#include "core/status_line.h"
+#include "state/status_line.h"
 #include "platform/platform.h"
 #include "tui/field_editor.h"
 #include "tui/keyboard.h"

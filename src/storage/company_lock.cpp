@@ -1,6 +1,6 @@
 // The company directory's advisory lock.
 
-#include "platform/company_lock.h"
+#include "storage/company_lock.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

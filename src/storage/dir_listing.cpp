@@ -1,6 +1,6 @@
 // Directory listings kept in memory, read again when the directory changed
 // behind the program's back.
-#include "platform/dir_listing.h"
+#include "storage/dir_listing.h"
 
 #include <dirent.h>
 #include <sys/stat.h>

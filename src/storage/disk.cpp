@@ -5,7 +5,7 @@
 // kept in memory (dir_listing.h), which the creates, renames and removes
 // here keep current.
 
-#include "platform/disk.h"
+#include "storage/disk.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -17,8 +17,8 @@
 #include <cerrno>
 #include <limits>
 
-#include "platform/disk_change.h"
-#include "platform/host_sync.h"
+#include "storage/disk_change.h"
+#include "storage/host_sync.h"
 
 namespace vma::platform {
 

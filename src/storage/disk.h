@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dir_listing.h"
+#include "storage/dir_listing.h"
 
 namespace vma::platform {
 

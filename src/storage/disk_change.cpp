@@ -1,7 +1,7 @@
 // The change of several files and its intent log: the after-images held in
 // memory, the log record written and read back, and the disk's Begin,
 // Commit, Settle and start-up Recover.
-#include "platform/disk_change.h"
+#include "storage/disk_change.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -13,8 +13,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/disk.h"
-#include "platform/host_sync.h"
+#include "storage/disk.h"
+#include "storage/host_sync.h"
 
 namespace vma::platform {
 

@@ -1,12 +1,12 @@
 // Syncs of host files and directories.
-#include "platform/host_sync.h"
+#include "storage/host_sync.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 
-#include "platform/disk.h"
+#include "storage/disk.h"
 
 namespace vma::platform {
 

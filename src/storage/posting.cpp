@@ -1,36 +1,70 @@
-// The posting's change of the disk and the messages of a commit that fails.
-#include "tui/posting.h"
+// The posting's change of the disk, what it keeps of the program's state,
+// and the dialog it asks when a commit fails.
+#include "storage/posting.h"
 
-#include "platform/platform.h"
-#include "tui/messages.h"
-#include "tui/toolkit_state.h"
+#include <stdexcept>
+
+#include "storage/disk.h"
 
 namespace vma {
 
 namespace {
-platform::Disk& TheDisk() { return platform::P().disk(); }
+
+PostingDialog* g_dialog = nullptr;
+platform::Disk* g_disk = nullptr;
+// The posting that owns the change under way, which joined ones keep with.
+Posting* g_owner = nullptr;
+
+platform::Disk& TheDisk() {
+  if (!g_disk) throw std::logic_error("no disk for postings");
+  return *g_disk;
+}
+
 }  // namespace
+
+void SetPostingDialog(PostingDialog* dialog) { g_dialog = dialog; }
+void SetPostingDisk(platform::Disk* disk) { g_disk = disk; }
 
 Posting::Posting() {
   auto& disk = TheDisk();
   if (disk.InChange()) {
     began_ = true;
+    outer_ = g_owner;
     return;
   }
   for (;;) {
     if (disk.Begin() == platform::kIoOk) break;
     // A change from before is in the log but not yet in every file: no
     // new one is made on files half written.
-    ShowMessage(msg::kDiskError, kNoMeansNothingSaved);
-    if (g_tk.resultCode != 'Y') return;
+    if (!g_dialog || !g_dialog->RetryBegin()) return;
   }
   own_ = began_ = true;
   number_ = disk.ChangeNumber();
+  g_owner = this;
 }
 
-Posting::~Posting() {
+Posting::~Posting() { Abandon(); }
+
+void Posting::Abandon() {
+  if (!own_) return;
+  own_ = false;
+  if (g_owner == this) g_owner = nullptr;
   auto& disk = TheDisk();
-  if (own_ && disk.InChange() && disk.ChangeNumber() == number_) disk.Abandon();
+  if (disk.InChange() && disk.ChangeNumber() == number_) disk.Abandon();
+  PutBack();
+}
+
+void Posting::Remember(std::function<void()> putBack) {
+  if (outer_) {
+    outer_->Remember(std::move(putBack));
+  } else if (own_) {
+    kept_.push_back(std::move(putBack));
+  }
+}
+
+void Posting::PutBack() {
+  for (auto it = kept_.rbegin(); it != kept_.rend(); ++it) (*it)();
+  kept_.clear();
 }
 
 bool Posting::Commit() {
@@ -38,27 +72,28 @@ bool Posting::Commit() {
   if (!own_) return true;
   auto& disk = TheDisk();
   own_ = false;
+  if (g_owner == this) g_owner = nullptr;
   for (;;) {
     const platform::CommitResult result = disk.Commit();
     switch (result.state) {
       case platform::CommitState::kApplied:
+        kept_.clear();
         return true;
       case platform::CommitState::kNotWritten:
         if (result.io == platform::kIoDiskFull) {
-          ShowMessage(msg::kDiskFull, kNothingSaved);
-          disk.Abandon();
-          return false;
+          if (g_dialog) g_dialog->DiskFull();
+        } else if (g_dialog && g_dialog->RetryCommit()) {
+          continue;
         }
-        ShowMessage(msg::kDiskError, kNoMeansNothingSaved);
-        if (g_tk.resultCode == 'Y') continue;
         disk.Abandon();
+        PutBack();
         return false;
       case platform::CommitState::kLoggedNotApplied:
         // The change stands: the log has it whole.
-        for (;;) {
-          ShowMessage(msg::kDiskError, kNoMeansFinishedLater);
-          if (g_tk.resultCode != 'Y' || disk.CompleteLogged() == platform::kIoOk) return true;
+        while (g_dialog && g_dialog->RetryFinish() && disk.CompleteLogged() != platform::kIoOk) {
         }
+        kept_.clear();
+        return true;
     }
   }
 }

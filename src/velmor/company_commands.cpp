@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "block_offset.h"
-#include "core/config_block.h"
-#include "platform/disk.h"
+#include "settings/config_block.h"
+#include "storage/disk.h"
 
 namespace vma::velmor {
 

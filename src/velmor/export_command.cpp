@@ -15,8 +15,8 @@
 #include "export/company_data.h"
 #include "export/csv_tables.h"
 #include "export/plain_journal.h"
-#include "platform/company_lock.h"
-#include "platform/port_target.h"
+#include "storage/company_lock.h"
+#include "devices/port_target.h"
 #include "velmor/company_commands.h"
 
 namespace vma::velmor {

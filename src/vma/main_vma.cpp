@@ -2,7 +2,7 @@
 // starts (another VMA here) writes its line once the terminal is given back.
 #include <cstdio>
 
-#include "core/program.h"
+#include "app/program.h"
 #include "platform/terminal_main.h"
 
 int main() {
