@@ -234,12 +234,12 @@ void InsertOrEditAccount(bool inserting) {
     return;
   }
   // The record and the key file change together, or neither does.
-  const AccountSnapshot before = TakeAccountSnapshot();
   Posting posting;
   if (!posting.Began()) {
     RestoreWholeMainScreen();
     return;
   }
+  posting.PutBackWith([before = TakeAccountSnapshot()] { RestoreAccountSnapshot(before); });
   AccountSide& accounts = CurrentAccounts();
   if (inserting) accounts.highestNumber = a.number;
   RecomputeYear();
@@ -249,7 +249,7 @@ void InsertOrEditAccount(bool inserting) {
   PlaceKey(position, !inserting);
   if (!WriteAccount() || !SaveKeyFile() || !posting.Commit()) {
     // No file changed: the index and the lists stay as they were.
-    RestoreAccountSnapshot(before);
+    posting.Abandon();
     RestoreWholeMainScreen();
     return;
   }

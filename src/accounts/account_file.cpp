@@ -492,9 +492,9 @@ bool RemoveAccount() {
   const int r = s.keys[p];
   // The file and the key file change together: the last record moves into
   // the hole, the file is cut, and the keys are written again.
-  const AccountSnapshot before = TakeAccountSnapshot();
   Posting posting;
   if (!posting.Began()) return false;
+  posting.PutBackWith([before = TakeAccountSnapshot()] { RestoreAccountSnapshot(before); });
   if (r != n) {
     uint8_t bytes[kAccountRecordBytes];
     for (;;) {
@@ -518,7 +518,7 @@ bool RemoveAccount() {
   s.count = n - 1;
   if (p > s.count) --g_lists.top[kAccountList];
   if (!SaveKeyFileOf(side) || !posting.Commit()) {
-    RestoreAccountSnapshot(before);
+    posting.Abandon();
     RedrawAccountPanel();
     return false;
   }

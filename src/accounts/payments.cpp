@@ -72,6 +72,10 @@ bool SavePayment(const AccountRecord& original) {
   const bool payables = g_state.side == 1;
   AccountRecord& a = g_accounts.record;
   a = original;
+  Posting posting;
+  posting.Keep(g_accounts.record);
+  posting.Keep(g_checks);
+  posting.Keep(g_state.checkCarryOver);
   a.due = g_payment.buckets.due;
   a.due30 = g_payment.buckets.due30;
   a.due60 = g_payment.buckets.due60;
@@ -81,9 +85,6 @@ bool SavePayment(const AccountRecord& original) {
   a.checkNumber = int16_t(g_payment.checkNumber);
   // A payment is not money spent: nothing goes to the group totals.
   g_accounts.postPending = false;
-  const CheckRegisterState checks = g_checks;
-  const Real48 carryOver = g_state.checkCarryOver;
-  Posting posting;
   bool stored = posting.Began() && WriteAccount();
   if (stored && payables) stored = AppendCheck(g_payment.checkNumber, a.number, a.name1.Str(), g_payment.amount);
   if (stored) {
@@ -92,10 +93,8 @@ bool SavePayment(const AccountRecord& original) {
   }
   if (stored) stored = posting.Commit();
   if (!stored) {
-    g_accounts.record = original;
+    posting.Abandon();
     AccountBalance();
-    g_checks = checks;
-    g_state.checkCarryOver = carryOver;
     return false;
   }
   if (payables) g_state.nextCheck = int16_t(CheckNumberAfter(g_payment.checkNumber));

@@ -464,18 +464,14 @@ void RemoveItem(int position) {
   const int r = index[size_t(p)];
   // The file and the key file change together: the last record moves into
   // the hole, the file is cut and the keys are written again.
-  const auto keptIndex = index;
-  const int keptCursor = Cursor();
-  std::array<uint8_t, kInventoryEntryBytes> keptEntry;
-  std::memcpy(keptEntry.data(), InventoryEntry(r), kInventoryEntryBytes);
-  auto putBack = [&] {
-    index = keptIndex;
-    g_inventory.itemCount = n;
-    Cursor() = keptCursor;
-    std::memcpy(InventoryEntry(r), keptEntry.data(), kInventoryEntryBytes);
-  };
   Posting posting;
   if (!posting.Began()) return;
+  posting.Keep(index);
+  posting.Keep(g_inventory.itemCount);
+  posting.Keep(Cursor());
+  std::array<uint8_t, kInventoryEntryBytes> keptEntry;
+  std::memcpy(keptEntry.data(), InventoryEntry(r), kInventoryEntryBytes);
+  posting.PutBackWith([r, keptEntry] { std::memcpy(InventoryEntry(r), keptEntry.data(), kInventoryEntryBytes); });
   g_tk.errorFlag = 0;
   if (r != n) {
     uint8_t bytes[kItemBytes];
@@ -491,17 +487,11 @@ void RemoveItem(int position) {
   }
   index[size_t(n)] = -1;
   auto& f = g_inventory.file;
-  if (f.Seek(int64_t(n) * kItemBytes) != platform::kIoOk || f.Truncate() != platform::kIoOk) {
-    putBack();
-    return;
-  }
+  if (f.Seek(int64_t(n) * kItemBytes) != platform::kIoOk || f.Truncate() != platform::kIoOk) return;
   g_inventory.itemCount = n - 1;
   if (p > g_inventory.itemCount) --Cursor();
   SaveInventoryKey();
-  if (g_tk.errorFlag != 0 || !posting.Commit()) {
-    putBack();
-    return;
-  }
+  if (g_tk.errorFlag != 0 || !posting.Commit()) return;
   auto& pages = InventoryPages();
   if (pages.pageCount() > 1 && g_inventory.itemCount / kListEntriesPerPage < pages.lastPage()) {
     pages.ReleaseLastPage();

@@ -348,17 +348,15 @@ bool Completion::Post() {
 bool Completion::Log() {
   Posting posting;
   if (!posting.Began()) return false;
-  const GroupTotals groupTotals = g_accounts.sides[size_t(side_)].groupTotals;
-  const uint32_t counter = g_state.documentCounters[size_t(kind_)];
+  posting.Keep(g_accounts.sides[size_t(side_)].groupTotals);
+  posting.Keep(g_state.documentCounters[size_t(kind_)]);
+  posting.Keep(g_completion.awaitingNewDocument);
   if (ChargeOrCredit() && PrepareStock() && Print() && Post()) {
     // Posted from the moment its change is logged, which the end of a run
     // meanwhile tells by the change no longer being held.
     g_completion.awaitingNewDocument = side_;
     if (posting.Commit()) return true;
   }
-  g_accounts.sides[size_t(side_)].groupTotals = groupTotals;
-  g_state.documentCounters[size_t(kind_)] = counter;
-  g_completion.awaitingNewDocument = -1;
   return false;
 }
 

@@ -235,7 +235,10 @@ bool AppendCheck(int checkNumber, uint16_t account, const std::string& descripti
     ShowMessage(msg::kNoFileRoom);
     return false;
   }
-  const CheckRegisterState before = g_checks;
+  // The memory keeps what the file holds.
+  Posting posting;
+  if (!posting.Began()) return false;
+  posting.Keep(g_checks);
   CheckEntry entry = CheckEntry::Blank();
   char number[8];
   std::snprintf(number, sizeof number, "%04d", std::abs(checkNumber) % 10000);
@@ -251,10 +254,7 @@ bool AppendCheck(int checkNumber, uint16_t account, const std::string& descripti
   entry.balance = CheckCents(previous + entry.amount.ToDouble());
   g_checks.entries[size_t(n + 1)] = entry;
   g_checks.count = n + 1;
-  if (SaveCheckRegister()) return true;
-  // The memory keeps what the file holds.
-  g_checks = before;
-  return false;
+  return SaveCheckRegister() && posting.Commit();
 }
 
 std::string CheckEntryRow(const CheckEntry& entry) {

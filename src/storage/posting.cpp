@@ -28,7 +28,7 @@ void SetPostingDisk(platform::Disk* disk) { g_disk = disk; }
 Posting::Posting() {
   auto& disk = TheDisk();
   if (disk.InChange()) {
-    began_ = true;
+    began_ = joined_ = true;
     outer_ = g_owner;
     return;
   }
@@ -45,21 +45,27 @@ Posting::Posting() {
 
 Posting::~Posting() { Abandon(); }
 
-void Posting::Abandon() {
-  if (!own_) return;
+void Posting::Release() {
   own_ = false;
   if (g_owner == this) g_owner = nullptr;
-  auto& disk = TheDisk();
-  if (disk.InChange() && disk.ChangeNumber() == number_) disk.Abandon();
+}
+
+void Posting::Abandon() {
+  if (joined_) return;
+  if (own_) {
+    Release();
+    auto& disk = TheDisk();
+    if (disk.InChange() && disk.ChangeNumber() == number_) disk.Abandon();
+  }
   PutBack();
 }
 
-void Posting::Remember(std::function<void()> putBack) {
-  if (outer_) {
-    outer_->Remember(std::move(putBack));
-  } else if (own_) {
-    kept_.push_back(std::move(putBack));
+void Posting::PutBackWith(std::function<void()> putBack) {
+  if (joined_) {
+    if (outer_) outer_->PutBackWith(std::move(putBack));
+    return;
   }
+  kept_.push_back(std::move(putBack));
 }
 
 void Posting::PutBack() {
@@ -71,8 +77,7 @@ bool Posting::Commit() {
   if (!began_) return false;
   if (!own_) return true;
   auto& disk = TheDisk();
-  own_ = false;
-  if (g_owner == this) g_owner = nullptr;
+  Release();
   for (;;) {
     const platform::CommitResult result = disk.Commit();
     switch (result.state) {
@@ -90,9 +95,9 @@ bool Posting::Commit() {
         return false;
       case platform::CommitState::kLoggedNotApplied:
         // The change stands: the log has it whole.
+        kept_.clear();
         while (g_dialog && g_dialog->RetryFinish() && disk.CompleteLogged() != platform::kIoOk) {
         }
-        kept_.clear();
         return true;
     }
   }

@@ -65,22 +65,29 @@ class Posting {
   // changed (the dialog said so); what was kept is back then. A joined
   // posting leaves the writing to the outer one and is true.
   bool Commit();
-  // Gives the posting up now: no file changes, and what was kept is put
-  // back. A joined posting leaves this to the outer one.
+  // Gives the posting up now (as its end does, uncommitted): no file
+  // changes, and what was kept is put back; a posting that never began
+  // puts back what it kept too. A joined posting leaves this to the outer
+  // one.
   void Abandon();
 
   // Keeps what `place` holds now, to be put back if the posting is given up.
   template <typename T>
   void Keep(T& place) {
-    Remember([&place, saved = place]() { place = saved; });
+    PutBackWith([&place, saved = place]() { place = saved; });
   }
+  // The same for state that only a function of its own puts back (a
+  // snapshot of several globals, say).
+  void PutBackWith(std::function<void()> putBack);
 
  private:
-  void Remember(std::function<void()> putBack);
   void PutBack();
+  // No longer the owner of the change under way.
+  void Release();
 
-  bool own_ = false;
+  bool own_ = false;  // holds the change, not yet committed or given up
   bool began_ = false;
+  bool joined_ = false;
   uint64_t number_ = 0;
   // What Keep saved, in the order kept; put back newest first.
   std::vector<std::function<void()>> kept_;
