@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cerrno>
 #include <cstring>
 
@@ -177,6 +178,44 @@ class ChangeSetAside {
 };
 
 }  // namespace
+
+bool LogMoveAllowed(LogState from, LogState to) {
+  using S = LogState;
+  switch (from) {
+    // Read: written (nothing was there, or all of it is in its files now)
+    // or found unwritten.
+    case S::kLeftUnread: return to == S::kLeftUnread || to == S::kLeftUnwritten || to == S::kWritten;
+    case S::kLeftUnwritten:
+      return to == S::kLeftUnwritten || to == S::kLeftWriting || to == S::kLeftUnread;
+    case S::kLeftWriting: return to == S::kLeftUnwritten;
+    // Read again (a recovery asked for twice) or a change logged.
+    case S::kWritten: return to == S::kWritten || to == S::kUnwritten;
+    case S::kUnwritten: return to == S::kUnwritten || to == S::kWriting || to == S::kWritten;
+    case S::kWriting: return to == S::kUnwritten;
+  }
+  return false;
+}
+
+bool IntentLog::Checked() const {
+  return state == LogState::kWritten || state == LogState::kUnwritten || state == LogState::kWriting;
+}
+
+bool IntentLog::Unwritten() const {
+  return state != LogState::kLeftUnread && state != LogState::kWritten;
+}
+
+bool IntentLog::Writing() const { return state == LogState::kLeftWriting || state == LogState::kWriting; }
+
+void IntentLog::MoveTo(LogState to) {
+  assert(LogMoveAllowed(state, to) && "a move of the intent log's state that no change makes");
+  state = to;
+}
+
+void IntentLog::MarkUnwritten() { MoveTo(Checked() ? LogState::kUnwritten : LogState::kLeftUnwritten); }
+void IntentLog::MarkWritten() { MoveTo(Checked() ? LogState::kWritten : LogState::kLeftUnread); }
+void IntentLog::BeginWriting() { MoveTo(Checked() ? LogState::kWriting : LogState::kLeftWriting); }
+void IntentLog::EndWriting() { MoveTo(Checked() ? LogState::kUnwritten : LogState::kLeftUnwritten); }
+void IntentLog::MarkChecked() { MoveTo(LogState::kWritten); }
 
 uint32_t Crc32(const uint8_t* bytes, size_t count, uint32_t crc) {
   static const std::array<uint32_t, 256> table = MakeCrcTable();
@@ -367,7 +406,7 @@ uint64_t Disk::ChangeNumber() const { return log_->changes; }
 
 int Disk::Begin() {
   if (change_) return kIoAccessDenied;
-  if (log_->unapplied) {
+  if (log_->Unwritten()) {
     const int rc = CompleteLogged();
     if (rc != kIoOk) return rc;
   }
@@ -405,10 +444,10 @@ CommitResult Disk::Commit() {
   ++log.sequence;
   // From here the change stands: the log has it whole.
   const std::unique_ptr<DiskChange> change = std::move(change_);
-  log.unapplied = true;
+  log.MarkUnwritten();
   rc = ApplyFiles(change->Files());
   if (rc != kIoOk) return {CommitState::kLoggedNotApplied, rc};
-  log.unapplied = false;
+  log.MarkWritten();
   if (log.end >= kSettleBytes) Settle();
   return {};
 }
@@ -416,11 +455,11 @@ CommitResult Disk::Commit() {
 int Disk::ApplyFiles(const std::vector<const FileChange*>& files) {
   IntentLog& log = *log_;
   const ChangeSetAside aside(change_);
-  struct Applying {
-    bool& flag;
-    explicit Applying(bool& f) : flag(f) { flag = true; }
-    ~Applying() { flag = false; }
-  } applying(log.applying);
+  struct Writing {
+    IntentLog& log;
+    explicit Writing(IntentLog& l) : log(l) { log.BeginWriting(); }
+    ~Writing() { log.EndWriting(); }
+  } writing(log);
   for (const FileChange* file : files) {
     const std::string dir = HostParent(HostPath(file->name));
     if (file->removed) {
@@ -491,7 +530,7 @@ int Disk::MakeParents(const std::string& dosName) {
 
 int Disk::OpenLog() {
   IntentLog& log = *log_;
-  if (!log.checked) {
+  if (!log.Checked()) {
     // A log left by an earlier run is finished before a new one begins.
     Recovery r;
     if (const int rc = ReplayLeftLog(&r)) return rc;
@@ -540,9 +579,9 @@ int Disk::ApplyLog() {
 }
 
 int Disk::CompleteLogged() {
-  if (!log_->unapplied) return kIoOk;
+  if (!log_->Unwritten()) return kIoOk;
   const int rc = ApplyLog();
-  if (rc == kIoOk) log_->unapplied = false;
+  if (rc == kIoOk) log_->MarkWritten();
   return rc;
 }
 
@@ -572,7 +611,7 @@ int Disk::SyncWritten() {
 
 int Disk::Settle() {
   IntentLog& log = *log_;
-  if (log.unapplied) {
+  if (log.Unwritten()) {
     const int rc = CompleteLogged();
     if (rc != kIoOk) return rc;
   }
@@ -597,9 +636,9 @@ int Disk::Settle() {
 
 bool Disk::SettleBeforeDirectWrite(bool standsAlone) {
   const IntentLog& log = *log_;
-  if (log.applying || (log.end == 0 && !log.unapplied)) return true;
+  if (log.Writing() || (log.end == 0 && !log.Unwritten())) return true;
   if (Settle() == kIoOk) return true;
-  return log.unapplied && !standsAlone;
+  return log.Unwritten() && !standsAlone;
 }
 
 int Disk::AsOwnChange(const std::function<int()>& write) {
@@ -607,8 +646,8 @@ int Disk::AsOwnChange(const std::function<int()>& write) {
   // A change logged and not yet written keeps every new change out, since
   // they could build on bytes it has not written; a write that stands
   // alone builds on none, and is logged after it (which stays to write).
-  const bool pending = log.unapplied;
-  log.unapplied = false;
+  const bool pending = log.Unwritten();
+  if (pending) log.MarkWritten();
   int rc = Begin();
   if (rc == kIoOk) rc = write();
   if (rc == kIoOk) {
@@ -620,7 +659,7 @@ int Disk::AsOwnChange(const std::function<int()>& write) {
   } else {
     Abandon();
   }
-  if (pending) log.unapplied = true;
+  if (pending) log.MarkUnwritten();
   return rc;
 }
 
@@ -643,15 +682,15 @@ int Disk::ReplayLeftLog(Recovery* result) {
   }
   log.end = 0;
   log.sequence = 0;
-  log.unapplied = true;
+  log.MarkUnwritten();
   int rc = ApplyLog();
   result->changesApplied = log.lastApplied;
   result->tornTail = log.lastTornTail;
   if (rc == kIoOk) rc = SyncWritten();
   if (rc != kIoOk) return rc;
-  log.unapplied = false;
+  log.MarkWritten();
   if (unlink(kIntentLogName) == 0) SyncHostDirectory(".");
-  log.checked = true;
+  log.MarkChecked();
   return kIoOk;
 }
 

@@ -104,16 +104,31 @@ class DiskChange {
 // *whole is the bytes they take (the rest is a torn record or nothing).
 std::vector<std::vector<FileChange>> DecodeIntentLog(const std::vector<uint8_t>& bytes, size_t* whole);
 
+// Where the intent log stands, one state at a time. A log an earlier run may
+// have left is dealt with first (the Left states); from then on every change
+// logged is in its files (Written), or one is logged whole with some file of
+// it not written yet (Unwritten). Files are written from the log only while
+// a change is unwritten (the Writing states), and nothing is settled then.
+enum class LogState : uint8_t {
+  kLeftUnread,     // a log an earlier run may have left: not dealt with yet
+  kLeftUnwritten,  // that log is read, its files not all written yet
+  kLeftWriting,    // its files are being written
+  kWritten,        // every change logged is in its files
+  kUnwritten,      // a change is logged whole, some file of it not written yet
+  kWriting,        // the files of logged changes are being written
+};
+
+// True for a move the disk services may make; any other is a fault of
+// theirs, stopped by an assertion in builds that keep them (the sanitized
+// build among them).
+bool LogMoveAllowed(LogState from, LogState to);
+
 // The log as a Disk keeps it while the program runs.
 struct IntentLog {
   int fd = -1;
-  bool checked = false;  // a log left by an earlier run has been dealt with
+  LogState state = LogState::kLeftUnread;
   int64_t end = 0;       // bytes of whole records in the file
   uint32_t sequence = 0;
-  // A record is logged but some file could not be written yet.
-  bool unapplied = false;
-  // The files are being written from the log: no settling meanwhile.
-  bool applying = false;
   // Written since the last settle: DOS names, and host directories where a
   // file was created or removed.
   std::set<std::string> unsynced;
@@ -122,6 +137,22 @@ struct IntentLog {
   // What the last reading of the log found.
   int lastApplied = 0;
   bool lastTornTail = false;
+
+  // A log left by an earlier run has been dealt with.
+  bool Checked() const;
+  // A change is logged but some file of it may not be written yet.
+  bool Unwritten() const;
+  // Files are being written from the log.
+  bool Writing() const;
+
+  void MoveTo(LogState to);
+  // The moves of the disk services, each to the state that keeps whether
+  // the left log is dealt with.
+  void MarkUnwritten();
+  void MarkWritten();
+  void BeginWriting();
+  void EndWriting();
+  void MarkChecked();
 };
 
 uint32_t Crc32(const uint8_t* bytes, size_t count, uint32_t crc = 0);
