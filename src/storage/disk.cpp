@@ -19,13 +19,11 @@
 
 #include "storage/disk_change.h"
 #include "storage/host_sync.h"
+#include "storage/whole_file.h"
 
 namespace vma::platform {
 
 namespace {
-
-// DOS "too many open files"; the program only tests it for non-zero.
-constexpr int kIoTooManyFiles = 4;
 
 char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -129,26 +127,6 @@ bool IsDirectory(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-int OpenResult(int err, const std::string& path) {
-  switch (err) {
-    case ENOENT:
-      return IsDirectory(ParentOf(path)) ? kIoFileNotFound : kIoPathNotFound;
-    case ENOTDIR:
-    case ELOOP:
-      return kIoPathNotFound;
-    case ENAMETOOLONG:
-      return kIoInvalidName;
-    case ENOSPC:
-    case EDQUOT:
-      return kIoDiskFull;
-    case EMFILE:
-    case ENFILE:
-      return kIoTooManyFiles;
-    default:
-      return kIoAccessDenied;
-  }
-}
-
 // Only a regular file is a company file. The open never blocks (a FIFO
 // without a writer, a device), and whatever is not a regular file is refused
 // as DOS refused a directory: a FIFO, a device or a link to one named like a
@@ -167,21 +145,6 @@ int OpenHost(const std::string& path, int flags, int* fd) {
   const int status = fcntl(handle, F_GETFL);
   if (status >= 0) fcntl(handle, F_SETFL, status & ~O_NONBLOCK);
   *fd = handle;
-  return kIoOk;
-}
-
-int WriteAll(int fd, const uint8_t* bytes, size_t count) {
-  while (count > 0) {
-    const ssize_t n = write(fd, bytes, count);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return WriteResult(errno);
-    }
-    // No progress means no room left.
-    if (n == 0) return kIoDiskFull;
-    bytes += n;
-    count -= static_cast<size_t>(n);
-  }
   return kIoOk;
 }
 
@@ -560,7 +523,6 @@ int Disk::WriteWholeFile(const std::string& dosName, const std::vector<uint8_t>&
   if (IsDirectory(r.path)) return kIoAccessDenied;
   if (!SettleBeforeDirectWrite(true)) return AsOwnChange([&] { return WriteWholeFile(dosName, bytes); });
 
-  // The temporary file starts with a dot, so no DOS search ever lists it.
   const std::string dir = ParentOf(r.path);
   // The temporary and the rename change the directory; the listing learns
   // the name, whatever way this ends.
@@ -574,36 +536,12 @@ int Disk::WriteWholeFile(const std::string& dosName, const std::vector<uint8_t>&
     std::string name;
     ~ListingNote() { listing.AfterChange(dir, current, renamed ? name : std::string(), std::string()); }
   } note{listing_, dir, current, renamed, BaseOf(r.path)};
-  static unsigned counter = 0;
-  std::string temp;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temp = JoinHost(dir, ".vma-" + std::to_string(getpid()) + "-" + std::to_string(++counter) + ".tmp");
-    fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0 && errno != EEXIST && errno != EINTR) return OpenResult(errno, temp);
-  }
-  if (fd < 0) return kIoAccessDenied;
-  // A file replaced keeps its permissions.
-  struct stat old;
-  if (stat(r.path.c_str(), &old) == 0) fchmod(fd, old.st_mode & 07777);
-
-  int rc = Inject(DiskOp::Write, dosName);
-  if (rc == kIoOk) rc = WriteAll(fd, bytes.data(), bytes.size());
-  if (rc == kIoOk) rc = Inject(DiskOp::Sync, dosName);
-  if (rc == kIoOk) rc = SyncHostFile(fd);
-  if (rc == kIoOk) rc = Inject(DiskOp::Close, dosName);
-  if (close(fd) < 0 && rc == kIoOk && errno != EINTR) rc = kIoDiskFull;
-  if (rc == kIoOk) rc = Inject(DiskOp::Rename, dosName);
-  if (rc == kIoOk) {
-    renamed = rename(temp.c_str(), r.path.c_str()) == 0;
-    if (!renamed) rc = OpenResult(errno, r.path);
-  }
-  if (rc != kIoOk) {
-    unlink(temp.c_str());
-    return rc;
-  }
-  SyncHostDirectory(dir);
-  return kIoOk;
+  // The create was asked about above, before anything was touched.
+  WholeFileReplace file(r.path, [&](DiskOp op) { return op == DiskOp::Create ? kIoOk : Inject(op, dosName); });
+  const int rc = file.ReplaceWith(bytes.data(), bytes.size());
+  renamed = file.Renamed();
+  // A directory that could not be synced holds the new name all the same.
+  return renamed ? kIoOk : rc;
 }
 
 int Disk::ReadWholeFile(const std::string& dosName, std::vector<uint8_t>* bytes) {

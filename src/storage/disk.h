@@ -133,8 +133,8 @@ class Disk {
   int Create(const std::string& dosName, DosFile* file);     // create or truncate
   int MakeDir(const std::string& dosName);                   // 0, or 5 when it exists
   int Remove(const std::string& dosName);
-  // Writes a whole file through a temporary file renamed over the old one,
-  // so that a crash never leaves it half-written.
+  // Writes a whole file through a temporary file renamed over the old one
+  // (whole_file.h), so that a crash never leaves it half-written.
   int WriteWholeFile(const std::string& dosName, const std::vector<uint8_t>& bytes);
   // Reads a whole file; kIoFileNotFound when it is missing.
   int ReadWholeFile(const std::string& dosName, std::vector<uint8_t>* bytes);

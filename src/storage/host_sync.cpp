@@ -2,6 +2,7 @@
 #include "storage/host_sync.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,7 +13,18 @@ namespace vma::platform {
 
 namespace {
 
+// DOS "too many open files"; the program only tests it for non-zero.
+constexpr int kIoTooManyFiles = 4;
+
 int Synced(int rc, int err) { return rc < 0 && err != EINVAL && err != EROFS ? kIoDiskFull : kIoOk; }
+
+// A missing file in a directory that is there, or a missing directory.
+bool InDirectory(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash);
+  struct stat st;
+  return stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
 
 }  // namespace
 
@@ -25,6 +37,26 @@ int WriteResult(int err) {
       return kIoAccessDenied;
     default:
       return kIoDiskFull;
+  }
+}
+
+int OpenResult(int err, const std::string& path) {
+  switch (err) {
+    case ENOENT:
+      return InDirectory(path) ? kIoFileNotFound : kIoPathNotFound;
+    case ENOTDIR:
+    case ELOOP:
+      return kIoPathNotFound;
+    case ENAMETOOLONG:
+      return kIoInvalidName;
+    case ENOSPC:
+    case EDQUOT:
+      return kIoDiskFull;
+    case EMFILE:
+    case ENFILE:
+      return kIoTooManyFiles;
+    default:
+      return kIoAccessDenied;
   }
 }
 

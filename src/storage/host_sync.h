@@ -1,7 +1,7 @@
 // Writes of the host's files and directories made durable, as the disk
-// services and the intent log need them. Some file systems cannot sync (a
-// read-only one, a pipe): their data is as safe as they make it, and that
-// is no error.
+// services and the intent log need them, and what a host call that failed is
+// to the program. Some file systems cannot sync (a read-only one, a pipe):
+// their data is as safe as they make it, and that is no error.
 #pragma once
 
 #include <string>
@@ -21,5 +21,10 @@ int SyncHostDirectory(const std::string& dir);
 // kIoAccessDenied where the file may not be written, kIoDiskFull otherwise
 // (no room, a quota, a file too large, an I/O error).
 int WriteResult(int err);
+
+// What an open, rename or removal of the host path that failed with errno
+// `err` is to the program: a file or a path not found, a name too long, no
+// room, too many files open, or access denied.
+int OpenResult(int err, const std::string& path);
 
 }  // namespace vma::platform

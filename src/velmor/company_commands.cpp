@@ -19,6 +19,7 @@
 #include "block_offset.h"
 #include "settings/config_block.h"
 #include "storage/disk.h"
+#include "storage/whole_file.h"
 
 namespace vma::velmor {
 
@@ -91,37 +92,14 @@ bool ReadAll(const std::string& path, std::vector<uint8_t>* bytes) {
   return close(fd) == 0;
 }
 
-// The user's file creation mask: a company kept private by it (umask 077)
-// gets private files.
-mode_t Masked(mode_t mode) {
-  const mode_t mask = umask(0);
-  umask(mask);
-  return mode & ~mask;
-}
-
-// Writes a file whole, synced, with its mode (less the user's mask); a
-// temporary name first so that no half-written file ever carries the real
-// name.
+// Writes a file whole (whole_file.h), with its mode less the user's file
+// creation mask: a company kept private by it (umask 077) gets private files.
 bool WriteAll(const fs::path& path, const std::vector<uint8_t>& bytes, mode_t mode, std::string* why) {
-  mode = Masked(mode);
-  const fs::path temp = path.parent_path() / ("." + path.filename().string() + ".new");
-  const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
-  bool ok = fd >= 0;
-  size_t done = 0;
-  while (ok && done < bytes.size()) {
-    const ssize_t put = write(fd, bytes.data() + done, bytes.size() - done);
-    if (put < 0 && errno == EINTR) continue;
-    ok = put > 0;
-    if (ok) done += size_t(put);
-  }
-  ok = ok && fchmod(fd, mode) == 0 && fsync(fd) == 0;
-  if (fd >= 0 && close(fd) != 0) ok = false;
-  ok = ok && rename(temp.c_str(), path.c_str()) == 0;
-  if (!ok) {
-    *why = path.string() + ": " + std::strerror(errno);
-    unlink(temp.c_str());
-  }
-  return ok;
+  platform::WholeFileReplace file(path.string());
+  const int rc = file.ReplaceWith(bytes.data(), bytes.size(), mode);
+  if (rc == platform::kIoOk) return true;
+  *why = path.string() + ": " + (file.error() != 0 ? std::strerror(file.error()) : "I/O result " + std::to_string(rc));
+  return false;
 }
 
 struct Source {
