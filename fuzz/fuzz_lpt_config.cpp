@@ -5,9 +5,9 @@
 #include <string_view>
 
 #include "fuzz_support.h"
-#include "storage/disk.h"
 #include "devices/port_config.h"
 #include "devices/printer_ports.h"
+#include "storage/disk.h"
 
 using namespace vma;
 using namespace vma::fuzz;

@@ -12,12 +12,12 @@
 #include <stdexcept>
 
 #include "app/program.h"
-#include "state/state_record.h"
 #include "ledger/journal.h"
 #include "manual/manual_viewer.h"
 #include "platform/platform.h"
 #include "records/real48.h"
 #include "setup/setup_program.h"
+#include "state/state_record.h"
 
 namespace vma::fuzz {
 

@@ -19,12 +19,12 @@
 #include "state/state_record.h"
 #include "harness.h"
 #include "inventory_test_fixture.h"
-#include "state/line_buffer.h"
 #include "ledger/journal.h"
-#include "storage/company_lock.h"
-#include "storage/disk_change.h"
 #include "platform/scripted_backend.h"
 #include "records/bytes.h"
+#include "state/line_buffer.h"
+#include "storage/company_lock.h"
+#include "storage/disk_change.h"
 
 namespace vma::test {
 namespace {

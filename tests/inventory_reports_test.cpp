@@ -14,20 +14,20 @@
 #include <string>
 #include <vector>
 
-#include "settings/config_block.h"
 #include "app/main_screen.h"
 #include "app/program.h"
+#include "settings/config_block.h"
 #include "state/state_record.h"
 #include "state/status_line.h"
 #include "harness.h"
 #include "inventory/inventory_file.h"
 #include "platform/platform.h"
 #include "platform/scripted_backend.h"
-#include "state/print_state.h"
 #include "print/print_stream.h"
 #include "records/bytes.h"
-#include "tui/id_code.h"
 #include "state/list_pages.h"
+#include "state/print_state.h"
+#include "tui/id_code.h"
 #include "tui/lists.h"
 #include "tui/messages.h"
 #include "tui/screen.h"

@@ -8,10 +8,10 @@
 #include <memory>
 #include <string>
 
-#include "settings/config_block.h"
 #include "app/main_help.h"
 #include "app/main_screen.h"
 #include "app/program.h"
+#include "settings/config_block.h"
 #include "state/state_record.h"
 #include "harness.h"
 #include "platform/scripted_backend.h"

@@ -23,6 +23,7 @@ struct Answers : PostingDialog {
   bool RetryCommit() override { return ++retries, false; }
   void DiskFull() override {}
   bool RetryFinish() override { return ++retries, false; }
+  bool RetryCall(int) override { return ++retries, false; }
 };
 
 class PostingTest : public test::InTempDirectory {

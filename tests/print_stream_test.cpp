@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "settings/config_block.h"
 #include "app/program.h"
+#include "settings/config_block.h"
 #include "state/state_record.h"
 #include "state/status_line.h"
 #include "harness.h"

@@ -18,9 +18,9 @@
 #include <thread>
 
 #include "devices/cups_queue.h"
-#include "platform/platform.h"
 #include "devices/port_target.h"
 #include "devices/serial_port.h"
+#include "platform/platform.h"
 
 namespace vma::platform {
 namespace {

@@ -11,8 +11,8 @@
 
 #include "account_test_fixture.h"
 #include "app/search.h"
-#include "state/state_file.h"
 #include "inventory/inventory_file.h"
+#include "state/state_file.h"
 #include "inventory_test_fixture.h"
 #include "invoice/invoice_entry.h"
 #include "state/line_buffer.h"

@@ -11,15 +11,15 @@
 #include <vector>
 
 #include "block_offset.h"
+#include "app/program.h"
 #include "settings/access_code.h"
 #include "settings/config_block.h"
-#include "app/program.h"
 #include "harness.h"
-#include "setup/setup_program.h"
 #include "platform/platform.h"
-#include "storage/company_lock.h"
 #include "platform/scripted_backend.h"
 #include "records/real48.h"
+#include "setup/setup_program.h"
+#include "storage/company_lock.h"
 
 namespace vma::setup {
 namespace {

@@ -19,14 +19,14 @@
 #include <vector>
 
 #include "accounts/account_file.h"
-#include "settings/config_block.h"
 #include "app/program.h"
+#include "settings/config_block.h"
 #include "state/state_record.h"
 #include "state/status_line.h"
 #include "harness.h"
 #include "invoice/invoice_entry.h"
-#include "state/line_buffer.h"
 #include "platform/scripted_backend.h"
+#include "state/line_buffer.h"
 #include "state/print_state.h"
 #include "tui/field_editor.h"
 #include "tui/messages.h"

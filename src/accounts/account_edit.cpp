@@ -5,18 +5,18 @@
 #include <vector>
 
 #include "accounts/account_screen.h"
+#include "platform/platform.h"
+#include "print/print_stream.h"
 #include "state/main_view.h"
 #include "state/state_record.h"
 #include "state/status_line.h"
-#include "platform/platform.h"
-#include "print/print_stream.h"
+#include "storage/posting.h"
 #include "tui/field_editor.h"
 #include "tui/format.h"
 #include "tui/help_bars.h"
 #include "tui/keyboard.h"
 #include "tui/lists.h"
 #include "tui/messages.h"
-#include "storage/posting.h"
 #include "tui/screen.h"
 #include "tui/toolkit_state.h"
 

@@ -22,9 +22,9 @@
 
 #include "accounts/account_record.h"
 #include "ledger/groups.h"
-#include "storage/disk.h"
 #include "records/real48.h"
 #include "state/list_pages.h"
+#include "storage/disk.h"
 
 namespace vma {
 

@@ -5,14 +5,14 @@
 #include <cstdio>
 #include <string>
 
-#include "settings/config_block.h"
-#include "state/state_record.h"
 #include "invoice/invoice_entry.h"
-#include "reports/reports_menu.h"
 #include "invoice/template_merge.h"
 #include "platform/platform.h"
-#include "tui/keyboard.h"
+#include "reports/reports_menu.h"
+#include "settings/config_block.h"
+#include "state/state_record.h"
 #include "tui/format.h"
+#include "tui/keyboard.h"
 #include "tui/lists.h"
 #include "tui/messages.h"
 #include "tui/screen.h"

@@ -6,10 +6,10 @@
 #include <cstring>
 
 #include "accounts/account_file.h"
-#include "state/state_record.h"
 #include "inventory/inventory_file.h"
 #include "invoice/invoice_entry.h"
 #include "state/line_buffer.h"
+#include "state/state_record.h"
 #include "tui/field_editor.h"
 #include "tui/format.h"
 #include "tui/help_bars.h"

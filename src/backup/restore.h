@@ -12,8 +12,8 @@
 #include <string>
 
 #include "backup/backup_store.h"
-#include "storage/disk.h"
 #include "platform/platform.h"
+#include "storage/disk.h"
 
 namespace vma::backup {
 

@@ -16,16 +16,16 @@
 #include <stdexcept>
 #include <vector>
 
-#include "settings/config_block.h"
 #include "app/main_screen.h"
-#include "state/state_record.h"
 #include "demo/calendar.h"
 #include "demo/catalog.h"
 #include "export/company_data.h"
 #include "export/text.h"
-#include "state/line_buffer.h"
-#include "storage/disk.h"
 #include "print/print_stream.h"
+#include "settings/config_block.h"
+#include "state/line_buffer.h"
+#include "state/state_record.h"
+#include "storage/disk.h"
 
 namespace vma::demo {
 

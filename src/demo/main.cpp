@@ -18,11 +18,11 @@
 #include <vector>
 
 #include "block_offset.h"
-#include "settings/config_block.h"
 #include "demo/calendar.h"
 #include "demo/catalog.h"
 #include "demo/demo_company.h"
 #include "demo/session.h"
+#include "settings/config_block.h"
 #include "storage/disk.h"
 
 namespace {

@@ -16,11 +16,11 @@
 #include <ctime>
 #include <vector>
 
-#include "machine/clock.h"
 #include "devices/cups_queue.h"
 #include "devices/port_target.h"
-#include "machine/quiet_write.h"
 #include "devices/spooler_command.h"
+#include "machine/clock.h"
+#include "machine/quiet_write.h"
 
 namespace vma::platform {
 

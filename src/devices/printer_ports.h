@@ -17,9 +17,9 @@
 #include <string>
 #include <string_view>
 
-#include "storage/disk.h"
-#include "machine/machine.h"
 #include "devices/port_config.h"
+#include "machine/machine.h"
+#include "storage/disk.h"
 
 namespace vma::platform {
 

@@ -9,16 +9,16 @@
 #include <cstring>
 #include <vector>
 
-#include "state/main_view.h"
-#include "state/program_end.h"
-#include "state/state_record.h"
 #include "platform/platform.h"
 #include "print/print_stream.h"
 #include "records/bytes.h"
 #include "state/list_pages.h"
+#include "state/main_view.h"
+#include "state/program_end.h"
+#include "state/state_record.h"
+#include "storage/posting.h"
 #include "tui/lists.h"
 #include "tui/messages.h"
-#include "storage/posting.h"
 #include "tui/screen.h"
 #include "tui/toolkit_state.h"
 
@@ -84,23 +84,13 @@ int ReadRecordOnce(int record, uint8_t* bytes) {
   return result;
 }
 
-// A failed disk request: a full disk is reported and given up; any other
-// error may be retried. True when the caller should try again.
-bool RetryAfter(int result) {
-  if (result == platform::kIoDiskFull) {
-    ShowMessage(msg::kDiskFull);
-    return false;
-  }
-  ShowMessage(msg::kDiskError);
-  return g_tk.resultCode == 'Y';
-}
 
 // True when the record was written; the error flag is set otherwise.
 bool WriteRecord(int record, const uint8_t* bytes) {
   for (;;) {
     int result = WriteRecordOnce(record, bytes);
     if (result == platform::kIoOk) return true;
-    if (!RetryAfter(result)) {
+    if (!RetryDiskCall(result)) {
       g_tk.errorFlag = 1;
       return false;
     }
@@ -111,7 +101,7 @@ bool ReadRecord(int record, uint8_t* bytes) {
   for (;;) {
     int result = ReadRecordOnce(record, bytes);
     if (result == platform::kIoOk) return true;
-    if (!RetryAfter(result)) {
+    if (!RetryDiskCall(result)) {
       g_tk.errorFlag = 1;
       return false;
     }
@@ -198,7 +188,7 @@ void CreateInventoryFile() {
     if (result == platform::kIoOk) result = g_inventory.file.Write(zero, kItemBytes);
     if (result == platform::kIoOk) result = g_inventory.file.Sync();
     if (result == platform::kIoOk) break;
-    if (!RetryAfter(result)) break;
+    if (!RetryDiskCall(result)) break;
   }
   ReopenInventory();
 }
@@ -394,7 +384,7 @@ void SaveInventoryKey() {
   for (;;) {
     int result = TheDisk().WriteWholeFile(kInventoryKeyFile, bytes);
     if (result == platform::kIoOk) return;
-    if (!RetryAfter(result)) {
+    if (!RetryDiskCall(result)) {
       g_tk.errorFlag = 1;
       return;
     }

@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "accounts/account_file.h"
+#include "inventory/inventory_file.h"
+#include "inventory/inventory_screen.h"
+#include "platform/platform.h"
 #include "settings/config_block.h"
 #include "state/main_view.h"
 #include "state/state_record.h"
 #include "state/status_line.h"
-#include "inventory/inventory_file.h"
-#include "inventory/inventory_screen.h"
-#include "platform/platform.h"
 #include "tui/field_editor.h"
 #include "tui/format.h"
 #include "tui/help_bars.h"

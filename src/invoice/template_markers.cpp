@@ -9,13 +9,13 @@
 #include <utility>
 
 #include "accounts/account_file.h"
+#include "invoice/invoice_entry.h"
+#include "invoice/template_merge.h"
+#include "ledger/journal.h"
 #include "settings/config_block.h"
+#include "state/line_buffer.h"
 #include "state/state_record.h"
 #include "state/status_line.h"
-#include "invoice/invoice_entry.h"
-#include "state/line_buffer.h"
-#include "ledger/journal.h"
-#include "invoice/template_merge.h"
 #include "tui/field_editor.h"
 #include "tui/format.h"
 

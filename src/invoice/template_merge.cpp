@@ -5,12 +5,12 @@
 
 #include <cstdio>
 
-#include "state/state_record.h"
 #include "invoice/invoice_entry.h"
-#include "storage/disk.h"
 #include "platform/platform.h"
-#include "state/print_state.h"
 #include "print/print_stream.h"
+#include "state/print_state.h"
+#include "state/state_record.h"
+#include "storage/disk.h"
 #include "tui/messages.h"
 #include "tui/toolkit_state.h"
 

@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <vector>
 
+#include "ledger/check_register.h"
 #include "state/status_line.h"
 #include "storage/posting.h"
-#include "ledger/check_register.h"
 #include "tui/field_editor.h"
 #include "tui/format.h"
 #include "tui/help_bars.h"

@@ -6,11 +6,11 @@
 #include <cstdio>
 #include <vector>
 
-#include "state/state_record.h"
 #include "platform/platform.h"
-#include "state/print_state.h"
 #include "print/print_stream.h"
 #include "records/bytes.h"
+#include "state/print_state.h"
+#include "state/state_record.h"
 #include "tui/field_editor.h"
 #include "tui/help_bars.h"
 #include "tui/keyboard.h"

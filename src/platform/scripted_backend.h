@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "machine/clock.h"
-#include "platform/platform.h"
 #include "devices/printer_ports.h"
 #include "devices/serial_port.h"
+#include "machine/clock.h"
+#include "platform/platform.h"
 
 namespace vma::platform {
 

@@ -1,8 +1,8 @@
 // The shipped configuration block and its packing.
 #include "settings/config_block.h"
 
-#include "settings/access_code.h"
 #include "records/bytes.h"
+#include "settings/access_code.h"
 
 namespace vma {
 

@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "block_offset.h"
-#include "storage/company_lock.h"
 #include "platform/platform.h"
 #include "setup/setup_editor.h"
+#include "storage/company_lock.h"
 #include "tui/keyboard.h"
 #include "tui/screen.h"
 #include "tui/toolkit_state.h"

@@ -1,8 +1,8 @@
 // Packing of invoice lines in the line buffers.
 #include "state/line_buffer.h"
 
-#include "state/state_record.h"
 #include "records/bytes.h"
+#include "state/state_record.h"
 #include "tui/lists.h"
 
 namespace vma {

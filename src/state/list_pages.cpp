@@ -8,9 +8,9 @@
 #include <string>
 
 #include "state/main_view.h"
+#include "state/print_state.h"
 #include "state/program_end.h"
 #include "state/state_record.h"
-#include "state/print_state.h"
 #include "tui/messages.h"
 #include "tui/toolkit_state.h"
 

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <vector>
 
-#include "state/state_record.h"
-#include "state/line_buffer.h"
 #include "platform/platform.h"
+#include "state/line_buffer.h"
+#include "state/state_record.h"
 
 namespace vma {
 

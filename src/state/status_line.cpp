@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/platform.h"
 #include "settings/config_block.h"
 #include "state/main_view.h"
 #include "state/state_record.h"
-#include "platform/platform.h"
 #include "tui/lists.h"
 #include "tui/screen.h"
 #include "tui/toolkit_state.h"

@@ -5,8 +5,8 @@
 #include <cctype>
 #include <string>
 
-#include "state/status_line.h"
 #include "platform/platform.h"
+#include "state/status_line.h"
 #include "tui/field_editor.h"
 #include "tui/keyboard.h"
 #include "tui/messages.h"

@@ -23,6 +23,8 @@ platform::Disk& TheDisk() {
 }  // namespace
 
 void SetPostingDialog(PostingDialog* dialog) { g_dialog = dialog; }
+
+bool RetryDiskCall(int io) { return g_dialog && g_dialog->RetryCall(io); }
 void SetPostingDisk(platform::Disk* disk) { g_disk = disk; }
 
 Posting::Posting() {

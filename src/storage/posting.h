@@ -43,7 +43,15 @@ class PostingDialog {
   // The change is logged, but some file could not be written yet; it
   // stands, and the next start finishes it. True to try writing it now.
   virtual bool RetryFinish() = 0;
+  // A call of a file function failed with I/O result `io`: a full disk is
+  // told and the call given up (false); any other error is asked about,
+  // true to try the call again.
+  virtual bool RetryCall(int io) = 0;
 };
+
+// The file functions' question after a disk call that failed (RetryCall of
+// the dialog); false, giving the call up, when there is no dialog.
+bool RetryDiskCall(int io);
 
 // The dialog of every posting from now on (nullptr: none).
 void SetPostingDialog(PostingDialog* dialog);

@@ -5,8 +5,8 @@
 
 #include <array>
 
-#include "settings/config_block.h"
 #include "platform/platform.h"
+#include "settings/config_block.h"
 #include "tui/format.h"
 #include "tui/keyboard.h"
 #include "tui/screen.h"

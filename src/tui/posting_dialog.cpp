@@ -1,6 +1,7 @@
 // The disk messages of a posting, shown by the toolkit's message box.
 #include "tui/posting_dialog.h"
 
+#include "storage/disk.h"
 #include "storage/posting.h"
 #include "tui/messages.h"
 #include "tui/toolkit_state.h"
@@ -15,6 +16,14 @@ class PostingMessages : public PostingDialog {
   bool RetryCommit() override { return Ask(kNoMeansNothingSaved); }
   void DiskFull() override { ShowMessage(msg::kDiskFull, kNothingSaved); }
   bool RetryFinish() override { return Ask(kNoMeansFinishedLater); }
+  bool RetryCall(int io) override {
+    if (io == platform::kIoDiskFull) {
+      ShowMessage(msg::kDiskFull);
+      return false;
+    }
+    ShowMessage(msg::kDiskError);
+    return g_tk.resultCode == 'Y';
+  }
 
  private:
   static bool Ask(const char* detail) {

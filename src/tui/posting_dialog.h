@@ -1,6 +1,6 @@
 // The toolkit as the dialog of every posting: the disk messages a posting
 // shows when its disk fails, each with what became of the files on the
-// line below.
+// line below, and the disk messages of a file function's call that failed.
 #pragma once
 
 namespace vma {

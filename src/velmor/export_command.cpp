@@ -12,11 +12,11 @@
 #include <iostream>
 #include <sstream>
 
+#include "devices/port_target.h"
 #include "export/company_data.h"
 #include "export/csv_tables.h"
 #include "export/plain_journal.h"
 #include "storage/company_lock.h"
-#include "devices/port_target.h"
 #include "velmor/company_commands.h"
 
 namespace vma::velmor {
