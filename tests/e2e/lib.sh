@@ -149,6 +149,21 @@ wait_for_exit() {
   return 1
 }
 
+# wait_for_shell_program_end [SECONDS]: polls until the program started from
+# the pane's shell (start_shell) has ended: the shell has no child left. The
+# screen alone cannot tell, since a question window hides the key line.
+wait_for_shell_program_end() {
+  local end
+  end=$(e2e_deadline "${1:-}")
+  while [ "$(date +%s%N)" -lt "$end" ]; do
+    [ -z "$(program_pid)" ] && return 0
+    sleep 0.05
+  done
+  echo "timed out waiting for the program to end" >&2
+  screen_text >&2
+  return 1
+}
+
 # The program's exit code (after wait_for_exit).
 exit_code() { sed -n 's/^EXIT=//p' "$E2E_DIR/exitcode"; }
 

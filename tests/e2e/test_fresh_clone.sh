@@ -49,7 +49,7 @@ wait_for_line 'Non-Active Account' 10 >/dev/null || fail "no account panel"
 send_keys Escape
 wait_for_text "Quit to DOS" 10 || fail "no quit question"
 send_keys Y
-wait_for_no_text "F9=VelLink" 10 || fail "VMA did not end"
+wait_for_shell_program_end 10 || fail "VMA did not end"
 [ -s "$E2E_DIR/shop/VMA.ENV" ] && [ -e "$E2E_DIR/shop/CUSTOMER.VMA" ] || fail "the new company has no data files"
 
 # The demo company.
@@ -110,7 +110,7 @@ wait_for_no_text " Reports " 10 || fail "the menu did not close"
 send_keys Escape
 wait_for_text "Quit to DOS" 10 || fail "no quit question"
 send_keys Y
-wait_for_no_text "F9=VelLink" 10 || fail "VMA did not end"
+wait_for_shell_program_end 10 || fail "VMA did not end"
 (cd "$clone/demo" && "$prefix/bin/velmor" export journal "$E2E_DIR/demo.journal") || fail "export of the demo"
 transactions=$(grep -c '^20[0-9][0-9]-' "$E2E_DIR/demo.journal")
 [ "$transactions" -gt 1000 ] || fail "the demo's journal holds $transactions transactions"
