@@ -204,11 +204,27 @@ void RunSetup(const Script& keys) {
   });
 }
 
-Files ShippedFiles() {
+namespace {
+
+// The plain files of a folder of the source tree, by name.
+Files SourceFiles(const char* folder) {
   Files files;
-  for (const auto& entry : fs::directory_iterator(fs::path(VMA_SOURCE_DIR) / "data")) {
+  for (const auto& entry : fs::directory_iterator(fs::path(VMA_SOURCE_DIR) / folder)) {
     if (entry.is_regular_file()) files[entry.path().filename().string()] = ReadHostFile(entry.path());
   }
+  return files;
+}
+
+}  // namespace
+
+Files BankFixtures() {
+  Files files = SourceFiles("tests/bank/fixtures");
+  if (files.count("march-sgml.ofx") == 0) throw std::runtime_error("no statement fixtures in " VMA_SOURCE_DIR);
+  return files;
+}
+
+Files ShippedFiles() {
+  Files files = SourceFiles("data");
   if (files.count("VMAMAN.TXT") == 0 || files.count("INVOICE.TEM") == 0) {
     throw std::runtime_error("no shipped files in " VMA_SOURCE_DIR "/data");
   }

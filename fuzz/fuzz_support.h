@@ -64,6 +64,8 @@ void RunSetup(const Script& keys);
 
 // The shipped templates and manual, from the source tree.
 Files ShippedFiles();
+// The bank statement fixtures of the tests (tests/bank/fixtures).
+Files BankFixtures();
 
 // A small company made through the program's own screens: customers,
 // suppliers, items, groups, checks, invoices logged for cash and on account,

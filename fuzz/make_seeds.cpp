@@ -1,12 +1,15 @@
 // Writes the fuzz targets' seed corpora: valid files of the sample company
 // that the program makes through its own screens and postings, the shipped
-// templates and manual, and a settings block as setup saves it.
+// templates and manual, a settings block as setup saves it, and the bank
+// statement fixtures of the tests.
 // Use: make_seeds DIRECTORY (one folder per target is made in it).
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 
+#include "bank/import_log.h"
+#include "bank/statement.h"
 #include "block_offset.h"
 #include "settings/config_block.h"
 #include "fuzz_support.h"
@@ -47,6 +50,25 @@ Bytes EditedBlock() {
   const Bytes written = ReadDirectory().at("VMA");
   if (written == vma) throw std::runtime_error("setup changed nothing in the block");
   return Bytes(written.begin() + kVmaBlockOffset, written.begin() + kVmaBlockOffset + kConfigBlockBytes);
+}
+
+// The March statement in each format, and a log that has imported it all.
+void BankSeeds() {
+  const Files f = BankFixtures();
+  for (const char* name : {"march-sgml.ofx", "march.qfx", "march-xml.ofx"}) Seed("bank_ofx", name, f.at(name));
+  Seed("bank_camt", "march", f.at("march.camt053.xml"));
+  Seed("bank_csv", "heading-names", JoinInput({{}, f.at("march-us.csv")}));
+  Seed("bank_csv", "layout-file", JoinInput({f.at("march-comma.cfg"), f.at("march-comma.csv")}));
+  const Bytes& ofx = f.at("march-sgml.ofx");
+  const bank::StatementRead read = bank::ReadOfx(std::string_view(reinterpret_cast<const char*>(ofx.data()), ofx.size()));
+  if (!read.ok()) throw std::runtime_error("the OFX fixture is refused: " + read.error);
+  const bank::Statement& s = read.statements.at(0);
+  const std::vector<bank::LineKey> keys = bank::LineKeys(s);
+  std::vector<bank::ImportedLine> log;
+  for (int l = 0; l < int(s.lines.size()); ++l) {
+    log.push_back(bank::RecordOf(s, keys, l, bank::ImportAction(1 + l % 3), l, {2025, 4, 2}));
+  }
+  Seed("bank_log", "march", bank::PackImportLog(log));
 }
 
 }  // namespace
@@ -94,6 +116,8 @@ int main(int argc, char** argv) {
 
     Seed("settings_block", "shipped", Bytes(g_vmaBlock.begin(), g_vmaBlock.end()));
     Seed("settings_block", "edited", EditedBlock());
+
+    BankSeeds();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "make_seeds: %s\n", e.what());
     return 1;

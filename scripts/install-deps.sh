@@ -12,6 +12,8 @@ packages=(
   # printing to CUPS queues, and the test's own CUPS with a PDF queue whose
   # pages it renders
   libcups2-dev cups cups-client cups-ipp-utils cups-filters poppler-utils
+  # reading the bank's statement files: OFX/QFX and CAMT.053
+  libofx-dev libxml2-dev
 )
 # the README's picture of the main screen: the PC's font and colours
 [ "${1:-}" = picture ] && packages+=(ansilove)
