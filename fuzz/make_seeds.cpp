@@ -13,6 +13,7 @@
 #include "block_offset.h"
 #include "settings/config_block.h"
 #include "fuzz_support.h"
+#include "devices/left_jobs.h"
 
 using namespace vma;
 using namespace vma::fuzz;
@@ -114,6 +115,9 @@ int main(int argc, char** argv) {
     Seed("manual", "screen", Tagged(0, shipped.at("VMAMAN.TXT")));
     Seed("manual", "printer", Tagged(1, shipped.at("VMAMAN.TXT")));
 
+    Seed("cups_jobs", "two-jobs",
+         platform::PackLeftJobs({{17, "urn:uuid:0f3c6a2e-0000-4000-8000-000000000017", "office"}, {4, "", "Front_Desk"}}));
+    Seed("cups_jobs", "empty", {});
     Seed("settings_block", "shipped", Bytes(g_vmaBlock.begin(), g_vmaBlock.end()));
     Seed("settings_block", "edited", EditedBlock());
 

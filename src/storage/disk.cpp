@@ -544,6 +544,22 @@ int Disk::WriteWholeFile(const std::string& dosName, const std::vector<uint8_t>&
   return renamed ? kIoOk : rc;
 }
 
+// The change under way is set aside for the write: it holds nothing of the
+// file, and a log settled meanwhile holds only changes committed before it.
+int Disk::WriteWholeFileNow(const std::string& dosName, const std::vector<uint8_t>& bytes) {
+  std::unique_ptr<DiskChange> held = std::move(change_);
+  const int rc = WriteWholeFile(dosName, bytes);
+  change_ = std::move(held);
+  return rc;
+}
+
+int Disk::RemoveNow(const std::string& dosName) {
+  std::unique_ptr<DiskChange> held = std::move(change_);
+  const int rc = Remove(dosName);
+  change_ = std::move(held);
+  return rc;
+}
+
 int Disk::ReadWholeFile(const std::string& dosName, std::vector<uint8_t>* bytes) {
   bytes->clear();
   DosFile file;

@@ -136,6 +136,11 @@ class Disk {
   // Writes a whole file through a temporary file renamed over the old one
   // (whole_file.h), so that a crash never leaves it half-written.
   int WriteWholeFile(const std::string& dosName, const std::vector<uint8_t>& bytes);
+  // The same at once, also while a change is under way: for a file that no
+  // change ever writes (the list of print jobs to cancel), which must stand
+  // whether or not the change does.
+  int WriteWholeFileNow(const std::string& dosName, const std::vector<uint8_t>& bytes);
+  int RemoveNow(const std::string& dosName);
   // Reads a whole file; kIoFileNotFound when it is missing.
   int ReadWholeFile(const std::string& dosName, std::vector<uint8_t>* bytes);
   // Names in the current directory (or the directory of the pattern) that
