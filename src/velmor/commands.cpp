@@ -22,7 +22,7 @@ const std::vector<Command> kCommands = {
     {"export", "journal [--year Y | --from D --to D] [FILE]\ncsv [--year Y | --from D --to D] [--raw-text] DIR",
      "the journals for hledger/ledger, or the files as CSV", RunExportCommand},
     {"backups", "[--keep DAYS]", "list the daily backups, or keep DAYS days of them", RunBackupsCommand},
-    {"restore", "NAME", "put a backup back (today's files are saved first)", RunRestoreCommand},
+    {"restore", "NAME [--with-ports]", "put a backup back (today's files are saved first)", RunRestoreCommand},
     {"help", "[COMMAND]", "this list, or the usage of one command", RunHelp},
 };
 
