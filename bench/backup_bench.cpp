@@ -26,7 +26,7 @@
 #include "inventory/inventory_file.h"
 #include "ledger/check_register.h"
 #include "ledger/journal.h"
-#include "platform/clock.h"
+#include "machine/clock.h"
 #include "records/bytes.h"
 
 namespace {

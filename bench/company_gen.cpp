@@ -21,7 +21,7 @@
 #include "ledger/check_register.h"
 #include "ledger/groups.h"
 #include "ledger/journal.h"
-#include "platform/clock.h"
+#include "machine/clock.h"
 #include "records/bytes.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <thread>
 
 #include "fuzz_support.h"
-#include "platform/disk.h"
-#include "platform/left_jobs.h"
-#include "platform/printer_ports.h"
+#include "devices/left_jobs.h"
+#include "devices/printer_ports.h"
+#include "storage/disk.h"
 
 using namespace vma;
 using namespace vma::fuzz;

@@ -10,8 +10,8 @@
 #include <iterator>
 
 #include "fuzz_support.h"
-#include "platform/disk.h"
-#include "platform/disk_change.h"
+#include "storage/disk.h"
+#include "storage/disk_change.h"
 
 using namespace vma;
 using namespace vma::fuzz;

@@ -5,9 +5,9 @@
 #include <string_view>
 
 #include "fuzz_support.h"
-#include "platform/disk.h"
-#include "platform/port_config.h"
-#include "platform/printer_ports.h"
+#include "devices/port_config.h"
+#include "devices/printer_ports.h"
+#include "storage/disk.h"
 
 using namespace vma;
 using namespace vma::fuzz;

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "block_offset.h"
-#include "core/config_block.h"
+#include "settings/config_block.h"
 #include "fuzz_support.h"
 
 using namespace vma;

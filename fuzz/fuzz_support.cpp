@@ -11,13 +11,13 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "core/program.h"
-#include "core/state_record.h"
+#include "app/program.h"
 #include "ledger/journal.h"
 #include "manual/manual_viewer.h"
 #include "platform/platform.h"
 #include "records/real48.h"
 #include "setup/setup_program.h"
+#include "state/state_record.h"
 
 namespace vma::fuzz {
 

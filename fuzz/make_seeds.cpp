@@ -14,10 +14,10 @@
 #include "bank/import_log.h"
 #include "bank/statement.h"
 #include "block_offset.h"
-#include "core/config_block.h"
-#include "platform/disk_change.h"
+#include "settings/config_block.h"
+#include "storage/disk_change.h"
 #include "fuzz_support.h"
-#include "platform/left_jobs.h"
+#include "devices/left_jobs.h"
 
 using namespace vma;
 using namespace vma::fuzz;

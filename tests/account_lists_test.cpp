@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "account_test_fixture.h"
+#include "invoice/template_merge.h"
 #include "print/print_stream.h"
 #include "reports/reports_menu.h"
-#include "reports/template_merge.h"
 
 namespace vma::test {
 namespace {

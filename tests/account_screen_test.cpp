@@ -10,8 +10,9 @@
 #include <vector>
 
 #include "account_test_fixture.h"
-#include "reports/template_merge.h"
-#include "tui/posting.h"
+#include "invoice/template_merge.h"
+#include "storage/posting.h"
+#include "tui/posting_dialog.h"
 
 namespace vma::test {
 namespace {

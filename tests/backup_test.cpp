@@ -29,15 +29,15 @@
 #include "backup/manifest.h"
 #include "backup/restore.h"
 #include "block_offset.h"
-#include "core/config_block.h"
-#include "core/program.h"
-#include "core/settings_section.h"
+#include "app/program.h"
+#include "settings/config_block.h"
+#include "settings/settings_section.h"
 #include "harness.h"
 #include "inventory_test_fixture.h"
+#include "devices/left_jobs.h"
 #include "ledger/check_register.h"
-#include "platform/company_lock.h"
-#include "platform/disk_change.h"
-#include "platform/left_jobs.h"
+#include "storage/company_lock.h"
+#include "storage/disk_change.h"
 
 namespace vma::test {
 namespace {

@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "account_test_fixture.h"
-#include "core/config_block.h"
+#include "invoice/template_merge.h"
 #include "ledger/journal.h"
 #include "print/print_stream.h"
-#include "reports/template_merge.h"
+#include "settings/config_block.h"
 
 namespace vma {
 namespace {

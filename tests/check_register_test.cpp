@@ -11,15 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "core/config_block.h"
-#include "core/program.h"
-#include "core/state_record.h"
-#include "core/status_line.h"
+#include "app/program.h"
+#include "settings/config_block.h"
+#include "state/state_record.h"
+#include "state/status_line.h"
 #include "harness.h"
 #include "platform/scripted_backend.h"
-#include "print/print_state.h"
 #include "print/print_stream.h"
 #include "records/bytes.h"
+#include "state/print_state.h"
 #include "tui/lists.h"
 #include "tui/messages.h"
 #include "tui/screen.h"

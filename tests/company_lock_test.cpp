@@ -13,7 +13,7 @@
 #include <functional>
 #include <iterator>
 
-#include "platform/company_lock.h"
+#include "storage/company_lock.h"
 
 namespace vma::platform {
 namespace {

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "block_offset.h"
-#include "core/access_code.h"
-#include "core/config_block.h"
+#include "settings/access_code.h"
+#include "settings/config_block.h"
 
 namespace vma {
 namespace {

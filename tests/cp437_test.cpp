@@ -1,5 +1,5 @@
 // Code page 437: the glyph of every screen byte, and typed characters back.
-#include "platform/cp437.h"
+#include "machine/cp437.h"
 
 #include <gtest/gtest.h>
 

@@ -16,17 +16,17 @@
 #include <vector>
 
 #include "account_test_fixture.h"
-#include "core/program.h"
-#include "core/state_file.h"
-#include "core/state_record.h"
+#include "app/program.h"
+#include "state/state_file.h"
+#include "state/state_record.h"
 #include "harness.h"
 #include "inventory_test_fixture.h"
-#include "invoice/line_buffer.h"
 #include "ledger/journal.h"
-#include "platform/company_lock.h"
-#include "platform/disk_change.h"
 #include "platform/scripted_backend.h"
 #include "records/bytes.h"
+#include "state/line_buffer.h"
+#include "storage/company_lock.h"
+#include "storage/disk_change.h"
 
 namespace vma::test {
 namespace {

@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "in_temp_directory.h"
-#include "platform/disk.h"
-#include "platform/disk_change.h"
+#include "storage/disk.h"
+#include "storage/disk_change.h"
 
 namespace vma::platform {
 namespace {
@@ -940,6 +940,34 @@ TEST_F(DiskChangeTest, StartUpRemovesTheProgramsLeftoverTemporaryFilesOnly) {
   EXPECT_FALSE(fs::exists("ARCHIVE/.vma-77-4.tmp"));
   EXPECT_FALSE(fs::exists(kIntentLogName));
   for (const char* name : {".vma.lock", "KEEP.TMP", ".vma-x", "ARCHIVE/00000001.INV"}) EXPECT_TRUE(fs::exists(name)) << name;
+}
+
+// The log's state moves only as a change makes it move: files are written
+// from the log only while a change is unwritten, a writing ends unwritten
+// until the change is marked written, and a left log is never read again
+// once the run's own changes began. A move against that stops a build that
+// keeps assertions.
+TEST(IntentLogStateTest, OnlyTheMovesOfAChangeAreAllowed) {
+  using S = LogState;
+  const struct {
+    S from, to;
+    bool allowed;
+  } moves[] = {
+      {S::kLeftUnread, S::kLeftUnwritten, true}, {S::kLeftUnwritten, S::kLeftWriting, true},
+      {S::kLeftUnread, S::kWritten, true},       {S::kWritten, S::kUnwritten, true},
+      {S::kUnwritten, S::kWriting, true},        {S::kWriting, S::kUnwritten, true},
+      {S::kUnwritten, S::kWritten, true},        {S::kWritten, S::kWriting, false},
+      {S::kWriting, S::kWritten, false},         {S::kLeftWriting, S::kWritten, false},
+      {S::kUnwritten, S::kLeftUnread, false},    {S::kWritten, S::kLeftUnwritten, false},
+  };
+  for (const auto& m : moves) {
+    EXPECT_EQ(LogMoveAllowed(m.from, m.to), m.allowed) << int(m.from) << " -> " << int(m.to);
+  }
+#ifndef NDEBUG
+  IntentLog log;
+  log.MarkChecked();
+  EXPECT_DEATH(log.BeginWriting(), "intent log");
+#endif
 }
 
 }  // namespace

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "in_temp_directory.h"
-#include "platform/disk.h"
+#include "storage/disk.h"
 
 namespace vma::platform {
 namespace {

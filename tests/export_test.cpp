@@ -13,7 +13,7 @@
 #include "export/plain_journal.h"
 #include "export/text.h"
 #include "harness.h"
-#include "platform/disk_change.h"
+#include "storage/disk_change.h"
 
 namespace vma::test {
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "core/config_block.h"
-#include "core/program.h"
+#include "app/program.h"
 #include "platform/scripted_backend.h"
+#include "settings/config_block.h"
 #include "tui/messages.h"
 #include "tui/screen.h"
 #include "tui/toolkit_state.h"

@@ -9,9 +9,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "core/config_block.h"
-#include "core/program.h"
+#include "app/program.h"
 #include "records/bytes.h"
+#include "settings/config_block.h"
 
 namespace vma::test {
 

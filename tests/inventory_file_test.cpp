@@ -8,7 +8,7 @@
 #include <chrono>
 #include <cstdio>
 
-#include "core/program.h"
+#include "app/program.h"
 #include "inventory/inventory_file.h"
 #include "inventory_test_fixture.h"
 #include "tui/messages.h"

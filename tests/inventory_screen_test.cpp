@@ -6,10 +6,10 @@
 
 #include <filesystem>
 
-#include "core/state_record.h"
-#include "core/status_line.h"
 #include "inventory/inventory_file.h"
 #include "inventory/inventory_screen.h"
+#include "state/state_record.h"
+#include "state/status_line.h"
 #include "inventory_test_fixture.h"
 #include "tui/keyboard.h"
 

@@ -9,16 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "core/main_screen.h"
-#include "core/program.h"
-#include "core/status_line.h"
+#include "app/main_screen.h"
+#include "app/program.h"
+#include "state/status_line.h"
 #include "harness.h"
 #include "inventory/inventory_file.h"
 #include "platform/scripted_backend.h"
-#include "print/print_state.h"
 #include "records/bytes.h"
+#include "state/list_pages.h"
+#include "state/print_state.h"
 #include "tui/id_code.h"
-#include "tui/list_pages.h"
 #include "tui/lists.h"
 #include "tui/screen.h"
 #include "tui/toolkit_state.h"

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <string>
 
-#include "invoice/line_buffer.h"
 #include "records/real48.h"
+#include "state/line_buffer.h"
 
 namespace vma::test {
 

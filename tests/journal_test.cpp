@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "core/program.h"
-#include "core/state_record.h"
+#include "app/program.h"
+#include "state/state_record.h"
 #include "harness.h"
 #include "platform/scripted_backend.h"
 #include "tui/screen.h"

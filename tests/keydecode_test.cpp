@@ -1,6 +1,6 @@
 // The terminal key decoder: byte sequences of the usual terminals become PC
 // keys; cut-short sequences wait the escape time; unknown ones vanish whole.
-#include "platform/keydecode.h"
+#include "machine/keydecode.h"
 
 #include <gtest/gtest.h>
 

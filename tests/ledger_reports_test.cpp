@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "account_test_fixture.h"
-#include "core/state_record.h"
 #include "ledger/groups.h"
 #include "ledger/journal.h"
-#include "print/print_state.h"
 #include "print/print_stream.h"
 #include "records/bytes.h"
+#include "state/print_state.h"
+#include "state/state_record.h"
 
 namespace vma::test {
 namespace {

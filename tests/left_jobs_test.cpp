@@ -3,7 +3,7 @@
 // as its jobs are cancelled, from the start of the real program on, the
 // file rewritten and at last removed; a stop at any write of it leaves the
 // old list or the new one; and the daily backup keeps it.
-#include "platform/left_jobs.h"
+#include "devices/left_jobs.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@
 #include "backup/company_files.h"
 #include "harness.h"
 #include "in_temp_directory.h"
-#include "platform/printer_ports.h"
+#include "devices/printer_ports.h"
 #include "records/bytes.h"
 
 namespace vma::test {

@@ -9,15 +9,15 @@
 #include <memory>
 #include <string>
 
-#include "core/main_screen.h"
-#include "core/program.h"
-#include "core/state_record.h"
+#include "app/main_screen.h"
+#include "app/program.h"
+#include "state/state_record.h"
 #include "harness.h"
 #include "platform/scripted_backend.h"
-#include "print/print_state.h"
+#include "state/list_pages.h"
+#include "state/print_state.h"
 #include "tui/id_code.h"
 #include "tui/keyboard.h"
-#include "tui/list_pages.h"
 #include "tui/messages.h"
 #include "tui/screen.h"
 #include "tui/toolkit_state.h"

@@ -5,8 +5,8 @@
 #include <filesystem>
 
 #include "harness.h"
-#include "invoice/line_buffer.h"
 #include "records/bytes.h"
+#include "state/line_buffer.h"
 
 namespace vma::test {
 namespace {

@@ -8,14 +8,14 @@
 #include <memory>
 #include <string>
 
-#include "core/config_block.h"
-#include "core/main_help.h"
-#include "core/main_screen.h"
-#include "core/program.h"
-#include "core/state_record.h"
+#include "app/main_help.h"
+#include "app/main_screen.h"
+#include "app/program.h"
+#include "settings/config_block.h"
+#include "state/state_record.h"
 #include "harness.h"
 #include "platform/scripted_backend.h"
-#include "print/print_state.h"
+#include "state/print_state.h"
 #include "tui/field_editor.h"
 #include "tui/keyboard.h"
 #include "tui/screen.h"

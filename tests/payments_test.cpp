@@ -17,7 +17,7 @@
 #include "account_test_fixture.h"
 #include "ledger/check_register.h"
 #include "ledger/journal.h"
-#include "print/print_state.h"
+#include "state/print_state.h"
 
 namespace vma::test {
 namespace {

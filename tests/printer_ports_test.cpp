@@ -2,7 +2,7 @@
 // owner's LPT.CFG, device ports (missing, refused, a plain file, a device
 // whose writes fail, a busy one), spooler commands that get each job whole
 // and whose failures are told and logged, and COM1.
-#include "platform/printer_ports.h"
+#include "devices/printer_ports.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -17,10 +17,10 @@
 #include <sstream>
 #include <thread>
 
-#include "platform/cups_queue.h"
+#include "devices/cups_queue.h"
+#include "devices/port_target.h"
+#include "devices/serial_port.h"
 #include "platform/platform.h"
-#include "platform/port_target.h"
-#include "platform/serial_port.h"
 
 namespace vma::platform {
 namespace {

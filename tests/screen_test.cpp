@@ -1,9 +1,9 @@
 // Screen primitives, windows, the key reader and the Y/N reader.
 #include <gtest/gtest.h>
 
-#include "core/config_block.h"
-#include "core/program.h"
+#include "app/program.h"
 #include "platform/scripted_backend.h"
+#include "settings/config_block.h"
 #include "tui/keyboard.h"
 #include "tui/screen.h"
 #include "tui/toolkit_state.h"

@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "account_test_fixture.h"
-#include "core/search.h"
-#include "core/state_file.h"
+#include "app/search.h"
 #include "inventory/inventory_file.h"
+#include "state/state_file.h"
 #include "inventory_test_fixture.h"
 #include "invoice/invoice_entry.h"
-#include "invoice/line_buffer.h"
+#include "state/line_buffer.h"
 
 namespace vma::test {
 namespace {

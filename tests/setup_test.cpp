@@ -11,16 +11,16 @@
 #include <vector>
 
 #include "block_offset.h"
-#include "core/access_code.h"
-#include "core/config_block.h"
-#include "core/program.h"
-#include "core/settings_check.h"
+#include "app/program.h"
+#include "settings/access_code.h"
+#include "settings/config_block.h"
+#include "settings/settings_check.h"
 #include "harness.h"
-#include "setup/setup_program.h"
 #include "platform/platform.h"
-#include "platform/company_lock.h"
 #include "platform/scripted_backend.h"
 #include "records/real48.h"
+#include "setup/setup_program.h"
+#include "storage/company_lock.h"
 
 namespace vma::setup {
 namespace {

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/config_block.h"
+#include "settings/config_block.h"
 #include "harness.h"
 
 namespace vma::test {

@@ -4,7 +4,7 @@
 // template, typed names that would leave the directory, printing and read
 // failures, and the templates shipped in data/, whose words and signs are
 // read for every kind of account they can be printed for.
-#include "reports/template_merge.h"
+#include "invoice/template_merge.h"
 
 #include <gtest/gtest.h>
 
@@ -19,15 +19,15 @@
 #include <vector>
 
 #include "accounts/account_file.h"
-#include "core/config_block.h"
-#include "core/program.h"
-#include "core/state_record.h"
-#include "core/status_line.h"
+#include "app/program.h"
+#include "settings/config_block.h"
+#include "state/state_record.h"
+#include "state/status_line.h"
 #include "harness.h"
 #include "invoice/invoice_entry.h"
-#include "invoice/line_buffer.h"
 #include "platform/scripted_backend.h"
-#include "print/print_state.h"
+#include "state/line_buffer.h"
+#include "state/print_state.h"
 #include "tui/field_editor.h"
 #include "tui/messages.h"
 #include "tui/screen.h"

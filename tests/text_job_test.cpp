@@ -4,7 +4,7 @@
 // the widest line and the longest page on the queue's page with a line to
 // spare; labels and cards, which have no form feeds, on as many sheets as
 // they need, none cut across two.
-#include "platform/text_job.h"
+#include "devices/text_job.h"
 
 #include <gtest/gtest.h>
 

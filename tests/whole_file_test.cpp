@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "in_temp_directory.h"
-#include "platform/whole_file.h"
+#include "storage/whole_file.h"
 
 namespace vma::platform {
 namespace {

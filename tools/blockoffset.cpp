@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "core/settings_section.h"
+#include "settings/settings_section.h"
 
 namespace {
 

@@ -5,18 +5,18 @@
 #include <vector>
 
 #include "accounts/account_screen.h"
-#include "core/main_screen.h"
-#include "core/state_record.h"
-#include "core/status_line.h"
 #include "platform/platform.h"
 #include "print/print_stream.h"
+#include "state/main_view.h"
+#include "state/state_record.h"
+#include "state/status_line.h"
+#include "storage/posting.h"
 #include "tui/field_editor.h"
 #include "tui/format.h"
 #include "tui/help_bars.h"
 #include "tui/keyboard.h"
 #include "tui/lists.h"
 #include "tui/messages.h"
-#include "tui/posting.h"
 #include "tui/screen.h"
 #include "tui/toolkit_state.h"
 
@@ -234,12 +234,12 @@ void InsertOrEditAccount(bool inserting) {
     return;
   }
   // The record and the key file change together, or neither does.
-  const AccountSnapshot before = TakeAccountSnapshot();
   Posting posting;
   if (!posting.Began()) {
     RestoreWholeMainScreen();
     return;
   }
+  posting.PutBackWith([before = TakeAccountSnapshot()] { RestoreAccountSnapshot(before); });
   AccountSide& accounts = CurrentAccounts();
   if (inserting) accounts.highestNumber = a.number;
   RecomputeYear();
@@ -249,7 +249,7 @@ void InsertOrEditAccount(bool inserting) {
   PlaceKey(position, !inserting);
   if (!WriteAccount() || !SaveKeyFile() || !posting.Commit()) {
     // No file changed: the index and the lists stay as they were.
-    RestoreAccountSnapshot(before);
+    posting.Abandon();
     RestoreWholeMainScreen();
     return;
   }

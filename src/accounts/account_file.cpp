@@ -8,15 +8,15 @@
 #include <cstring>
 #include <vector>
 
-#include "core/main_screen.h"
-#include "core/state_record.h"
 #include "platform/platform.h"
 #include "print/print_stream.h"
 #include "records/bytes.h"
+#include "state/main_view.h"
+#include "state/state_record.h"
+#include "storage/posting.h"
 #include "tui/format.h"
 #include "tui/lists.h"
 #include "tui/messages.h"
-#include "tui/posting.h"
 #include "tui/screen.h"
 #include "tui/toolkit_state.h"
 
@@ -86,15 +86,6 @@ std::string SortName(int side, int position) {
   return Upper(GetNameEntry(side, g_accounts.sides[side].keys[position]).name);
 }
 
-// Reports a failed file operation; true when the user asks to try again.
-bool RetryAfterIoError(int io) {
-  if (io == platform::kIoDiskFull) {
-    ShowMessage(msg::kDiskFull);
-    return false;
-  }
-  ShowMessage(msg::kDiskError);
-  return g_tk.resultCode == 'Y';
-}
 
 int64_t RecordOffset(int record) { return int64_t(record) * kAccountRecordBytes; }
 
@@ -289,7 +280,7 @@ bool SaveKeyFileOf(int side) {
   for (;;) {
     int io = platform::P().disk().WriteWholeFile(KeyFileName(side), bytes);
     if (io == platform::kIoOk) return true;
-    if (!RetryAfterIoError(io)) return false;
+    if (!RetryDiskCall(io)) return false;
   }
 }
 
@@ -402,7 +393,7 @@ bool ReadAccount() {
   for (;;) {
     int io = ReadRecordBytes(CurrentAccounts().file, r, bytes);
     if (io == platform::kIoOk) break;
-    if (!RetryAfterIoError(io)) return false;
+    if (!RetryDiskCall(io)) return false;
   }
   g_accounts.record.Unpack(bytes);
   AccountBalance();
@@ -434,7 +425,7 @@ bool WriteAccount() {
   for (;;) {
     int io = WriteRecordBytes(CurrentAccounts().file, r, bytes);
     if (io == platform::kIoOk) break;
-    if (!RetryAfterIoError(io)) return false;
+    if (!RetryDiskCall(io)) return false;
   }
   if (post) {
     std::array<double, kSpentValues> spent{};
@@ -492,16 +483,16 @@ bool RemoveAccount() {
   const int r = s.keys[p];
   // The file and the key file change together: the last record moves into
   // the hole, the file is cut, and the keys are written again.
-  const AccountSnapshot before = TakeAccountSnapshot();
   Posting posting;
   if (!posting.Began()) return false;
+  posting.PutBackWith([before = TakeAccountSnapshot()] { RestoreAccountSnapshot(before); });
   if (r != n) {
     uint8_t bytes[kAccountRecordBytes];
     for (;;) {
       int io = ReadRecordBytes(s.file, n, bytes);
       if (io == platform::kIoOk) io = WriteRecordBytes(s.file, r, bytes);
       if (io == platform::kIoOk) break;
-      if (!RetryAfterIoError(io)) return false;
+      if (!RetryDiskCall(io)) return false;
     }
   }
   if (s.file.Seek(RecordOffset(n)) != platform::kIoOk || s.file.Truncate() != platform::kIoOk) return false;
@@ -518,7 +509,7 @@ bool RemoveAccount() {
   s.count = n - 1;
   if (p > s.count) --g_lists.top[kAccountList];
   if (!SaveKeyFileOf(side) || !posting.Commit()) {
-    RestoreAccountSnapshot(before);
+    posting.Abandon();
     RedrawAccountPanel();
     return false;
   }

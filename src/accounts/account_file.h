@@ -22,9 +22,9 @@
 
 #include "accounts/account_record.h"
 #include "ledger/groups.h"
-#include "platform/disk.h"
 #include "records/real48.h"
-#include "tui/list_pages.h"
+#include "state/list_pages.h"
+#include "storage/disk.h"
 
 namespace vma {
 

@@ -6,11 +6,11 @@
 #include <cstdio>
 #include <string>
 
-#include "core/main_screen.h"
-#include "core/state_record.h"
-#include "core/status_line.h"
 #include "ledger/groups.h"
 #include "platform/platform.h"
+#include "state/main_view.h"
+#include "state/state_record.h"
+#include "state/status_line.h"
 #include "tui/field_editor.h"
 #include "tui/format.h"
 #include "tui/help_bars.h"

@@ -9,20 +9,20 @@
 
 #include "accounts/account_file.h"
 #include "accounts/account_screen.h"
-#include "core/state_file.h"
-#include "core/state_record.h"
-#include "core/status_line.h"
 #include "ledger/check_register.h"
 #include "ledger/journal.h"
 #include "platform/platform.h"
-#include "print/print_state.h"
 #include "print/print_stream.h"
+#include "state/print_state.h"
+#include "state/state_file.h"
+#include "state/state_record.h"
+#include "state/status_line.h"
+#include "storage/posting.h"
 #include "tui/field_editor.h"
 #include "tui/format.h"
 #include "tui/help_bars.h"
 #include "tui/keyboard.h"
 #include "tui/messages.h"
-#include "tui/posting.h"
 #include "tui/screen.h"
 #include "tui/toolkit_state.h"
 
@@ -74,6 +74,11 @@ bool SavePayment(const AccountRecord& original) {
   const bool payables = g_state.side == 1;
   AccountRecord& a = g_accounts.record;
   a = original;
+  Posting posting;
+  posting.Keep(g_accounts.record);
+  posting.Keep(g_checks);
+  posting.Keep(g_state.checkCarryOver);
+  posting.Keep(g_state.nextCheck);
   a.due = g_payment.buckets.due;
   a.due30 = g_payment.buckets.due30;
   a.due60 = g_payment.buckets.due60;
@@ -83,10 +88,6 @@ bool SavePayment(const AccountRecord& original) {
   a.checkNumber = int16_t(g_payment.checkNumber);
   // A payment is not money spent: nothing goes to the group totals.
   g_accounts.postPending = false;
-  const CheckRegisterState checks = g_checks;
-  const Real48 carryOver = g_state.checkCarryOver;
-  const int16_t nextCheck = g_state.nextCheck;
-  Posting posting;
   bool stored = posting.Began() && WriteAccount();
   if (stored && payables) stored = AppendCheck(g_payment.checkNumber, a.number, a.name1.Str(), g_payment.amount);
   if (stored) {
@@ -101,11 +102,8 @@ bool SavePayment(const AccountRecord& original) {
   }
   if (stored) stored = posting.Commit();
   if (!stored) {
-    g_accounts.record = original;
+    posting.Abandon();
     AccountBalance();
-    g_checks = checks;
-    g_state.checkCarryOver = carryOver;
-    g_state.nextCheck = nextCheck;
     return false;
   }
   AccountBalance();

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "backup/backup_store.h"
-#include "platform/disk.h"
+#include "storage/disk.h"
 
 namespace vma::backup {
 

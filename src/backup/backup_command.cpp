@@ -8,7 +8,7 @@
 #include "backup/company_files.h"
 #include "backup/restore.h"
 #include "backup/shown_text.h"
-#include "platform/company_lock.h"
+#include "storage/company_lock.h"
 
 namespace vma::backup {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/disk.h"
 #include "platform/platform.h"
+#include "storage/disk.h"
 
 namespace vma::backup {
 

@@ -7,8 +7,8 @@
 #include <cstdio>
 
 #include "backup/company_files.h"
-#include "platform/clock.h"
-#include "platform/disk_change.h"
+#include "machine/clock.h"
+#include "storage/disk_change.h"
 
 namespace vma::backup {
 

@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "backup/manifest.h"
-#include "platform/disk.h"
 #include "platform/platform.h"
+#include "storage/disk.h"
 
 namespace vma::backup {
 

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <optional>
 
-#include "core/settings_check.h"
-#include "core/settings_section.h"
+#include "settings/settings_check.h"
+#include "settings/settings_section.h"
 
 namespace vma::backup {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "core/config_block.h"
-#include "platform/disk.h"
+#include "settings/config_block.h"
+#include "storage/disk.h"
 
 namespace vma::backup {
 

@@ -6,7 +6,7 @@
 
 #include "backup/backup_store.h"
 #include "backup/company_files.h"
-#include "platform/disk_change.h"
+#include "storage/disk_change.h"
 
 namespace vma::backup {
 

@@ -8,10 +8,10 @@
 
 #include "backup/archive_copies.h"
 #include "backup/company_files.h"
-#include "core/settings_check.h"
-#include "platform/disk_change.h"
-#include "platform/left_jobs.h"
-#include "platform/port_config.h"
+#include "devices/left_jobs.h"
+#include "devices/port_config.h"
+#include "settings/settings_check.h"
+#include "storage/disk_change.h"
 
 namespace vma::backup {
 

@@ -21,8 +21,8 @@
 
 #include "backup/backup_store.h"
 #include "backup/restore_mark.h"
-#include "platform/disk.h"
 #include "platform/platform.h"
+#include "storage/disk.h"
 
 namespace vma::backup {
 

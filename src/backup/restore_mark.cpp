@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "backup/company_files.h"
-#include "core/settings_check.h"
+#include "settings/settings_check.h"
 
 namespace vma::backup {
 

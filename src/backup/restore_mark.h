@@ -28,7 +28,7 @@
 #include <vector>
 
 #include "backup/backup_store.h"
-#include "platform/disk.h"
+#include "storage/disk.h"
 
 namespace vma::backup {
 

@@ -1,7 +1,7 @@
 // Escaping what the backup commands print.
 #include "backup/shown_text.h"
 
-#include "platform/disk.h"
+#include "storage/disk.h"
 
 namespace vma::backup {
 

@@ -16,16 +16,16 @@
 #include <stdexcept>
 #include <vector>
 
-#include "core/config_block.h"
-#include "core/main_screen.h"
-#include "core/state_record.h"
+#include "app/main_screen.h"
 #include "demo/calendar.h"
 #include "demo/catalog.h"
 #include "export/company_data.h"
 #include "export/text.h"
-#include "invoice/line_buffer.h"
-#include "platform/disk.h"
 #include "print/print_stream.h"
+#include "settings/config_block.h"
+#include "state/line_buffer.h"
+#include "state/state_record.h"
+#include "storage/disk.h"
 
 namespace vma::demo {
 

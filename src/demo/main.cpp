@@ -18,12 +18,12 @@
 #include <vector>
 
 #include "block_offset.h"
-#include "core/config_block.h"
 #include "demo/calendar.h"
 #include "demo/catalog.h"
 #include "demo/demo_company.h"
 #include "demo/session.h"
-#include "platform/disk.h"
+#include "settings/config_block.h"
+#include "storage/disk.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "block_offset.h"
-#include "core/config_block.h"
-#include "core/main_screen.h"
-#include "core/program.h"
+#include "app/main_screen.h"
+#include "app/program.h"
+#include "settings/config_block.h"
 #include "setup/setup_program.h"
 
 namespace vma::demo {

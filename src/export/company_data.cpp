@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "backup/restore.h"
-#include "platform/disk.h"
+#include "storage/disk.h"
 
 namespace vma::exporting {
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "export/money.h"
-#include "platform/cp437.h"
+#include "machine/cp437.h"
 
 namespace vma::exporting {
 

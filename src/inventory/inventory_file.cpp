@@ -9,16 +9,16 @@
 #include <cstring>
 #include <vector>
 
-#include "core/main_screen.h"
-#include "core/program.h"
-#include "core/state_record.h"
 #include "platform/platform.h"
 #include "print/print_stream.h"
 #include "records/bytes.h"
-#include "tui/list_pages.h"
+#include "state/list_pages.h"
+#include "state/main_view.h"
+#include "state/program_end.h"
+#include "state/state_record.h"
+#include "storage/posting.h"
 #include "tui/lists.h"
 #include "tui/messages.h"
-#include "tui/posting.h"
 #include "tui/screen.h"
 #include "tui/toolkit_state.h"
 
@@ -84,23 +84,13 @@ int ReadRecordOnce(int record, uint8_t* bytes) {
   return result;
 }
 
-// A failed disk request: a full disk is reported and given up; any other
-// error may be retried. True when the caller should try again.
-bool RetryAfter(int result) {
-  if (result == platform::kIoDiskFull) {
-    ShowMessage(msg::kDiskFull);
-    return false;
-  }
-  ShowMessage(msg::kDiskError);
-  return g_tk.resultCode == 'Y';
-}
 
 // True when the record was written; the error flag is set otherwise.
 bool WriteRecord(int record, const uint8_t* bytes) {
   for (;;) {
     int result = WriteRecordOnce(record, bytes);
     if (result == platform::kIoOk) return true;
-    if (!RetryAfter(result)) {
+    if (!RetryDiskCall(result)) {
       g_tk.errorFlag = 1;
       return false;
     }
@@ -111,7 +101,7 @@ bool ReadRecord(int record, uint8_t* bytes) {
   for (;;) {
     int result = ReadRecordOnce(record, bytes);
     if (result == platform::kIoOk) return true;
-    if (!RetryAfter(result)) {
+    if (!RetryDiskCall(result)) {
       g_tk.errorFlag = 1;
       return false;
     }
@@ -198,7 +188,7 @@ void CreateInventoryFile() {
     if (result == platform::kIoOk) result = g_inventory.file.Write(zero, kItemBytes);
     if (result == platform::kIoOk) result = g_inventory.file.Sync();
     if (result == platform::kIoOk) break;
-    if (!RetryAfter(result)) break;
+    if (!RetryDiskCall(result)) break;
   }
   ReopenInventory();
 }
@@ -394,7 +384,7 @@ void SaveInventoryKey() {
   for (;;) {
     int result = TheDisk().WriteWholeFile(kInventoryKeyFile, bytes);
     if (result == platform::kIoOk) return;
-    if (!RetryAfter(result)) {
+    if (!RetryDiskCall(result)) {
       g_tk.errorFlag = 1;
       return;
     }
@@ -464,18 +454,14 @@ void RemoveItem(int position) {
   const int r = index[size_t(p)];
   // The file and the key file change together: the last record moves into
   // the hole, the file is cut and the keys are written again.
-  const auto keptIndex = index;
-  const int keptCursor = Cursor();
-  std::array<uint8_t, kInventoryEntryBytes> keptEntry;
-  std::memcpy(keptEntry.data(), InventoryEntry(r), kInventoryEntryBytes);
-  auto putBack = [&] {
-    index = keptIndex;
-    g_inventory.itemCount = n;
-    Cursor() = keptCursor;
-    std::memcpy(InventoryEntry(r), keptEntry.data(), kInventoryEntryBytes);
-  };
   Posting posting;
   if (!posting.Began()) return;
+  posting.Keep(index);
+  posting.Keep(g_inventory.itemCount);
+  posting.Keep(Cursor());
+  std::array<uint8_t, kInventoryEntryBytes> keptEntry;
+  std::memcpy(keptEntry.data(), InventoryEntry(r), kInventoryEntryBytes);
+  posting.PutBackWith([r, keptEntry] { std::memcpy(InventoryEntry(r), keptEntry.data(), kInventoryEntryBytes); });
   g_tk.errorFlag = 0;
   if (r != n) {
     uint8_t bytes[kItemBytes];
@@ -491,17 +477,11 @@ void RemoveItem(int position) {
   }
   index[size_t(n)] = -1;
   auto& f = g_inventory.file;
-  if (f.Seek(int64_t(n) * kItemBytes) != platform::kIoOk || f.Truncate() != platform::kIoOk) {
-    putBack();
-    return;
-  }
+  if (f.Seek(int64_t(n) * kItemBytes) != platform::kIoOk || f.Truncate() != platform::kIoOk) return;
   g_inventory.itemCount = n - 1;
   if (p > g_inventory.itemCount) --Cursor();
   SaveInventoryKey();
-  if (g_tk.errorFlag != 0 || !posting.Commit()) {
-    putBack();
-    return;
-  }
+  if (g_tk.errorFlag != 0 || !posting.Commit()) return;
   auto& pages = InventoryPages();
   if (pages.pageCount() > 1 && g_inventory.itemCount / kListEntriesPerPage < pages.lastPage()) {
     pages.ReleaseLastPage();

@@ -38,9 +38,9 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/disk.h"
 #include "records/real48.h"
 #include "records/shortstring.h"
+#include "storage/disk.h"
 
 namespace vma {
 

@@ -5,21 +5,21 @@
 #include <cstring>
 #include <string>
 
-#include "core/state_record.h"
-#include "core/status_line.h"
 #include "inventory/inventory_file.h"
 #include "print/print_stream.h"
 #include "records/bytes.h"
+#include "state/list_pages.h"
+#include "state/main_view.h"
+#include "state/state_record.h"
+#include "state/status_line.h"
+#include "storage/posting.h"
 #include "tui/field_editor.h"
-#include "core/search.h"
 #include "tui/format.h"
 #include "tui/help_bars.h"
 #include "tui/id_code.h"
 #include "tui/keyboard.h"
-#include "tui/list_pages.h"
 #include "tui/lists.h"
 #include "tui/messages.h"
-#include "tui/posting.h"
 #include "tui/screen.h"
 #include "tui/toolkit_state.h"
 
@@ -398,7 +398,7 @@ bool InventoryPanelCommand() {
       return true;
     case 'S':
       if (!items) return false;
-      SearchList(g_inventory.itemCount);
+      SearchMainList(g_inventory.itemCount);
       return true;
     default:
       return false;

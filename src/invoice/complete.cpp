@@ -11,24 +11,24 @@
 #include <vector>
 
 #include "accounts/account_file.h"
-#include "core/config_block.h"
-#include "core/main_screen.h"
-#include "core/state_file.h"
-#include "core/state_record.h"
-#include "core/status_line.h"
 #include "inventory/inventory_file.h"
 #include "invoice/invoice_entry.h"
-#include "invoice/line_buffer.h"
+#include "invoice/template_merge.h"
 #include "ledger/journal.h"
 #include "platform/platform.h"
-#include "print/print_state.h"
 #include "print/print_stream.h"
-#include "reports/template_merge.h"
+#include "settings/config_block.h"
+#include "state/line_buffer.h"
+#include "state/main_view.h"
+#include "state/print_state.h"
+#include "state/state_file.h"
+#include "state/state_record.h"
+#include "state/status_line.h"
+#include "storage/posting.h"
 #include "tui/field_editor.h"
 #include "tui/format.h"
 #include "tui/keyboard.h"
 #include "tui/messages.h"
-#include "tui/posting.h"
 #include "tui/screen.h"
 #include "tui/toolkit_state.h"
 
@@ -360,8 +360,12 @@ void Completion::UseNumber() {
 bool Completion::Log() {
   Posting posting;
   if (!posting.Began()) return false;
-  const GroupTotals groupTotals = g_accounts.sides[size_t(side_)].groupTotals;
-  const uint32_t counter = g_state.documentCounters[size_t(kind_)];
+  posting.Keep(g_accounts.sides[size_t(side_)].groupTotals);
+  // A number that reached paper stays used, posted or not.
+  posting.PutBackWith([this, counter = g_state.documentCounters[size_t(kind_)]] {
+    if (!numberUsed_) g_state.documentCounters[size_t(kind_)] = counter;
+  });
+  posting.Keep(g_completion.awaitingNewDocument);
   // Told by the print stream, for this document's printout only.
   struct WhenReached {
     explicit WhenReached(Completion* c) { g_print.onJobReached = [c] { c->UseNumber(); }; }
@@ -373,9 +377,6 @@ bool Completion::Log() {
     g_completion.awaitingNewDocument = side_;
     if (posting.Commit()) return true;
   }
-  g_accounts.sides[size_t(side_)].groupTotals = groupTotals;
-  if (!numberUsed_) g_state.documentCounters[size_t(kind_)] = counter;
-  g_completion.awaitingNewDocument = -1;
   return false;
 }
 

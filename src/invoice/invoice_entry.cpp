@@ -8,15 +8,14 @@
 #include <vector>
 
 #include "accounts/account_file.h"
-#include "core/config_block.h"
-#include "core/main_screen.h"
-#include "core/state_record.h"
-#include "core/status_line.h"
 #include "inventory/inventory_file.h"
 #include "inventory/inventory_screen.h"
 #include "platform/platform.h"
+#include "settings/config_block.h"
+#include "state/main_view.h"
+#include "state/state_record.h"
+#include "state/status_line.h"
 #include "tui/field_editor.h"
-#include "core/search.h"
 #include "tui/format.h"
 #include "tui/help_bars.h"
 #include "tui/id_code.h"
@@ -658,12 +657,12 @@ bool InvoicePanelCommand() {
       // In link mode the search runs over the inventory.
       if (linked) {
         g_lists.target = kInventoryList;
-        SearchList(g_inventory.itemCount);
+        SearchMainList(g_inventory.itemCount);
         g_lists.target = kInvoiceList;
         return true;
       }
       if (!lines) return false;
-      SearchList(LineCount());
+      SearchMainList(LineCount());
       return true;
     default:
       return false;

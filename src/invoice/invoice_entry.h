@@ -14,8 +14,8 @@
 #include <array>
 #include <string>
 
-#include "invoice/line_buffer.h"
 #include "records/real48.h"
+#include "state/line_buffer.h"
 
 namespace vma {
 

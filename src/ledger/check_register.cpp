@@ -7,16 +7,16 @@
 #include <cstdlib>
 #include <vector>
 
-#include "core/state_record.h"
-#include "core/status_line.h"
 #include "platform/platform.h"
 #include "print/print_stream.h"
 #include "records/bytes.h"
+#include "state/state_record.h"
+#include "state/status_line.h"
+#include "storage/posting.h"
 #include "tui/field_editor.h"
 #include "tui/format.h"
 #include "tui/lists.h"
 #include "tui/messages.h"
-#include "tui/posting.h"
 #include "tui/toolkit_state.h"
 
 namespace vma {
@@ -60,15 +60,6 @@ void PlaceAtLastEntry() {
   g_checks.cursor = std::min(g_checks.count, kCheckWindowRows - 1);
 }
 
-// A write that failed: full disk gives up, another error may be retried.
-bool RetryAfterIoError(int io) {
-  if (io == platform::kIoDiskFull) {
-    ShowMessage(msg::kDiskFull);
-    return false;
-  }
-  ShowMessage(msg::kDiskError);
-  return g_tk.resultCode == 'Y';
-}
 
 // Opens the file for writing; only a missing file is created, so that a file
 // that exists but will not open is never replaced by an empty one.
@@ -217,7 +208,7 @@ bool SaveCheckRegister() {
   for (;;) {
     const int io = WriteEntries(bytes);
     if (io == platform::kIoOk) break;
-    if (!RetryAfterIoError(io)) return false;
+    if (!RetryDiskCall(io)) return false;
   }
   if (!posting.Commit()) return false;
   if (g_checks.count > kCheckEntriesKept) {
@@ -235,7 +226,10 @@ bool AppendCheck(int checkNumber, uint16_t account, const std::string& descripti
     ShowMessage(msg::kNoFileRoom);
     return false;
   }
-  const CheckRegisterState before = g_checks;
+  // The memory keeps what the file holds.
+  Posting posting;
+  if (!posting.Began()) return false;
+  posting.Keep(g_checks);
   CheckEntry entry = CheckEntry::Blank();
   char number[8];
   std::snprintf(number, sizeof number, "%04d", std::abs(checkNumber) % 10000);
@@ -251,10 +245,7 @@ bool AppendCheck(int checkNumber, uint16_t account, const std::string& descripti
   entry.balance = CheckCents(previous + entry.amount.ToDouble());
   g_checks.entries[size_t(n + 1)] = entry;
   g_checks.count = n + 1;
-  if (SaveCheckRegister()) return true;
-  // The memory keeps what the file holds.
-  g_checks = before;
-  return false;
+  return SaveCheckRegister() && posting.Commit();
 }
 
 std::string CheckEntryRow(const CheckEntry& entry) {

@@ -6,8 +6,8 @@
 
 #include "ledger/check_register.h"
 #include "platform/platform.h"
-#include "print/print_state.h"
 #include "print/print_stream.h"
+#include "state/print_state.h"
 #include "tui/field_editor.h"
 #include "tui/format.h"
 #include "tui/keyboard.h"

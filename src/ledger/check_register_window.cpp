@@ -6,8 +6,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "core/status_line.h"
 #include "ledger/check_register.h"
+#include "state/status_line.h"
+#include "storage/posting.h"
 #include "tui/field_editor.h"
 #include "tui/format.h"
 #include "tui/help_bars.h"
@@ -97,11 +98,11 @@ void FitPositions() {
 // put back, so the window never shows an entry the file does not hold.
 template <typename Change>
 bool StoreAndSave(Change change) {
-  const CheckRegisterState before = g_checks;
+  Posting posting;
+  if (!posting.Began()) return false;
+  posting.Keep(g_checks);
   change();
-  if (SaveCheckRegister()) return true;
-  g_checks = before;
-  return false;
+  return SaveCheckRegister() && posting.Commit();
 }
 
 std::string Replaced(std::string text, int firstChar, const std::string& part) {

@@ -6,11 +6,12 @@
 #include <cstdio>
 #include <vector>
 
-#include "core/state_record.h"
 #include "platform/platform.h"
-#include "print/print_state.h"
 #include "print/print_stream.h"
 #include "records/bytes.h"
+#include "state/print_state.h"
+#include "state/state_record.h"
+#include "storage/posting.h"
 #include "tui/field_editor.h"
 #include "tui/help_bars.h"
 #include "tui/keyboard.h"
@@ -215,12 +216,7 @@ bool SaveGroups(int side) {
   for (;;) {
     const int rc = platform::P().disk().WriteWholeFile(GroupFileName(side), bytes);
     if (rc == platform::kIoOk) return true;
-    if (rc == platform::kIoDiskFull) {
-      ShowMessage(msg::kDiskFull);
-      return false;
-    }
-    ShowMessage(msg::kDiskError);
-    if (g_tk.resultCode != 'Y') return false;
+    if (!RetryDiskCall(rc)) return false;
   }
 }
 

@@ -6,11 +6,9 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "core/state_record.h"
 #include "records/bytes.h"
-#include "tui/messages.h"
-#include "tui/posting.h"
-#include "tui/toolkit_state.h"
+#include "state/state_record.h"
+#include "storage/posting.h"
 
 namespace vma {
 
@@ -76,16 +74,6 @@ int SaveTotals(const std::string& baseName) {
   return TheDisk().WriteWholeFile(fileName, bytes);
 }
 
-// The drive messages of the print stream: true when the user asks to try
-// again.
-bool TryAgainAfter(int rc) {
-  if (rc == platform::kIoDiskFull) {
-    ShowMessage(msg::kDiskFull);
-    return false;
-  }
-  ShowMessage(msg::kDiskError);
-  return g_tk.resultCode == 'Y';
-}
 
 std::string TodayMonthDay() {
   const platform::DateTime now = platform::P().Now();
@@ -279,7 +267,7 @@ bool AddToTotals(int side, int year, int month, const JournalAmounts& amounts, i
     // A missing file starts the year at zero; any other failure keeps the
     // file as it is, since a new one would lose the year's sums.
     if (rc == platform::kIoOk || rc == platform::kIoFileNotFound) break;
-    if (!TryAgainAfter(rc)) return false;
+    if (!RetryDiskCall(rc)) return false;
   }
   for (int t = 1; t <= kPriceTypeCount; ++t) {
     Real48& cell = TotalsCell(std::clamp(month, 1, kTotalsMonths), t, paymentClass);
@@ -288,7 +276,7 @@ bool AddToTotals(int side, int year, int month, const JournalAmounts& amounts, i
   for (;;) {
     const int rc = SaveTotals(totalsBase);
     if (rc == platform::kIoOk) return true;
-    if (!TryAgainAfter(rc)) return false;
+    if (!RetryDiskCall(rc)) return false;
   }
 }
 
@@ -316,7 +304,7 @@ bool PostJournalEntry() {
   for (;;) {
     const int rc = AppendRecord(journalName, bytes, &at);
     if (rc == platform::kIoOk) break;
-    if (!TryAgainAfter(rc)) return false;
+    if (!RetryDiskCall(rc)) return false;
   }
   if (!order) {
     int paymentClass = g_journal.paymentClass;
@@ -340,7 +328,7 @@ bool AddToJournalEntry(const JournalPlace& place, const JournalAmounts& amounts)
     if (rc == platform::kIoOk) rc = file.Read(bytes, sizeof bytes, &got);
     if (rc == platform::kIoOk && got != sizeof bytes) rc = platform::kIoReadError;
     if (rc == platform::kIoOk) break;
-    if (!TryAgainAfter(rc)) return false;
+    if (!RetryDiskCall(rc)) return false;
   }
   JournalRecord record;
   record.Unpack(bytes);

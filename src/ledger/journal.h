@@ -42,10 +42,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/disk.h"
 #include "platform/platform.h"
 #include "records/real48.h"
 #include "records/shortstring.h"
+#include "storage/disk.h"
 
 namespace vma {
 

@@ -10,8 +10,8 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/disk.h"
 #include "platform/platform.h"
+#include "storage/disk.h"
 #include "tui/keyboard.h"
 #include "tui/screen.h"
 #include "tui/toolkit_state.h"

@@ -3,6 +3,8 @@
 
 #include <stdexcept>
 
+#include "storage/posting.h"
+
 namespace vma::platform {
 
 namespace {
@@ -14,7 +16,11 @@ Platform& P() {
   return *g_platform;
 }
 
-void SetPlatform(Platform* platform) { g_platform = platform; }
+void SetPlatform(Platform* platform) {
+  g_platform = platform;
+  // Postings change the disk of the platform the program runs on.
+  SetPostingDisk(platform ? &platform->disk() : nullptr);
+}
 
 int Platform::PrinterSendText(int port, std::string_view text, size_t* taken) {
   constexpr int kErrorBits = kPrinterTimeOut | kPrinterIoError | kPrinterOutOfPaper;

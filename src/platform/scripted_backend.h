@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
+#include "devices/printer_ports.h"
+#include "devices/serial_port.h"
+#include "machine/clock.h"
 #include "platform/platform.h"
-#include "platform/printer_ports.h"
-#include "platform/serial_port.h"
 
 namespace vma::platform {
 

@@ -30,8 +30,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp437.h"
-#include "platform/terminal_type.h"
+#include "machine/cp437.h"
+#include "machine/terminal_type.h"
 
 // The macros of curses.h (clear, erase, move...) would clash with C++ names.
 #define NCURSES_NOMACROS 1

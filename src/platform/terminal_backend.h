@@ -7,11 +7,11 @@
 #include <array>
 #include <deque>
 
-#include "platform/clock.h"
-#include "platform/keydecode.h"
+#include "devices/printer_ports.h"
+#include "devices/serial_port.h"
+#include "machine/clock.h"
+#include "machine/keydecode.h"
 #include "platform/platform.h"
-#include "platform/printer_ports.h"
-#include "platform/serial_port.h"
 
 namespace vma::platform {
 

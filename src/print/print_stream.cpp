@@ -9,12 +9,12 @@
 #include <array>
 #include <cctype>
 
-#include "core/config_block.h"
-#include "core/state_record.h"
-#include "core/status_line.h"
 #include "platform/platform.h"
 #include "print/port_output.h"
-#include "print/print_state.h"
+#include "settings/config_block.h"
+#include "state/print_state.h"
+#include "state/state_record.h"
+#include "state/status_line.h"
 #include "tui/keyboard.h"
 #include "tui/messages.h"
 #include "tui/screen.h"

@@ -7,19 +7,19 @@
 #include <string>
 #include <vector>
 
-#include "core/config_block.h"
-#include "core/status_line.h"
 #include "platform/platform.h"
-#include "print/print_state.h"
 #include "print/print_stream.h"
 #include "records/bytes.h"
 #include "reports/account_lists.h"
+#include "settings/config_block.h"
+#include "state/print_state.h"
+#include "state/status_line.h"
+#include "storage/posting.h"
 #include "tui/field_editor.h"
 #include "tui/format.h"
 #include "tui/help_bars.h"
 #include "tui/keyboard.h"
 #include "tui/messages.h"
-#include "tui/posting.h"
 #include "tui/screen.h"
 #include "tui/toolkit_state.h"
 

@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "core/status_line.h"
 #include "platform/platform.h"
-#include "print/print_state.h"
 #include "print/print_stream.h"
 #include "reports/bills.h"
 #include "reports/journal_report_parts.h"
 #include "reports/journal_reports.h"
 #include "reports/reports_menu.h"
+#include "state/print_state.h"
+#include "state/status_line.h"
 #include "tui/format.h"
 #include "tui/messages.h"
 #include "tui/screen.h"

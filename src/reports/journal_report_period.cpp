@@ -5,11 +5,11 @@
 #include <array>
 #include <string>
 
-#include "core/status_line.h"
-#include "print/print_state.h"
 #include "print/print_stream.h"
 #include "reports/journal_report_parts.h"
 #include "reports/journal_reports.h"
+#include "state/print_state.h"
+#include "state/status_line.h"
 #include "tui/format.h"
 #include "tui/messages.h"
 

@@ -6,12 +6,12 @@
 
 #include <cstdio>
 
-#include "core/state_record.h"
-#include "core/status_line.h"
 #include "platform/platform.h"
-#include "print/print_state.h"
 #include "print/print_stream.h"
 #include "reports/journal_report_parts.h"
+#include "state/print_state.h"
+#include "state/state_record.h"
+#include "state/status_line.h"
 #include "tui/field_editor.h"
 #include "tui/format.h"
 #include "tui/help_bars.h"

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "core/settings_check.h"
+#include "settings/settings_check.h"
 #include "setup/setup_editor.h"
 #include "setup/setup_program.h"
 #include "tui/field_editor.h"

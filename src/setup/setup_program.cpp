@@ -6,10 +6,10 @@
 #include <cstring>
 
 #include "block_offset.h"
-#include "core/settings_check.h"
-#include "platform/company_lock.h"
 #include "platform/platform.h"
+#include "settings/settings_check.h"
 #include "setup/setup_editor.h"
+#include "storage/company_lock.h"
 #include "tui/keyboard.h"
 #include "tui/screen.h"
 #include "tui/toolkit_state.h"

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "core/config_block.h"
-#include "platform/disk.h"
+#include "settings/config_block.h"
+#include "storage/disk.h"
 
 namespace vma::setup {
 

@@ -2,8 +2,8 @@
 // hot keys are handled here so they work from almost anywhere.
 #include "tui/keyboard.h"
 
-#include "core/config_block.h"
 #include "platform/platform.h"
+#include "settings/config_block.h"
 #include "tui/screen.h"
 #include "tui/toolkit_state.h"
 

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "core/state_record.h"
 #include "tui/keyboard.h"
 #include "tui/screen.h"
 #include "tui/toolkit_state.h"
@@ -197,14 +196,6 @@ void StoreOrRecallBookmark(int target, std::array<int16_t, 10>& marks) {
   }
   g_lists.top[t] = marks[size_t(code - scan::kAltF1)] - g_lists.cursor[t];
   RedrawAfterRecall();
-}
-
-void StoreOrRecallInventoryBookmark() {
-  StoreOrRecallBookmark(kInventoryList, g_state.inventoryBookmarks[g_state.side == 1 ? 1 : 0]);
-}
-
-void StoreOrRecallAccountBookmark() {
-  StoreOrRecallBookmark(kAccountList, g_state.accountBookmarks[g_state.side == 1 ? 1 : 0]);
 }
 
 void ShowEntryCounter() {

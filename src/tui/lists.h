@@ -76,10 +76,6 @@ extern bool g_suppressFitting;
 // in bookmark 1-10; Alt-F1..F10 bring that position back under the cursor
 // row and redraw the list.
 void StoreOrRecallBookmark(int target, std::array<int16_t, 10>& marks);
-// The same for the inventory list and the current side's inventory
-// bookmarks, and for the account list and its bookmarks.
-void StoreOrRecallInventoryBookmark();
-void StoreOrRecallAccountBookmark();
 // Highest position of the target list (-1 when it has no entries).
 int HighestPosition(int target);
 

@@ -5,10 +5,8 @@
 
 #include <array>
 
-#include "core/config_block.h"
-#include "core/main_screen.h"
 #include "platform/platform.h"
-#include "print/print_state.h"
+#include "settings/config_block.h"
 #include "tui/format.h"
 #include "tui/keyboard.h"
 #include "tui/screen.h"
@@ -177,23 +175,6 @@ void ShowSaving() {
   g_tk.exitCode = kExitNoEscMarker;
   DrawPromptBox(Blinking(0));
   PutText(13, 38, "Saving");
-}
-
-void ShowSortingNotice(int kind) {
-  static const char* const kWords[3] = {" Customers ", " Suppliers ", " Inventory "};
-  if (g_main.screenUp) {
-    SaveMainScreen();
-    // No main screen while sorting: set back to 80 when it is restored.
-    g_print.lineWidth = 0;
-    BlankBars();
-  }
-  g_tk.exitCode = kExitNoEscMarker;
-  DrawPromptBox(Bright(6));
-  PutText(12, 37, "Sorting");
-  PutText(13, 33, kWords[kind >= 0 && kind <= 2 ? kind : 2]);
-  PutText(13, 44, "File");
-  PutText(14, 36, "Item #");
-  platform::P().Present();
 }
 
 void ShowFileHelp() {

@@ -53,8 +53,6 @@ void CheckPause(int n);
 void DrawPromptBox(uint8_t fill);
 void AskDelete();
 void ShowSaving();
-// kind: 0 customers, 1 suppliers, 2 inventory.
-void ShowSortingNotice(int kind);
 void ShowFileHelp();
 void HideFileHelp();
 // Reads the next key of a list window that may show the file help: any key

@@ -1,6 +1,8 @@
 // The toolkit's shared globals.
 #include "tui/toolkit_state.h"
 
+#include "tui/posting_dialog.h"
+
 namespace vma {
 
 ToolkitState g_tk;
@@ -9,6 +11,7 @@ ToolkitHooks g_hooks;
 void ResetToolkitState() {
   g_tk = ToolkitState{};
   g_hooks = ToolkitHooks{};
+  UsePostingMessages();
 }
 
 }  // namespace vma

@@ -2,7 +2,7 @@
 #include "velmor/backup_commands.h"
 
 #include "backup/backup_command.h"
-#include "platform/clock.h"
+#include "machine/clock.h"
 
 namespace vma::velmor {
 

@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "block_offset.h"
-#include "core/config_block.h"
-#include "platform/company_lock.h"
-#include "platform/disk.h"
-#include "platform/whole_file.h"
+#include "settings/config_block.h"
+#include "storage/company_lock.h"
+#include "storage/disk.h"
+#include "storage/whole_file.h"
 
 namespace vma::velmor {
 

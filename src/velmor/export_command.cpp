@@ -6,12 +6,12 @@
 #include <filesystem>
 #include <sstream>
 
+#include "devices/port_target.h"
 #include "export/books.h"
 #include "export/company_data.h"
 #include "export/csv_tables.h"
 #include "export/plain_journal.h"
-#include "platform/company_lock.h"
-#include "platform/port_target.h"
+#include "storage/company_lock.h"
 #include "velmor/company_commands.h"
 #include "velmor/export_output.h"
 

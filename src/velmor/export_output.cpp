@@ -12,9 +12,9 @@
 #include <cstring>
 #include <deque>
 
-#include "platform/disk.h"
-#include "platform/quiet_write.h"
-#include "platform/whole_file.h"
+#include "machine/quiet_write.h"
+#include "storage/disk.h"
+#include "storage/whole_file.h"
 
 namespace vma::velmor {
 

@@ -45,14 +45,14 @@
 #include "inventory_test_fixture.h"
 #include "invoice/complete.h"
 #include "invoice/invoice_entry.h"
-#include "invoice/line_buffer.h"
+#include "state/line_buffer.h"
 #include "invoice_test_fixture.h"
+#include "devices/left_jobs.h"
+#include "devices/text_job.h"
 #include "ledger/journal.h"
-#include "platform/left_jobs.h"
-#include "platform/text_job.h"
 #include "print/print_stream.h"
-#include "reports/account_lists.h"
 #include "records/bytes.h"
+#include "reports/account_lists.h"
 #include "reports/ledger_reports.h"
 
 namespace vma::test {
