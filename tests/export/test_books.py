@@ -1,7 +1,8 @@
 """The complete books (velmor export journal) of two companies that demogen
 types into VMA, each against VMA's own reports printed on its last day: a
-generated company of eight months across a year's end, and the demo
-company as scripts/demo.sh makes it (a year up to today). For the year, the
+generated company of fourteen months up to a year's last day (so its year
+and quarter are whole ones), and the demo company as scripts/demo.sh makes
+it (a year up to today). For the year, the
 quarter and a range across the year's end, each up to that day:
   - hledger checks the journal (balanced, the bank's assertions, dates in
     order, every account and commodity declared) and ledger --strict reads
@@ -52,7 +53,7 @@ def ranges(day):
     first_of_quarter = datetime.date(day.year, 3 * quarter - 2, 1)
     return {"year": ["--year", str(day.year)],
             "quarter": ["--from", first_of_quarter.isoformat(), "--to", day.isoformat()],
-            "across": ["--from", f"{day.year - 1}-11-01", "--to", day.isoformat()]}
+            "across": ["--from", f"{day.year - 1}-12-01", "--to", day.isoformat()]}
 
 
 def check_reading(journal, name):
@@ -83,6 +84,7 @@ def check_bank(journal, reports, name):
     waiting = hledger_total(journal, None, "acct:^assets:undeposited:")
     elsewhere = hledger_total(journal, None, "acct:^equity:deposits not from receipts$")
     check(waiting == 0 and elsewhere == -25000, f"{name}: {waiting} waiting, {elsewhere} not from receipts")
+    return f"bank {books} cleared {cleared}"
 
 
 def check_accounts(journal, reports, name):
@@ -98,7 +100,8 @@ def check_accounts(journal, reports, name):
         owing = {n: b for n, b in printed.items() if b != 0}
         check(books == owing, f"{name}: {side}s differ: " +
               str({n: (books.get(n), owing.get(n)) for n in set(books) | set(owing) if books.get(n) != owing.get(n)}))
-        counted.append(f"{len(printed)} {side}s")
+        matched = sum(1 for n in set(books) | set(owing) if books.get(n) == owing.get(n))
+        counted.append(f"{matched} of {len(set(books) | set(owing))} {side}s owing (of {len(printed)} printed)")
     return " and ".join(counted)
 
 
@@ -108,12 +111,15 @@ def check_income(journal, reports, day, name, whole_year):
     totals, _ = profit_loss(report(os.path.join(reports, "PROFLOSS.TXT")))
     taxes = receipts_tax(report(os.path.join(reports, "RECEIPTS-Y.TXT")))
     periods = [(day.strftime("%Y-%m"), day.strftime("%b"))] + ([(str(day.year), "Yr")] if whole_year else [])
+    said = []
     for column, (period, label) in enumerate(periods):
         income = -hledger_total(journal, period, "acct:^income:")
         tax = -hledger_total(journal, period, "acct:^liabilities:sales tax$", OPENING)
         check(tax == taxes[label], f"{name} {period}: tax {tax}, the receipts report's {taxes[label]}")
         check(income + tax == totals["Total Income"][column],
               f"{name} {period}: income {income} + tax {tax}, profit/loss {totals['Total Income'][column]}")
+        said.append(f"{period} income {income} + tax {tax}")
+    return ", ".join(said)
 
 
 def check_bank_csv(company, journal, args, name):
@@ -139,18 +145,18 @@ def check_company(company, reports, day, label):
         what = f"{label} {name}"
         check_reading(journal, what)
         check_balance_sheet(journal, what)
-        check_bank(journal, reports, what)
+        bank = check_bank(journal, reports, what)
         accounts = check_accounts(journal, reports, what)
-        check_income(journal, reports, day, what, whole_year=name != "quarter")
+        income = check_income(journal, reports, day, what, whole_year=name != "quarter")
         lines = check_bank_csv(company, journal, args, what)
-        print(f"{what}: {' '.join(args)}, {accounts}, {lines} bank lines")
+        print(f"{what}: {' '.join(args)}: {accounts}; {bank}; {income}; {lines} bank lines")
 
 
 def main():
     need_tools()
     with tempfile.TemporaryDirectory(prefix="velmor-books.") as top:
         company, reports, day = make_company(top, "generated",
-                                             ["build", "DIR", "--end", "2026-04-20", "--months", "8"])
+                                             ["build", "DIR", "--end", "2026-12-31", "--months", "14"])
         check_company(company, reports, day, "generated")
         # As scripts/demo.sh makes it: a year of work up to today.
         company, reports, day = make_company(top, "demo", ["build", "--if-new", "DIR"])
