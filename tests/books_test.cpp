@@ -147,17 +147,19 @@ TEST(BooksTest, TheRegisterIsDatedByItsPaymentsAndItsOrder) {
 
 // A supplier's check is its payment's transaction, cleared as the register
 // marks it; a void gives back to what the check took from; a payment's
-// reversal ties to its void; a payment whose check the register lacks, and
-// a debit no posting wrote, have accounts of their own.
+// reversal ties to the void of its own day, and one made after the void
+// gives back to the void; a payment whose check the register lacks, and a
+// debit no posting wrote, have accounts of their own.
 TEST(BooksTest, ChecksVoidsAndDebitsMoveTheBankAgainstWhatWroteThem) {
   Company c;
-  c.Account(Side::kPayables, 2, "Lumber Yard", 40.00);
+  c.Account(Side::kPayables, 2, "Lumber Yard", 80.00);
   c.Account(Side::kPayables, 4, "Power Co");
   for (int day : {2, 3}) c.Record(Side::kPayables, {2026, 3, day}, pay_method::kCharge, 2, 40.00);
   c.Record(Side::kPayables, {2026, 3, 5}, pay_method::kPayment, 2, 40.00, 0, "1001");
   c.Record(Side::kPayables, {2026, 3, 6}, pay_method::kPayment, 2, 40.00, 0, "1002");
   c.Record(Side::kPayables, {2026, 3, 9}, pay_method::kPayment, 2, -40.00, 0, "1002");
   c.Record(Side::kPayables, {2026, 3, 9}, pay_method::kPayment, 4, 15.00, 0, "1003");
+  c.Record(Side::kPayables, {2026, 3, 12}, pay_method::kPayment, 2, -40.00, 0, "1001");
   c.Line(0, "03-01", 0, "Opening deposit", 500.00, true);
   c.Line(1001, "03-05", 2, "Lumber Yard", -40.00, true);
   c.Line(1002, "03-06", 2, "Lumber Yard", -40.00);
@@ -182,6 +184,7 @@ TEST(BooksTest, ChecksVoidsAndDebitsMoveTheBankAgainstWhatWroteThem) {
                 "2026-03-09 | assets:bank -12.50 =487.50 | expenses:register debits 12.50",
                 "2026-03-10 77 | assets:bank -20.00 =467.50 | expenses:register debits 20.00",
                 "2026-03-11 77 | assets:bank 20.00 =487.50 | expenses:register debits -20.00",
+                "2026-03-12 1001 | liabilities:payables:00002 Lumber Yard -40.00 | liabilities:voided checks 40.00",
             }));
 }
 

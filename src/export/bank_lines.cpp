@@ -26,16 +26,30 @@ BankLine LineOf(const CheckEntry& c, int record, int count) {
   return l;
 }
 
-// The payment's check number as the register holds it; -1 for none.
+}  // namespace
+
 int PaymentCheckNumber(const JournalRecord& r) {
   const std::string text = Trimmed(r.CheckNumber());
   if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return -1;
   return std::atoi(text.c_str());
 }
 
-// Each check (and each void the reversal of a payment wrote) is the payment
-// record of its supplier, number and amount: the first such line not yet
-// taken, in the register's order.
+namespace {
+
+// "MM-DD" (any one character between), false for anything else.
+bool TypedDay(const std::string& typed, int* month, int* day) {
+  auto digit = [&](size_t i) { return i < typed.size() && std::isdigit(uint8_t(typed[i])); };
+  if (typed.size() != 5 || !digit(0) || !digit(1) || digit(2) || !digit(3) || !digit(4)) return false;
+  *month = (typed[0] - '0') * 10 + (typed[1] - '0');
+  *day = (typed[3] - '0') * 10 + (typed[4] - '0');
+  return *month >= 1 && *month <= 12 && *day >= 1 && *day <= 31;
+}
+
+// Each check is the payment record of its supplier, number and amount: the
+// first such line not yet taken, in the register's order. A payment's
+// reversal (a payment of minus the amount) takes the void of the check
+// written with it, on its own day: a void typed on another day stands in
+// the register on its own.
 void TieToPayments(const CompanyData& company, std::vector<BankLine>& lines) {
   for (size_t j = 0; j < company.journal.size(); ++j) {
     const JournalEntry& e = company.journal[j];
@@ -43,12 +57,17 @@ void TieToPayments(const CompanyData& company, std::vector<BankLine>& lines) {
     const Money paid = Money::Of(e.record.amounts[kAmountTotal]);
     const int number = PaymentCheckNumber(e.record);
     for (BankLine& l : lines) {
-      if (l.payment < 0 && l.checkNumber == number && l.account == e.record.accountNumber && l.amount == -paid) {
-        l.payment = int(j);
-        l.date = e.date;
-        l.dated = BankLine::Dated::kByPayment;
-        break;
+      if (l.payment >= 0 || l.checkNumber != number || l.account != e.record.accountNumber || l.amount != -paid) {
+        continue;
       }
+      int month = 0, day = 0;
+      if (paid.IsNegative() && !(TypedDay(l.typed, &month, &day) && month == e.date.month && day == e.date.day)) {
+        continue;
+      }
+      l.payment = int(j);
+      l.date = e.date;
+      l.dated = BankLine::Dated::kByPayment;
+      break;
     }
   }
 }
@@ -71,15 +90,6 @@ void TieVoids(std::vector<BankLine>& lines) {
       }
     }
   }
-}
-
-// "MM-DD" (any one character between), false for anything else.
-bool TypedDay(const std::string& typed, int* month, int* day) {
-  auto digit = [&](size_t i) { return i < typed.size() && std::isdigit(uint8_t(typed[i])); };
-  if (typed.size() != 5 || !digit(0) || !digit(1) || digit(2) || !digit(3) || !digit(4)) return false;
-  *month = (typed[0] - '0') * 10 + (typed[1] - '0');
-  *day = (typed[3] - '0') * 10 + (typed[4] - '0');
-  return *month >= 1 && *month <= 12 && *day >= 1 && *day <= 31;
 }
 
 // The day nearest `near` that has the month and day, a year either way; on

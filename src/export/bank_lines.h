@@ -42,6 +42,8 @@ struct BankLine {
   int voids = -1;    // the line it voids (a void of a check no payment wrote)
 };
 
+// A supplier payment's check number as the register holds it; -1 for none.
+int PaymentCheckNumber(const JournalRecord& payment);
 // Every line of the register, placed; `reference` dates a register that no
 // payment dates (the latest journal record's day, or today).
 std::vector<BankLine> PlaceBankLines(const CompanyData& company, const Date& reference);

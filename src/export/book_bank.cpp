@@ -28,14 +28,14 @@ void Against(Booked& b, const std::string& account, const Money& amount, const s
 }
 
 // A void gives back what the check it cancels took: from the supplier's
-// payment, which the supplier's account still holds as paid, or from the
-// register's own debits.
+// payment, which the supplier's account holds as paid until the payment is
+// taken back, or from the register's own debits.
 void BookVoid(const std::vector<BankLine>& lines, const BankLine& v, Booked& b) {
   const BankLine& check = lines[size_t(v.voids)];
   const std::string account = check.payment >= 0 ? book::kVoidedChecks : book::kRegisterDebits;
   Against(b, account, -v.amount,
           "void of check " + std::to_string(check.checkNumber) + ", register line " + std::to_string(check.record) +
-              (check.payment >= 0 ? ": the supplier's payment stands in the supplier's account" : ""));
+              (check.payment >= 0 ? ": the supplier's payment stands until it is taken back" : ""));
 }
 
 void BookDeposit(const DepositMatch& m, const Money& amount, Booked& b) {

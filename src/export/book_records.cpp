@@ -1,4 +1,7 @@
 // The journal records as transactions of the books.
+#include <set>
+#include <tuple>
+
 #include "export/book_accounts.h"
 #include "export/books_parts.h"
 #include "export/plain_journal.h"
@@ -62,14 +65,20 @@ void BookInterest(const CompanyData& company, const JournalEntry& e, const std::
 }
 
 // A check paid: from the bank when the register has its line, else from
-// the checks the register lacks.
-void BookCheckPaid(const CompanyData& company, const JournalEntry& e, const BankLine* line, Transaction& t) {
+// the checks the register lacks. A payment's reversal without a void of its
+// own day gives back to the void typed before it (liabilities:voided
+// checks), or to the checks the register lacks.
+void BookCheckPaid(const CompanyData& company, const JournalEntry& e, const BankLine* line, bool voided,
+                   Transaction& t) {
   const Money paid = Money::Of(e.record.amounts[kAmountTotal]);
   t.postings.push_back({PartyAccount(company, Side::kPayables, e.record.accountNumber), paid});
-  Posting bank(line != nullptr ? book::kBank : book::kChecksNotInRegister, -paid);
+  const char* other = paid.IsNegative() && voided ? book::kVoidedChecks : book::kChecksNotInRegister;
+  Posting bank(line != nullptr ? book::kBank : other, -paid);
   if (line != nullptr) {
     bank.cleared = line->reconciled;
     t.notes.push_back("check register line " + std::to_string(line->record));
+  } else if (other == book::kVoidedChecks) {
+    t.notes.push_back("the check's void stands in the register before it");
   }
   t.postings.push_back(bank);
 }
@@ -82,7 +91,7 @@ void BookPayable(const CompanyData& company, const JournalEntry& e, Transaction&
 }
 
 Booked BookRecord(const CompanyData& company, const JournalEntry& e, const std::vector<InterestShare>* shares,
-                  const BankLine* line) {
+                  const BankLine* line, bool voided) {
   Booked b;
   Transaction& t = b.t;
   t.date = e.date;
@@ -103,7 +112,7 @@ Booked BookRecord(const CompanyData& company, const JournalEntry& e, const std::
       BookSale(company, e, t);
     }
   } else if (payment) {
-    BookCheckPaid(company, e, line, t);
+    BookCheckPaid(company, e, line, voided, t);
     if (line != nullptr) b.line = line->record;
     b.counterpart = t.postings[0].account;
   } else {
@@ -117,8 +126,13 @@ Booked BookRecord(const CompanyData& company, const JournalEntry& e, const std::
 std::vector<Booked> BookRecords(const CompanyData& company, const std::vector<BankLine>& lines,
                                 const std::map<size_t, std::vector<InterestShare>>& split) {
   std::map<int, const BankLine*> lineOfPayment;
+  // The supplier checks a void of the register cancels: supplier, number
+  // and amount paid.
+  std::set<std::tuple<uint16_t, int, std::string>> voided;
   for (const BankLine& l : lines) {
     if (l.payment >= 0) lineOfPayment[l.payment] = &l;
+    const BankLine* check = l.voids >= 0 ? &lines[size_t(l.voids)] : nullptr;
+    if (check != nullptr && check->payment >= 0) voided.insert({check->account, check->checkNumber, (-check->amount).Text()});
   }
   std::vector<Booked> booked;
   for (size_t j = 0; j < company.journal.size(); ++j) {
@@ -126,8 +140,10 @@ std::vector<Booked> BookRecords(const CompanyData& company, const std::vector<Ba
     if (e.purchaseOrder) continue;
     const auto shares = split.find(j);
     const auto line = lineOfPayment.find(int(j));
+    const bool isVoided =
+        voided.count({e.record.accountNumber, PaymentCheckNumber(e.record), (-Money::Of(e.record.amounts[kAmountTotal])).Text()}) > 0;
     booked.push_back(BookRecord(company, e, shares == split.end() ? nullptr : &shares->second,
-                                line == lineOfPayment.end() ? nullptr : line->second));
+                                line == lineOfPayment.end() ? nullptr : line->second, isVoided));
   }
   return booked;
 }
