@@ -220,7 +220,7 @@ TEST(BooksTest, DepositsTakeInTheReceiptsTheyAddUpTo) {
       {{2026, 3, 13}, 2500, "Cash and checks", "2026-03-11 " + cash + " 25.00"},
   };
   std::vector<exporting::Deposit> in;
-  for (const Case& d : deposits) in.push_back({d.date, Cents(d.cents), d.description});
+  for (const Case& d : deposits) in.push_back({d.date, Cents(d.cents), d.description, {}, {}, {}});
   const std::vector<exporting::DepositMatch> matches = exporting::MatchDeposits(receipts, in);
   ASSERT_EQ(matches.size(), std::size(deposits));
   for (size_t i = 0; i < matches.size(); ++i) {
@@ -232,6 +232,22 @@ TEST(BooksTest, DepositsTakeInTheReceiptsTheyAddUpTo) {
     }
     EXPECT_EQ(taken, deposits[i].taken) << "deposit " << i;
   }
+
+  // A deposit the log records takes the receipts it names, where the rule
+  // would take every method of the 2nd; one whose named receipts do not
+  // add up to it is matched by the rule.
+  const std::vector<exporting::Receipt> few = {
+      {{2026, 3, 2}, cash, Cents(10000)}, {{2026, 3, 2}, checks, Cents(5000)}, {{2026, 3, 3}, cash, Cents(5000)}};
+  const std::vector<exporting::DepositMatch> logged = exporting::MatchDeposits(
+      few, {{{2026, 3, 4}, Cents(15000), "Deposit", {cash}, {2026, 3, 2}, {2026, 3, 3}},
+            {{2026, 3, 4}, Cents(5000), "Visa batch", {visa}, {2026, 3, 2}, {2026, 3, 3}}});
+  ASSERT_EQ(logged.size(), 2u);
+  ASSERT_EQ(logged[0].shares.size(), 1u);
+  EXPECT_TRUE(logged[0].byLog);
+  EXPECT_EQ(logged[0].shares[0].account + " " + logged[0].shares[0].amount.Text(), cash + " 150.00");
+  ASSERT_EQ(logged[1].shares.size(), 1u);
+  EXPECT_FALSE(logged[1].byLog);
+  EXPECT_EQ(logged[1].shares[0].account + " " + logged[1].shares[0].amount.Text(), checks + " 50.00");
 }
 
 // Sales net of tax with the tax owed; refunds and credit memos take both

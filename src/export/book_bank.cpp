@@ -49,18 +49,35 @@ void BookDeposit(const DepositMatch& m, const Money& amount, Booked& b) {
     taken += (taken.empty() ? "" : "; ") + s.account;
   }
   b.counterpart = taken;
+  b.byLog = m.byLog;
   b.t.notes.push_back("deposit of the receipts of " + m.first.Iso() +
-                      (m.last != m.first ? " to " + m.last.Iso() : ""));
+                      (m.last != m.first ? " to " + m.last.Iso() : "") + (m.byLog ? ", as the deposit log records it" : ""));
 }
 
 bool IsDeposit(const BankLine& l) { return l.payment < 0 && l.voids < 0 && !l.amount.IsNegative() && !l.amount.IsZero(); }
 
+// The deposit log's record of the register line: its entry and amount.
+const CompanyData::LoggedDeposit* LoggedAs(const std::vector<CompanyData::LoggedDeposit>& log, const BankLine& l) {
+  for (const CompanyData::LoggedDeposit& d : log) {
+    if (d.entry == l.record && Money::Of(d.amount) == l.amount) return &d;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
-std::vector<Booked> BookRegisterLines(const std::vector<BankLine>& lines, const std::vector<Receipt>& receipts) {
+std::vector<Booked> BookRegisterLines(const std::vector<BankLine>& lines, const std::vector<Receipt>& receipts,
+                                      const std::vector<CompanyData::LoggedDeposit>& log) {
   std::vector<Deposit> deposits;
   for (const BankLine& l : lines) {
-    if (IsDeposit(l)) deposits.push_back({l.date, l.amount, l.description});
+    if (!IsDeposit(l)) continue;
+    Deposit d{l.date, l.amount, l.description, {}, {}, {}};
+    if (const CompanyData::LoggedDeposit* made = LoggedAs(log, l)) {
+      for (int method : made->methods) d.logged.push_back(UndepositedAccount(method));
+      d.first = made->first;
+      d.last = made->last;
+    }
+    deposits.push_back(d);
   }
   const std::vector<DepositMatch> matches = MatchDeposits(receipts, deposits);
   std::vector<Booked> booked;

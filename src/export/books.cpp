@@ -140,11 +140,12 @@ void AssertBank(std::vector<Transaction>& transactions, const std::vector<int>& 
 
 // How the range's bank lines are dated, and what its deposits took in.
 std::vector<std::string> BankHeading(const std::vector<BankRow>& bank) {
-  size_t byPayment = 0, byDay = 0, byLine = 0, taking = 0, elsewhere = 0;
+  size_t byPayment = 0, byDay = 0, byLine = 0, taking = 0, logged = 0, elsewhere = 0;
   for (const BankRow& r : bank) {
     const BankLine::Dated d = r.line.dated;
     (d == BankLine::Dated::kByPayment ? byPayment : d == BankLine::Dated::kByTypedDay ? byDay : byLine) += 1;
     if (IsUndeposited(r.counterpart)) ++taking;
+    if (r.byLog) ++logged;
     if (r.counterpart == book::kOtherDeposits) ++elsewhere;
   }
   return {"The bank (" + std::string(book::kBank) + ") is the check register: " + std::to_string(bank.size()) +
@@ -156,8 +157,9 @@ std::vector<std::string> BankHeading(const std::vector<BankRow>& bank) {
               "register's order): " + std::to_string(byDay) + "; by the line before (no MM-DD): " +
               std::to_string(byLine) + ".",
           "Receipts wait in assets:undeposited until a deposit takes them in. Deposits that take in the receipts "
-          "they add up to: " + std::to_string(taking) + "; money from elsewhere (" + book::kOtherDeposits +
-              "): " + std::to_string(elsewhere) + "."};
+          "they add up to: " + std::to_string(taking) + ", " + std::to_string(logged) +
+              " of them as the deposit log (DEPOSITS.VMA) records them; money from elsewhere (" +
+              book::kOtherDeposits + "): " + std::to_string(elsewhere) + "."};
 }
 
 std::string InterestHeading(const std::vector<Transaction>& transactions) {
@@ -190,7 +192,7 @@ std::vector<std::string> BooksHeading(const CompanyData& company, const DateRang
 Books MakeBooks(const CompanyData& company, const DateRange& range, const Date& today) {
   const std::vector<BankLine> lines = PlaceBankLines(company, Reference(company, today));
   std::vector<Booked> records = BookRecords(company, lines, SplitInterest(company));
-  std::vector<Booked> own = BookRegisterLines(lines, ReceiptsOf(records));
+  std::vector<Booked> own = BookRegisterLines(lines, ReceiptsOf(records), company.deposits);
   const std::vector<Booked> all = InOrder(std::move(records), std::move(own));
 
   Books books;
@@ -206,7 +208,7 @@ Books MakeBooks(const CompanyData& company, const DateRange& range, const Date& 
     if (!range.Holds(b.t.date)) continue;
     books.transactions.push_back(b.t);
     lineOf.push_back(b.line);
-    if (b.line >= 0) books.bank.push_back({lines[size_t(b.line)], b.counterpart});
+    if (b.line >= 0) books.bank.push_back({lines[size_t(b.line)], b.counterpart, b.byLog});
   }
   AssertBank(books.transactions, lineOf, lines);
   std::sort(books.bank.begin(), books.bank.end(),
@@ -216,6 +218,9 @@ Books MakeBooks(const CompanyData& company, const DateRange& range, const Date& 
       books.notes.push_back("check register line " + std::to_string(l.record) + " shows a balance of $" +
                             l.balance.Text() + ", not the line before's plus its amount");
     }
+  }
+  if (!company.depositLogProblem.empty()) {
+    books.notes.push_back(company.depositLogProblem + "; its deposits are matched as any other");
   }
   books.heading = BooksHeading(company, range, books);
   return books;

@@ -33,6 +33,7 @@ namespace vma::exporting {
 struct BankRow {
   BankLine line;
   std::string counterpart;  // the account(s) its money came from or went to
+  bool byLog = false;       // a deposit as the deposit log records it
 };
 
 struct Books {

@@ -21,6 +21,7 @@ struct Booked {
   int line = -1;  // the register line its bank posting is, -1 for none
   // What the line's money came from or went to, for the bank's CSV.
   std::string counterpart;
+  bool byLog = false;  // a deposit taking in the receipts the deposit log names
 };
 
 // Every journal record but the purchase orders, in the journals' order. A
@@ -31,7 +32,9 @@ std::vector<Booked> BookRecords(const CompanyData& company, const std::vector<Ba
 // The receipts the booked records leave waiting in the clearing accounts.
 std::vector<Receipt> ReceiptsOf(const std::vector<Booked>& records);
 // The register's lines no journal record wrote (deposits, debits, voids),
-// in the register's order; the deposits take in the receipts they add up to.
-std::vector<Booked> BookRegisterLines(const std::vector<BankLine>& lines, const std::vector<Receipt>& receipts);
+// in the register's order; the deposits take in the receipts they add up to,
+// those the deposit log records the receipts it names.
+std::vector<Booked> BookRegisterLines(const std::vector<BankLine>& lines, const std::vector<Receipt>& receipts,
+                                      const std::vector<CompanyData::LoggedDeposit>& log);
 
 }  // namespace vma::exporting

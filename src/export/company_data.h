@@ -73,6 +73,20 @@ struct CompanyData {
     Date named, date;
   };
   std::vector<Redated> redatedFiles;
+  // The deposits made from the receipts (F9 of the check register), as
+  // DEPOSITS.VMA records them: the methods of the receipts taken in (cash,
+  // checks, a card, other), their first and last day, the amount and the
+  // deposit's record in CHECKS.VMA.
+  struct LoggedDeposit {
+    std::vector<int> methods;
+    Date first, last;
+    double amount = 0;
+    int entry = -1;
+  };
+  std::vector<LoggedDeposit> deposits;
+  // Why DEPOSITS.VMA, which is there, was not read; its deposits are then
+  // matched as any other.
+  std::string depositLogProblem;
 };
 
 // "RC023025.VMA is named for 02-30-25, a day February 2025 does not have; ..."

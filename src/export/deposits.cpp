@@ -102,6 +102,17 @@ DepositMatch TakeIn(Waiting& waiting, const std::vector<std::string>& set, const
 }
 
 DepositMatch MatchOne(Waiting& waiting, const Deposit& deposit) {
+  if (!deposit.logged.empty()) {
+    Money sum;
+    for (const auto& [day, amount] : SetDays(waiting, deposit.logged, deposit.last)) {
+      if (!(day < deposit.first)) sum += amount;
+    }
+    if (sum == deposit.amount) {
+      DepositMatch m = TakeIn(waiting, deposit.logged, deposit.first, deposit.last);
+      m.byLog = true;
+      return m;
+    }
+  }
   for (const std::vector<std::string>& set : SetsToTry(waiting, deposit.description)) {
     const auto days = SetDays(waiting, set, deposit.date);
     size_t first = 0, last = 0;

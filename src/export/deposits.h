@@ -16,6 +16,11 @@
 // the same day the longest. The first run whose receipts add up to the
 // deposit's amount, to the cent, is taken. A deposit no run adds up to is
 // money from elsewhere.
+//
+// A deposit made from the receipts (F9 of the check register) is known by
+// the deposit log: it takes in the receipts of the clearing accounts and
+// days it records, when those not deposited yet add up to it; else it is
+// matched as any other.
 #pragma once
 
 #include <string>
@@ -36,6 +41,9 @@ struct Deposit {
   Date date;
   Money amount;
   std::string description;
+  // Of a deposit the log records: the clearing accounts and days it took.
+  std::vector<std::string> logged;
+  Date first, last;
 };
 
 struct DepositShare {
@@ -46,6 +54,7 @@ struct DepositShare {
 struct DepositMatch {
   std::vector<DepositShare> shares;  // empty: no receipts add up to it
   Date first, last;                  // the receipt days taken in
+  bool byLog = false;                // as the deposit log records it
 };
 
 // One match per deposit, in the order given (the register's).
