@@ -2,6 +2,7 @@
 #include "devices/port_config.h"
 
 #include <cctype>
+#include <string>
 #include <vector>
 
 namespace vma::platform {
@@ -24,6 +25,20 @@ int PortNumber(const std::string& name, const char* prefix, char highest) {
   return name[3] >= '1' && name[3] <= highest ? name[3] - '1' : -1;
 }
 
+bool SameName(const std::string& name, const char* upper) {
+  if (name.size() != std::char_traits<char>::length(upper)) return false;
+  for (size_t i = 0; i < name.size(); ++i) {
+    if (std::toupper(static_cast<unsigned char>(name[i])) != upper[i]) return false;
+  }
+  return true;
+}
+
+// "LPT1".."LPT4" as 0-3 and "Disk" as 4; -1 for anything else.
+int DestinationNamed(const std::string& value) {
+  if (SameName(value, "DISK")) return 4;
+  return PortNumber(value, "LPT", '4');
+}
+
 }  // namespace
 
 PortConfig ParsePortConfig(std::string_view text) {
@@ -43,6 +58,8 @@ PortConfig ParsePortConfig(std::string_view text) {
       config.printers[size_t(lpt)] = value;
     } else if (PortNumber(name, "COM", '1') == 0) {
       config.serial = value;
+    } else if (SameName(name, "CHECKS")) {
+      config.checks = DestinationNamed(value);
     }
   }
   return config;

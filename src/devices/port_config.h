@@ -7,6 +7,8 @@
 // A printer target is a device path ("/dev/usb/lp0", the default /dev/lp0 to
 // /dev/lp3), an existing plain file each job is appended to, or a spooler
 // command ("|lp -d office") that gets each whole job on its standard input.
+// "CHECKS=LPTn" (or "CHECKS=Disk") names the port the checks print on, so
+// the check stock can stay in a printer of its own.
 #pragma once
 
 #include <array>
@@ -23,6 +25,9 @@ inline constexpr const char* kDefaultSerialDevice = "/dev/ttyS0";
 struct PortConfig {
   std::array<std::string, 4> printers = {"/dev/lp0", "/dev/lp1", "/dev/lp2", "/dev/lp3"};
   std::string serial = kDefaultSerialDevice;
+  // The print destination of checks (0-3 LPT1-LPT4, 4 Disk); -1 when the
+  // file names none, and checks go where everything else does.
+  int checks = -1;
 };
 
 PortConfig ParsePortConfig(std::string_view text);

@@ -23,7 +23,7 @@ namespace {
 using platform::kIoOk;
 
 constexpr const char* kFixedSlotNames[kTemplateSlotCount] = {
-    "        ", "        ", "RLABELS", "MLABELS", "ROLODEX", "LETTER", "Invoice", "Payable", "P-Order", "STATMENT"};
+    "        ", "        ", "RLABELS", "MLABELS", "ROLODEX", "LETTER", "Invoice", "Payable", "P-Order", "STATMENT", "CHECK"};
 
 constexpr char kEndOfFile = 0x1A;  // Ctrl-Z: the end of a DOS text file
 
@@ -225,7 +225,7 @@ void PrintTemplate(int slot) {
     g_tk.resultCode = opened;
     return;
   }
-  const bool document = slot >= kSlotInvoice;
+  const bool document = slot >= kSlotInvoice && slot <= kSlotStatement;
   TemplateReader reader(file);
   std::string line;
   while (reader.NextLine(&line)) {

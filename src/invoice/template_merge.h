@@ -1,5 +1,6 @@
 // The template merge: every document whose layout the user may change
-// (labels, cards, letters, invoices, payables, purchase orders and bills)
+// (labels, cards, letters, invoices, payables, purchase orders, bills and
+// checks)
 // is printed from a ".TEM" text file whose field markers, such as <NAME1>
 // or <TOTAL>, are replaced by values of the account, the owner, the
 // document being printed or the bill being produced.
@@ -29,12 +30,13 @@
 #include <cstdint>
 #include <string>
 
+#include "ledger/check_printout.h"
 #include "records/real48.h"
 #include "records/shortstring.h"
 
 namespace vma {
 
-inline constexpr int kTemplateSlotCount = 10;
+inline constexpr int kTemplateSlotCount = 11;
 inline constexpr int kTemplateLineLength = 139;
 inline constexpr int kTemplateNameLength = 8;
 
@@ -49,6 +51,7 @@ inline constexpr int kSlotInvoice = 6;       // "Invoice"
 inline constexpr int kSlotPayable = 7;       // "Payable"
 inline constexpr int kSlotPurchaseOrder = 8; // "P-Order"
 inline constexpr int kSlotStatement = 9;     // "STATMENT"
+inline constexpr int kSlotCheck = 10;        // "CHECK"
 
 struct TemplateMergeState {
   // Starts with the slot names of a fresh start.
@@ -67,6 +70,8 @@ struct TemplateMergeState {
   int paymentMethod = 0;
   // Interest the bill run charges on the 30-, 60- and 90-day amounts.
   std::array<Real48, 3> interest{};
+  // The check being printed (the CHECK template's markers).
+  CheckPrintout check;
 };
 
 extern TemplateMergeState g_merge;

@@ -173,7 +173,7 @@ void DiskWrite(const std::string& text) {
 }  // namespace
 
 int PrintDestination() {
-  int d = g_state.printDestination;
+  int d = g_print.destinationForJobs >= 0 ? g_print.destinationForJobs : g_state.printDestination;
   return d >= 0 && d <= kPrintToDisk ? d : 0;
 }
 

@@ -42,6 +42,9 @@ struct PrintState {
   std::string diskFileName;
   // One-shot request: the next CheckDrive also tests for free space.
   bool diskFullTest = false;
+  // A destination for the jobs of a while (the checks' port of LPT.CFG) in
+  // place of the user's, which the status line goes on showing; -1: none.
+  int destinationForJobs = -1;
   // The port that has been sent characters since the last job end (-1: none).
   int jobPort = -1;
   // Some of the job printed last (or under way) may have reached paper at
