@@ -138,5 +138,85 @@ TEST(SupplierCheckTest, ACheckThatDoesNotPrintPostsNothing) {
   }
 }
 
+// DISBURSE.VMA with category 7 "Rent", an expense.
+std::vector<uint8_t> DisbursementsWithRent() {
+  std::vector<uint8_t> bytes(100 * 17, 0);
+  for (int g = 0; g < 100; ++g) {
+    PutShort(bytes, g * 17, 15, std::string(15, ' '));
+    bytes[size_t(g * 17 + 16)] = 'E';
+  }
+  PutShort(bytes, 7 * 17, 15, "Rent           ");
+  return bytes;
+}
+
+// The profit/loss line of the Rent category, from a printout.
+std::string RentLine(const std::string& printed) {
+  const size_t at = printed.find("Rent ");
+  return at == std::string::npos ? "" : printed.substr(at, printed.find('\r', at) - at);
+}
+
+// The register's F10: a check to the landlord, spent on category 7.
+void WriteRentCheck(VmaRun& run) {
+  run.PassBanner();
+  run.p().Keys({"F5", "F10"});
+  for (const char* text : {"Harbor Realty", "1 Dock Street", "Lewes, DE 19958"}) {
+    run.p().Type(text);
+    run.p().Keys({"Enter"});
+  }
+  run.p().Type("1200");
+  run.p().Keys({"Enter", "Enter"});
+  run.p().Type("December rent");
+  run.p().Keys({"Enter"});
+  run.p().Type("7");
+  run.p().Keys({"F3"});
+}
+
+TEST(CheckToAnyoneTest, ACheckWithACategoryIsInTheRegisterThePayablesJournalAndTheProfitLoss) {
+  TempDir dir;
+  LayOutPayables(dir);
+  dir.Write("DISBURSE.VMA", DisbursementsWithRent());
+  {
+    VmaRun run;
+    WriteRentCheck(run);
+    // The register, then the profit/loss to LPT1.
+    run.p().Keys({"Esc", "F3", "L", "Esc", "Esc", "Y"});
+    ASSERT_EQ(run.Run(), 0) << Screen(run);
+    EXPECT_EQ(run.p().ports()[1].printed,
+              "CHECK 0001   12-22-26\r\nTO Harbor Realty\r\nAT 1 Dock Street\r\nIN Lewes, DE 19958\r\n"
+              "$****1,200.00\r\nOne Thousand Two Hundred and 00/100\r\nMEMO December rent\r\n\f\r\n");
+    EXPECT_EQ(RentLine(run.p().ports()[0].printed), "Rent                     1200.00                 1200.00");
+  }
+  const auto checks = dir.Read("CHECKS.VMA");
+  ASSERT_EQ(checks.size(), 64u);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&checks[1]), 48).substr(0, 30), "0001 12-22       Harbor Realty");
+  EXPECT_NEAR(Real48::FromBytes(&checks[51]).ToDouble(), -1200.00, 1e-9);
+  // The payables journal: the charge on category 7's account 0, then the
+  // check that pays it.
+  const auto journal = dir.Read("PY122226.VMA");
+  ASSERT_EQ(journal.size(), 2u * 71);
+  JournalRecord charge, payment;
+  charge.Unpack(journal.data());
+  payment.Unpack(journal.data() + 71);
+  EXPECT_EQ(charge.transaction.Str(), "Chk 0001");
+  EXPECT_EQ(charge.method, pay_method::kCharge);
+  EXPECT_EQ(charge.accountNumber, 0);
+  EXPECT_NEAR(charge.amounts[kAmountTotal].ToDouble(), 1200.00, 1e-9);
+  EXPECT_EQ(payment.method, pay_method::kPayment);
+  EXPECT_EQ(payment.CheckNumber(), "0001");
+  EXPECT_EQ(dir.Size("PAYEES.VMA"), 176);
+  EXPECT_EQ(NextCheckIn(dir), 2);
+  // The next start counts the category's spending again, and prints the
+  // check again from its payee record (Shift-F6 on the last entry).
+  {
+    VmaRun run;
+    run.PassBanner();
+    run.p().Keys({"F5", "Shift-F6", "Esc", "F3", "L", "Esc", "Esc", "Y"});
+    ASSERT_EQ(run.Run(), 0) << Screen(run);
+    EXPECT_EQ(RentLine(run.p().ports()[0].printed), "Rent                     1200.00                 1200.00");
+    EXPECT_NE(run.p().ports()[1].printed.find("AT 1 Dock Street\r\nIN Lewes, DE 19958"), std::string::npos);
+    EXPECT_NE(run.p().ports()[1].printed.find("MEMO December rent"), std::string::npos);
+  }
+}
+
 }  // namespace
 }  // namespace vma::test
