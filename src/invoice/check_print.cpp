@@ -148,6 +148,19 @@ CheckPrintout CheckOfEntry(const CheckEntry& entry) {
   return check;
 }
 
+// A company without a CHECK template writes its checks by hand: its
+// payments post as they always have.
+bool CompanyPrintsChecks() {
+  platform::DosFile file;
+  if (platform::P().disk().OpenRead(TemplateFileName(kSlotCheck), &file) != platform::kIoOk) return false;
+  file.Close();
+  return true;
+}
+
+bool PrintCheckWhenPrinted(const CheckPrintout& check, const std::function<void()>& reached) {
+  return !CompanyPrintsChecks() || PrintCheck(check, reached);
+}
+
 }  // namespace
 
 std::string AmountInWords(const Real48& amount) {
@@ -195,7 +208,7 @@ void PrintCheckOfEntry(int position) {
 
 CheckHooks CheckPrintingHooks() {
   CheckHooks hooks;
-  hooks.print = PrintCheck;
+  hooks.print = PrintCheckWhenPrinted;
   hooks.printEntry = PrintCheckOfEntry;
   hooks.writeCheck = WriteCheckToAnyone;
   return hooks;

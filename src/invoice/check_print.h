@@ -35,8 +35,10 @@ bool PrintCheck(const CheckPrintout& check, const std::function<void()>& reached
 // supplier of its account number, else its description.
 void PrintCheckOfEntry(int position);
 
-// The hooks of the payments and of the register window: print a check,
-// print an entry's check again, write a check to anyone.
+// The hooks of the payments and of the register window: print a check
+// (when the company has a CHECK template: without one its checks are
+// written by hand and nothing is printed), print an entry's check again,
+// write a check to anyone.
 CheckHooks CheckPrintingHooks();
 
 }  // namespace vma

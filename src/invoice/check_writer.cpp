@@ -233,7 +233,7 @@ bool PostCheckToAnyone(const PayeeRecord& payee) {
     WriteStateFileNow();
   };
   ShowWriting(number);
-  const bool printed = PrintCheck(PrintoutOf(payee), reached);
+  const bool printed = GetCheckHooks().print(PrintoutOf(payee), reached);
   RestoreCentreArea();
   if (!printed || !AppendCheck(number, 0, payee.payee.Str(), payee.amount) || !AppendPayee(payee)) return false;
   if (payee.HasCategory() && !PostCategoryEntries(payee)) return false;

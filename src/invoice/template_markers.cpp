@@ -62,6 +62,18 @@ std::string CheckNumberMarker() {
   return buffer;
 }
 
+// The statement of the bill being printed (none outside the bill run).
+const StatementLines& Statement() {
+  static const StatementLines kNone;
+  return g_merge.statement ? g_merge.statement() : kNone;
+}
+
+StatementLine CurrentStatementLine() {
+  const auto& lines = Statement().lines;
+  const int at = g_merge.statementLine;
+  return at >= 0 && at < int(lines.size()) ? lines[size_t(at)] : StatementLine{};
+}
+
 std::string TotalMarker(int slot) { return Amount(g_invoice.totals[size_t(slot)].ToDouble()); }
 
 // STREET1, CITY2, PHONE1...: the fields of address 1 or 2; nothing for
@@ -133,6 +145,12 @@ const std::pair<const char*, MarkerFunction> kMarkers[] = {
     {"CHKDATE", [] { return g_merge.check.date; }},
     {"CHK#", CheckNumberMarker},
     {"MEMO", [] { return g_merge.check.memo; }},
+    {"LDATE", [] { return CurrentStatementLine().date; }},
+    {"LNUM", [] { return CurrentStatementLine().number; }},
+    {"LKIND", [] { return CurrentStatementLine().kind; }},
+    {"LAMT", [] { return Amount(CurrentStatementLine().amount.ToDouble()); }},
+    {"BFWD", [] { return Amount(Statement().broughtForward.ToDouble()); }},
+    {"NEWBAL", [] { return Amount(Statement().newBalance.ToDouble()); }},
 };
 
 }  // namespace
