@@ -87,9 +87,10 @@ bool PrintSupplierCheck(const AccountRecord& supplier, bool* numberUsed) {
   });
 }
 
-// The save of a payment: the account, the supplier's check and the journal
-// entry are one change of the disk, so they are stored together or not at
-// all; a payment not stored leaves the memory as it was too.
+// The save of a payment: the account, the supplier's check with the next
+// check number (VMA.ENV) and the journal entry are one change of the disk,
+// so they are stored together or not at all; a payment not stored leaves
+// the memory as it was too.
 bool SavePayment(const AccountRecord& original) {
   ShowSaving();
   const bool payables = g_state.side == 1;
@@ -101,6 +102,7 @@ bool SavePayment(const AccountRecord& original) {
   posting.Keep(g_accounts.record);
   posting.Keep(g_checks);
   posting.Keep(g_state.checkCarryOver);
+  // A number that may have reached paper stays used, posted or not.
   posting.PutBackWith([&numberUsed, next = g_state.nextCheck] {
     if (!numberUsed) g_state.nextCheck = next;
   });
@@ -119,13 +121,18 @@ bool SavePayment(const AccountRecord& original) {
     PreparePaymentEntry(a.number, g_payment.checkNumber, g_payment.amount);
     stored = PostJournalEntry();
   }
+  if (stored && payables) {
+    // The next check number goes with the check: a run cut short after the
+    // payment never offers this number again.
+    g_state.nextCheck = int16_t(CheckNumberAfter(g_payment.checkNumber));
+    WriteStateFile();
+  }
   if (stored) stored = posting.Commit();
   if (!stored) {
     posting.Abandon();
     AccountBalance();
     return false;
   }
-  if (payables) g_state.nextCheck = int16_t(CheckNumberAfter(g_payment.checkNumber));
   AccountBalance();
   g_payment.saved = true;
   return true;
