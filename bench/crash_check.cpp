@@ -259,6 +259,15 @@ void CheckRegister(const fs::path& path) {
 // VMA.ENV's next check number past it in one change: the number offered
 // next follows the last such check added since the baseline. (Deposits,
 // debits and voids typed in the register carry no number of a check paid.)
+// Some of the check of this number is in what LPT1 printed (the shipped
+// CHECK.TEM heads it "Check #  1042").
+bool CheckPrinted(const fs::path& registerPath, int number) {
+  const auto bytes = ReadFile(registerPath.parent_path() / "printed.txt");
+  char heading[32];
+  std::snprintf(heading, sizeof heading, "Check #  %04d", number);
+  return std::string(bytes.begin(), bytes.end()).find(heading) != std::string::npos;
+}
+
 void CheckNextCheckNumber(const fs::path& nowPath, const fs::path* basePath) {
   const auto now = ReadFile(nowPath);
   const size_t from = basePath != nullptr ? ReadFile(*basePath).size() / vma::kCheckRecordBytes : 0;
@@ -268,7 +277,11 @@ void CheckNextCheckNumber(const fs::path& nowPath, const fs::path* basePath) {
     e.Unpack(now.data() + i * vma::kCheckRecordBytes);
     if (e.sign < 0 && e.CheckNumber() != 0) last = e.CheckNumber();
   }
-  if (last >= 0 && vma::g_state.nextCheck != vma::CheckNumberAfter(last))
+  // A check that may have reached paper keeps its number, posted or not:
+  // a kill while the next one printed leaves its number used.
+  const int next = vma::CheckNumberAfter(last);
+  if (last >= 0 && vma::g_state.nextCheck == vma::CheckNumberAfter(next) && CheckPrinted(nowPath, next)) return;
+  if (last >= 0 && vma::g_state.nextCheck != next)
     Problem("VMA.ENV offers check " + std::to_string(vma::g_state.nextCheck) + " next, after the payment's check " +
             std::to_string(last) + " in CHECKS.VMA");
 }
