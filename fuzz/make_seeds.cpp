@@ -145,6 +145,8 @@ int main(int argc, char** argv) {
     Seed("inventory", "items-no-key", JoinInput({{}, c.at("INVENTRY.VMA")}));
 
     Seed("check_register", "checks", c.at("CHECKS.VMA"));
+    Seed("payees", "check-to-anyone", c.at("PAYEES.VMA"));
+    Seed("payees", "empty", {});
 
     Seed("groups", "groups", Tagged(0, c.at("GROUPS.VMA")));
     Seed("groups", "disbursements", Tagged(1, c.at("GROUPS.VMA")));
