@@ -38,6 +38,12 @@ class Session {
   void GoTo(int panel);
   // Receivables (0) or payables (1), with F2 when it must change.
   void Side(int side);
+  // Ctrl-P until the print destination is `destination` (0-3 LPT1-LPT4, 4
+  // Disk), stepped from the one VMA.ENV keeps.
+  void PrintTo(int destination);
+  // The machine's printer ports, as LPT.CFG of the company directory names
+  // them, in place of the captured ones.
+  void UseHostPorts() { platform_.UseHostPorts(); }
   int side() const { return side_; }
 
   // Runs VMA through every key typed, then back to the invoice panel on the

@@ -24,6 +24,19 @@ int PortNumber(const std::string& name, const char* prefix, char highest) {
   return name[3] >= '1' && name[3] <= highest ? name[3] - '1' : -1;
 }
 
+std::string Upper(std::string text) {
+  for (char& c : text) c = char(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// "A4" or "LETTER" in any case; anything else leaves the locale's paper.
+Paper PaperNamed(const std::string& value) {
+  const std::string name = Upper(value);
+  if (name == "A4") return Paper::A4;
+  if (name == "LETTER") return Paper::Letter;
+  return Paper::Locale;
+}
+
 }  // namespace
 
 PortConfig ParsePortConfig(std::string_view text) {
@@ -43,6 +56,8 @@ PortConfig ParsePortConfig(std::string_view text) {
       config.printers[size_t(lpt)] = value;
     } else if (PortNumber(name, "COM", '1') == 0) {
       config.serial = value;
+    } else if (Upper(name) == "PAPER") {
+      config.paper = PaperNamed(value);
     }
   }
   return config;
