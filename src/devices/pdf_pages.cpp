@@ -108,8 +108,12 @@ void IntoCells(PangoLayoutLine* line, int cell) {
 
 }  // namespace
 
-PdfPages::PdfPages(const PageArea& page, const TextLayout& layout, const PdfInfo& info, Sink sink)
-    : page_(page), layout_(layout), sink_(std::move(sink)), drawing_(std::make_unique<Drawing>()) {
+PdfPages::PdfPages(const PageArea& page, const TextLayout& layout, int columns, const PdfInfo& info, Sink sink)
+    : page_(page),
+      layout_(layout),
+      columns_(columns),
+      sink_(std::move(sink)),
+      drawing_(std::make_unique<Drawing>()) {
   Drawing& d = *drawing_;
   d.width = layout.landscape ? page.length : page.width;
   d.height = layout.landscape ? page.width : page.length;
@@ -141,7 +145,10 @@ PdfPages::~PdfPages() {
 
 double PdfPages::LeftEdge() const {
   const double margin = layout_.landscape ? page_.top : page_.left;
-  return std::round(margin / CellWidth()) * CellWidth();
+  const double room = (layout_.landscape ? page_.length - page_.top - page_.bottom
+                                         : page_.width - page_.left - page_.right) -
+                      columns_ * CellWidth();
+  return std::round((margin + std::max(0.0, room / 2)) / CellWidth()) * CellWidth();
 }
 
 bool PdfPages::Failed() {

@@ -33,7 +33,9 @@ class PdfPages {
   // False when the bytes could not be written: the file is given up.
   using Sink = std::function<bool(const unsigned char* bytes, size_t count)>;
 
-  PdfPages(const PageArea& page, const TextLayout& layout, const PdfInfo& info, Sink sink);
+  // columns: the widest line's characters, so that the text stands in the
+  // middle of the sheet's width.
+  PdfPages(const PageArea& page, const TextLayout& layout, int columns, const PdfInfo& info, Sink sink);
   ~PdfPages();
   PdfPages(const PdfPages&) = delete;
   PdfPages& operator=(const PdfPages&) = delete;
@@ -50,8 +52,8 @@ class PdfPages {
   // The cell of one character and the height of one line, in points.
   double CellWidth() const { return 72 / layout_.cpi; }
   double LineHeight() const { return 72 / layout_.lpi; }
-  // Where the first column starts on the sheet: the page's margin, moved
-  // back to a whole number of cells from the edge.
+  // Where the first column starts on the sheet: the text in the middle of
+  // the room between the margins, at a whole number of cells from the edge.
   double LeftEdge() const;
 
   struct Drawing;
@@ -61,6 +63,7 @@ class PdfPages {
 
   PageArea page_;
   TextLayout layout_;
+  int columns_;
   Sink sink_;
   std::unique_ptr<Drawing> drawing_;
   std::string problem_;

@@ -42,6 +42,10 @@ constexpr Day kDay{2027, 1, 29};
 constexpr int kPdfPort = 0;
 constexpr char kDate[] = "2027-01-29";
 constexpr char kCompany[] = "Northfield Hardware & Garden";
+// Before a key that answers what follows a print job: the waits on the
+// port use it up, so that the key is not taken as one pressed while it
+// printed.
+constexpr int kJobPause = 60000;
 
 fs::path g_demo;  // the company demogen built
 
@@ -127,6 +131,23 @@ Keys Menu(std::vector<std::string> keys, int side = 0) {
         s.Key(k);
       }
     }
+    s.Pause(kJobPause);
+    s.Key("Esc");
+  };
+}
+
+// A window of the main screen, its keys, a pause for the job, Esc.
+Keys Window(const std::string& key, std::vector<std::string> keys) {
+  return [key, keys](Session& s) {
+    s.Key(key);
+    for (const std::string& k : keys) {
+      if (k.size() > 1 && k[0] == '=') {
+        s.Field(k.substr(1));
+      } else {
+        s.Key(k);
+      }
+    }
+    s.Pause(kJobPause);
     s.Key("Esc");
   };
 }
@@ -152,6 +173,7 @@ Keys Document(int side, int account, const std::string& method, std::vector<std:
     s.Key(method);
     s.Field("");      // no sales code
     s.Key("Enter");   // the number offered
+    s.Pause(kJobPause);
     for (const std::string& a : answers) s.Key(a);
   };
 }
@@ -211,6 +233,10 @@ class PdfPrintoutsTest : public ::testing::Test {
   }
   // Printed to Disk: what the one file it made in the archive path holds.
   std::string ToDisk(const Keys& keys, const std::string& what) {
+    // An earlier printout of the same name is made again.
+    for (const std::string& name : Listing(archive_)) {
+      if (name.size() > 4 && name.substr(name.size() - 4) == ".TXT") fs::remove(archive_ + name);
+    }
     const std::set<std::string> before = Listing(archive_);
     Run(kPrintToDisk, keys, what + " to Disk");
     std::vector<std::string> made;
@@ -292,9 +318,8 @@ TEST_F(PdfPrintoutsTest, EachReportIsOneFileWithTheTextOfItsDiskPrintout) {
       {"quarterly receipts", Menu({"Q", "=27", "=1"}), "QtrlyReceipts-2027-Q1"},
       {"account summary", Menu({"A", "Enter", "Enter", "N"}, 1), "AcctSummary"},
       {"yearly purchase orders", Menu({"M", "=27"}, 1), "YrlyPOrders-2027"},
-      {"check register", [](Session& s) { s.Key("F5"); s.Key("F6"); s.Field("0"); s.Field("0"); s.Key("Esc"); },
-       "CheckRegister"},
-      {"group listing", [](Session& s) { s.Key("F4"); s.Key("F6"); s.Key("Esc"); }, "GroupListing"},
+      {"check register", Window("F5", {"F6", "=0", "=0"}), "CheckRegister"},
+      {"group listing", Window("F4", {"F6"}), "GroupListing"},
   };
   for (const Printout& r : reports) {
     SCOPED_TRACE(r.what);
@@ -346,6 +371,169 @@ TEST_F(PdfPrintoutsTest, EachDocumentIsOneFileNamedByItsKindAndNumber) {
   ASSERT_EQ(again, std::vector<std::string>{"Invoice-" + std::to_string(number) + "-" + kDate + "-2.pdf"});
   ExpectSameText(again, ReadFile(archive_ + ArchiveName(number, ".INV")));
   EXPECT_EQ(ReadFile("PDF/" + again[0]).size(), ReadFile("PDF/" + invoice).size());
+}
+
+// The lines a template prints for one use: those before its "*" line.
+size_t TemplateLines(const std::string& file) {
+  size_t count = 0;
+  for (const std::string& line : Split(ReadFile(file), '\n')) {
+    if (!line.empty() && line[0] == '*') break;
+    ++count;
+  }
+  return count;
+}
+
+// A run of one template per account with no form feed among them (labels,
+// cards, letters): the Disk printout cut into its uses.
+std::vector<std::vector<std::string>> Uses(const std::string& disk, size_t lines) {
+  std::vector<std::string> all = Split(Readable(disk), '\n');
+  std::vector<std::vector<std::string>> uses;
+  for (size_t at = 0; at + lines <= all.size(); at += lines) {
+    uses.emplace_back(all.begin() + long(at), all.begin() + long(at + lines));
+  }
+  return uses;
+}
+
+// Each monthly bill a file of its own, named by its account, holding its
+// statement copy; each form letter a file of its own, named by its account,
+// holding that letter of the run printed to Disk.
+TEST_F(PdfPrintoutsTest, EachBillAndEachLetterIsAFileOfItsAccount) {
+  const std::vector<std::string> bills = ToPdf(Menu({"M", "N", "Enter"}), "monthly bills");
+  ASSERT_GE(bills.size(), 3u);
+  for (const std::string& bill : bills) {
+    SCOPED_TRACE(bill);
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(bill, m, std::regex(std::string("Statement-([0-9]{5})-") + kDate + "\\.pdf")));
+    EXPECT_EQ(PdfInfoOf("PDF/" + bill, "Title"), "Statement " + m[1].str());
+    ExpectSameText({bill}, ReadFile(archive_ + m[1].str() + ".STM"));
+  }
+
+  const Keys letters = Menu({"F", "Enter", "Enter", "N"});
+  const std::string disk = ToDisk(letters, "form letters");
+  const std::vector<std::string> pdfs = ToPdf(letters, "form letters");
+  const auto uses = Uses(disk, TemplateLines("LETTER.TEM"));
+  ASSERT_GE(uses.size(), 3u);
+  EXPECT_EQ(pdfs.size(), uses.size());
+  for (const auto& letter : uses) {
+    std::string text;
+    for (const std::string& line : letter) text += line + "\n";
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(text, m, std::regex("Account # +[0-9]+-([0-9]{5})"))) << text;
+    const std::string pdf = "Letter-" + m[1].str() + "-" + kDate + ".pdf";
+    SCOPED_TRACE(pdf);
+    ASSERT_TRUE(fs::exists("PDF/" + pdf));
+    ExpectSameText({pdf}, text);
+  }
+}
+
+// Mailing labels, return labels and cards: one file for the run, every
+// sheet holding whole labels or cards, on A4 and on Letter.
+TEST_F(PdfPrintoutsTest, LabelsAndCardsAreWholeOnEverySheet) {
+  const struct {
+    Printout printout;
+    const char* templateFile;
+  } runs[] = {
+      {{"mailing labels", Menu({"D", "Enter"}), "MailingLabels"}, "MLABELS.TEM"},
+      {{"return labels",
+        [](Session& s) {
+          s.GoTo(kAccountPanel);
+          s.Key("Home");  // the non-active row: the owner's own labels
+          Menu({"C", "=25"})(s);
+        },
+        "ReturnLabels"},
+       "RLABELS.TEM"},
+      {{"cards", Menu({"E", "Enter"}), "RoloDexCards"}, "ROLODEX.TEM"},
+  };
+  for (const char* paper : {"A4", "Letter"}) {
+    Paper(paper);
+    for (const auto& r : runs) {
+      SCOPED_TRACE(std::string(paper) + " " + r.printout.what);
+      const std::string disk = ToDisk(r.printout.keys, r.printout.what);
+      const auto uses = Uses(disk, TemplateLines(r.templateFile));
+      const std::vector<std::string> pdfs = ToPdf(r.printout.keys, r.printout.what);
+      ASSERT_EQ(pdfs.size(), 1u);
+      EXPECT_EQ(pdfs[0].rfind(r.printout.pdf + "-" + kDate, 0), 0u) << pdfs[0];
+      const std::string pdf = "PDF/" + pdfs[0];
+      fs::copy_file(pdf, out_ / ("on-" + std::string(paper) + "-" + pdfs[0]), fs::copy_options::overwrite_existing);
+      Text sheets = PdfText(pdf);
+      Unindent(&sheets);
+      ASSERT_GT(sheets.size(), 1u) << "the run fills more than one sheet";
+      size_t next = 0;
+      for (size_t sheet = 0; sheet < sheets.size(); ++sheet) {
+        EXPECT_FALSE(PdfPageIsBlank(pdf, int(sheet) + 1));
+        // Some whole uses from the next one on make up the sheet.
+        Text held(1);
+        size_t count = 0;
+        auto reads = [&] {
+          Text page = {CappedBlanks(Trimmed(held[0]))};
+          Unindent(&page);
+          return page[0];
+        };
+        while (next + count < uses.size() && reads() != sheets[sheet]) {
+          held[0].insert(held[0].end(), uses[next + count].begin(), uses[next + count].end());
+          ++count;
+        }
+        ASSERT_EQ(reads(), sheets[sheet]) << "sheet " << sheet + 1;
+        next += count;
+      }
+      EXPECT_EQ(next, uses.size());
+    }
+  }
+}
+
+// The same report and document on Letter: Letter's sheet, the same text,
+// a 131-column report still whole across the page. Pictures of a page of
+// each are kept.
+TEST_F(PdfPrintoutsTest, OnLetterTheSameTextFitsTheSheet) {
+  for (const char* paper : {"A4", "Letter"}) {
+    SCOPED_TRACE(paper);
+    Paper(paper);
+    const Keys ledger = Menu({"K", "=27", "=0", "Enter"});
+    const std::string disk = ToDisk(ledger, "general ledger");
+    const std::vector<std::string> reports = ToPdf(ledger, "general ledger");
+    ASSERT_EQ(reports.size(), 1u);
+    const std::vector<std::string> invoices = ToPdf(Document(0, 4, "B"), "invoice");
+    ASSERT_EQ(invoices.size(), 1u);
+    const std::string sheet = std::string(paper) == "A4" ? "595.28 x 841.89 pts (A4)" : "612 x 792 pts (letter)";
+    for (const std::string& pdf : {reports[0], invoices[0]}) EXPECT_EQ(PdfInfoOf("PDF/" + pdf, "Page size"), sheet);
+    ExpectSameText(reports, disk);
+    ExpectSameText(invoices, ReadFile(archive_ + ArchiveName(NumberIn(invoices[0]), ".INV")));
+    // The widest line of the ledger reaches no further than the margin.
+    const std::string boxes = Shell("pdftotext -bbox 'PDF/" + reports[0] + "' -");
+    double right = 0;
+    const std::regex xMax("xMax=\"([0-9.]+)\"");
+    for (auto it = std::sregex_iterator(boxes.begin(), boxes.end(), xMax); it != std::sregex_iterator(); ++it) {
+      right = std::max(right, std::stod((*it)[1]));
+    }
+    EXPECT_LE(right, (std::string(paper) == "A4" ? 595.28 : 612) - 18 + 0.5);
+    for (const auto& [pdf, picture] : {std::pair{reports[0], "report-page"}, std::pair{invoices[0], "invoice-page"}}) {
+      Shell("pdftoppm -png -r 80 -f 1 -l 1 -singlefile 'PDF/" + pdf + "' '" + (out_ / (std::string(picture) + "-" + paper)).string() + "'");
+    }
+  }
+}
+
+// A document whose PDF cannot be made (its directory is missing) gives the
+// printer error: N leaves it unposted, its number unused and no file.
+// Once the directory is there it is posted under that number.
+TEST_F(PdfPrintoutsTest, ADocumentThatCouldNotBeFiledIsNotPosted) {
+  WriteText("LPT.CFG", "LPT1=pdf:INVOICES\n");
+  auto invoices = [&] {
+    std::vector<int> numbers;
+    for (const std::string& name : Listing(archive_)) {
+      if (name.size() == 12 && name.substr(8) == ".INV") numbers.push_back(std::stoi(name.substr(0, 8)));
+    }
+    return numbers;
+  };
+  const std::vector<int> before = invoices();
+  ASSERT_FALSE(before.empty());
+  Run(kPdfPort, Document(0, 4, "B", {"N"}), "an invoice to a missing directory");  // N to the printer error
+  EXPECT_EQ(invoices(), before);
+  EXPECT_FALSE(fs::exists("INVOICES"));
+  fs::create_directory("INVOICES");
+  Run(kPdfPort, Document(0, 4, "B"), "the invoice again");
+  const int number = *std::max_element(before.begin(), before.end()) + 1;
+  EXPECT_EQ(Listing("INVOICES"), std::set<std::string>{"Invoice-" + std::to_string(number) + "-" + kDate + ".pdf"});
+  EXPECT_EQ(invoices().size(), before.size() + 1);
 }
 
 }  // namespace
