@@ -152,15 +152,17 @@ Keys Window(const std::string& key, std::vector<std::string> keys) {
   };
 }
 
-// The document composed on the side for the account, logged with F6 by the
-// method; "N" to the new document (when it is asked).
-Keys Document(int side, int account, const std::string& method, std::vector<std::string> answers = {"N"}) {
+// Two lines (by their ID-codes, the link to the inventory off) added to
+// the document in progress on the side, logged with F6 for the account by
+// the method; then the answers, by default Y to a new document.
+Keys Document(int side, int account, const std::string& method, std::vector<std::string> answers = {"Y"}) {
   return [=](Session& s) {
     s.Side(side);
     s.GoTo(kAccountPanel);
     s.Key("Q");
     s.Field(std::to_string(account));
     s.GoTo(kInvoicePanel);
+    s.Key("F9");
     for (size_t item : {size_t(0), size_t(3)}) {
       s.Key("I");
       s.Field(demo::Items()[item].id);
@@ -175,6 +177,7 @@ Keys Document(int side, int account, const std::string& method, std::vector<std:
     s.Key("Enter");   // the number offered
     s.Pause(kJobPause);
     for (const std::string& a : answers) s.Key(a);
+    s.Key("F9");  // the link as the demo keeps it
   };
 }
 
@@ -485,7 +488,7 @@ TEST_F(PdfPrintoutsTest, LabelsAndCardsAreWholeOnEverySheet) {
 // a 131-column report still whole across the page. Pictures of a page of
 // each are kept.
 TEST_F(PdfPrintoutsTest, OnLetterTheSameTextFitsTheSheet) {
-  for (const char* paper : {"A4", "Letter"}) {
+  for (const char* paper : {"Letter", "A4"}) {
     SCOPED_TRACE(paper);
     Paper(paper);
     const Keys ledger = Menu({"K", "=27", "=0", "Enter"});
