@@ -146,6 +146,19 @@ TEST_F(PdfPortTest, EachDocumentOfAJobIsAFileOfItsOwnAndNoneIsWrittenOver) {
   EXPECT_EQ(PdfInfoOf("out/Checks-2027-01-04.pdf", "Page size"), "612 x 792 pts (letter)");
 }
 
+// A line too wide for the page even in smaller type turns the page; the
+// line stays whole within the sheet.
+TEST_F(PdfPortTest, AJobTooWideForThePageTurnsIt) {
+  ports_.NameDocument(0, Named("Wide", ""));
+  Print(std::string("\x0f\x00", 2) + std::string(180, 'W') + "|\r\n" + std::string(190, '-') + "\r\n");
+  ASSERT_EQ(End(), JobState::Done);
+  const std::string pdf = "out/Wide-2027-01-04.pdf";
+  EXPECT_EQ(PdfInfoOf(pdf, "Page size"), "841.89 x 595.28 pts (A4)");
+  const std::string text = Shell("pdftotext -layout '" + pdf + "' -");
+  EXPECT_NE(text.find(std::string(180, 'W') + "|\n"), std::string::npos) << text;
+  EXPECT_NE(text.find(std::string(190, '-') + "\n"), std::string::npos);
+}
+
 // A directory that is missing, or no directory, gives the printer error at
 // the job's start, saying why; "pdf:" alone is the company directory.
 TEST_F(PdfPortTest, ADirectoryThatCannotBeWrittenIsAPrinterError) {

@@ -108,7 +108,12 @@ void IntoCells(PangoLayoutLine* line, int cell) {
 
 }  // namespace
 
-PdfPages::PdfPages(const PageArea& page, const TextLayout& layout, int columns, const PdfInfo& info, Sink sink)
+PdfFonts::PdfFonts() : map_(pango_cairo_font_map_new()) {}
+
+PdfFonts::~PdfFonts() { g_object_unref(map_); }
+
+PdfPages::PdfPages(const PdfFonts& fonts, const PageArea& page, const TextLayout& layout, int columns,
+                   const PdfInfo& info, Sink sink)
     : page_(page),
       layout_(layout),
       columns_(columns),
@@ -123,7 +128,7 @@ PdfPages::PdfPages(const PageArea& page, const TextLayout& layout, int columns, 
   cairo_pdf_surface_set_metadata(d.surface, CAIRO_PDF_METADATA_AUTHOR, info.author.c_str());
   cairo_pdf_surface_set_metadata(d.surface, CAIRO_PDF_METADATA_CREATOR, kCreator);
   d.cr = cairo_create(d.surface);
-  d.context = pango_font_map_create_context(pango_cairo_font_map_get_default());
+  d.context = pango_font_map_create_context(fonts.map());
   // Glyphs go where the cells say, not to whole points.
   pango_context_set_round_glyph_positions(d.context, FALSE);
   cairo_font_options_t* options = cairo_font_options_create();

@@ -20,7 +20,23 @@
 
 #include "devices/text_job.h"
 
+typedef struct _PangoFontMap PangoFontMap;
+
 namespace vma::platform {
+
+// The fonts pages are drawn with: found and loaded once for the documents
+// of a job, and let go with them, caches and all.
+class PdfFonts {
+ public:
+  PdfFonts();
+  ~PdfFonts();
+  PdfFonts(const PdfFonts&) = delete;
+  PdfFonts& operator=(const PdfFonts&) = delete;
+  PangoFontMap* map() const { return map_; }
+
+ private:
+  PangoFontMap* map_;
+};
 
 // UTF-8.
 struct PdfInfo {
@@ -35,7 +51,8 @@ class PdfPages {
 
   // columns: the widest line's characters, so that the text stands in the
   // middle of the sheet's width.
-  PdfPages(const PageArea& page, const TextLayout& layout, int columns, const PdfInfo& info, Sink sink);
+  PdfPages(const PdfFonts& fonts, const PageArea& page, const TextLayout& layout, int columns, const PdfInfo& info,
+           Sink sink);
   ~PdfPages();
   PdfPages(const PdfPages&) = delete;
   PdfPages& operator=(const PdfPages&) = delete;

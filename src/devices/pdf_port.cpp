@@ -200,8 +200,9 @@ bool PdfFiling::BeginPart(bool* empty) {
   written_ = file_->Open(0644);
   if (written_ != kIoOk) return false;
   const PdfInfo info{Utf8Of(part.name.title), Utf8Of(part.name.author)};
-  pdf_ = std::make_unique<PdfPages>(page_, fitted_.layout, job.widest, info, [this](const unsigned char* bytes,
-                                                                                    size_t count) {
+  if (!fonts_) fonts_ = std::make_unique<PdfFonts>();
+  pdf_ = std::make_unique<PdfPages>(*fonts_, page_, fitted_.layout, job.widest, info, [this](const unsigned char* bytes,
+                                                                                              size_t count) {
     // The first failure is the one to tell.
     if (written_ == kIoOk) written_ = file_->Write(bytes, count);
     return written_ == kIoOk;

@@ -31,6 +31,7 @@
 
 namespace vma::platform {
 
+class PdfFonts;
 class PdfPages;
 
 // The form of a PDF port's target: "pdf:DIR" (the prefix in any case).
@@ -110,6 +111,7 @@ class PdfFiling : public JobHandover {
   size_t next_ = 0;  // the part under way
   FittedText fitted_;
   size_t page_at_ = 0;  // its next page
+  std::unique_ptr<PdfFonts> fonts_;  // made at the first document drawn
   std::unique_ptr<WholeFileReplace> file_;
   std::unique_ptr<PdfPages> pdf_;
   int written_ = kIoOk;  // what the last write of the file gave
