@@ -351,6 +351,18 @@ bool Disk::Exists(const std::string& dosName) {
   return stat(r.path.c_str(), &st) == 0;
 }
 
+bool Disk::IsRegularFile(const std::string& dosName) {
+  const Resolved r = Resolve(dosName, &listing_);
+  struct stat st;
+  return r.result == kIoOk && stat(r.path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+int64_t Disk::ClusterBytes() {
+  struct statvfs fs;
+  if (statvfs(".", &fs) != 0 || fs.f_frsize == 0) return 4096;
+  return static_cast<int64_t>(fs.f_frsize);
+}
+
 namespace {
 
 int OpenInto(Disk* disk, DirListing* listing, DiskOp op, const std::string& dosName, int flags, int* fd,

@@ -129,6 +129,11 @@ class Disk {
   // leaves the company tree or names another drive.
   std::string HostPath(const std::string& dosName);
   bool Exists(const std::string& dosName);
+  // True for a regular file, a link to one followed: the only kind the disk
+  // opens (a FIFO, a device or a directory under the name is refused).
+  bool IsRegularFile(const std::string& dosName);
+  // The file system's unit of room, in bytes: a file takes whole units.
+  int64_t ClusterBytes();
 
   int Open(const std::string& dosName, DosFile* file);       // read and write
   int OpenRead(const std::string& dosName, DosFile* file);   // read only
