@@ -6,8 +6,6 @@
 #include "devices/pdf_port.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -15,6 +13,7 @@
 #include <vector>
 
 #include "devices/printer_ports.h"
+#include "in_temp_directory.h"
 #include "printout_reading.h"
 
 namespace vma::platform {
@@ -64,20 +63,13 @@ TEST(PdfPaperTest, TheLocaleChoosesLetterWhereItsPaperIsLetter) {
   EXPECT_EQ(PageOf(Paper::Letter).length, 792);
 }
 
-class PdfPortTest : public testing::Test {
+class PdfPortTest : public test::InTempDirectory {
  protected:
   void SetUp() override {
-    char templ[] = "/tmp/vma_pdf_XXXXXX";
-    dir_ = mkdtemp(templ);
-    before_ = fs::current_path();
-    fs::current_path(dir_);
+    InTempDirectory::SetUp();
     fs::create_directory("out");
     ports_.SetTargets({"pdf:out", "", "", ""});
     ports_.SetPaper(Paper::A4);
-  }
-  void TearDown() override {
-    fs::current_path(before_);
-    fs::remove_all(dir_);
   }
 
   void Print(const std::string& text) {
@@ -100,7 +92,6 @@ class PdfPortTest : public testing::Test {
     return names;
   }
 
-  fs::path dir_, before_;
   PrinterPorts ports_;
 };
 
@@ -162,7 +153,7 @@ TEST_F(PdfPortTest, AJobTooWideForThePageTurnsIt) {
 // A directory that is missing, or no directory, gives the printer error at
 // the job's start, saying why; "pdf:" alone is the company directory.
 TEST_F(PdfPortTest, ADirectoryThatCannotBeWrittenIsAPrinterError) {
-  test::WriteText("a-file", "x");
+  Put("a-file", "x");
   struct Case {
     const char* target;
     const char* problem;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <stdio.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -37,6 +38,12 @@ inline void WriteText(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
+// A file of the temporary directory that no other test running at the same
+// time writes.
+inline std::string ScratchFile(const std::string& name) {
+  return (std::filesystem::temp_directory_path() / ("vma-" + std::to_string(getpid()) + "-" + name)).string();
+}
+
 inline std::vector<std::string> Split(const std::string& text, char separator) {
   std::vector<std::string> parts;
   std::string part;
@@ -65,9 +72,11 @@ inline std::string Readable(const std::string& printout) {
   for (char c : printout) {
     if (uint8_t(c) >= 0x20 || c == '\n' || c == '\f') plain.push_back(c);
   }
-  const std::string file = (std::filesystem::temp_directory_path() / "vma-printout-plain.txt").string();
+  const std::string file = ScratchFile("printout-plain.txt");
   WriteText(file, plain);
-  return Shell("iconv -f CP437 -t UTF-8 '" + file + "'");
+  const std::string text = Shell("iconv -f CP437 -t UTF-8 '" + file + "'");
+  std::filesystem::remove(file);
+  return text;
 }
 
 // The pages of a printout, by its form feeds; a last page with nothing on it
@@ -94,7 +103,7 @@ inline int PdfPageCount(const std::string& pdf) {
 
 // Page n (from 1) rendered in grey: true when no pixel of it is dark.
 inline bool PdfPageIsBlank(const std::string& pdf, int n) {
-  const std::string gray = (std::filesystem::temp_directory_path() / "vma-page-gray").string();
+  const std::string gray = ScratchFile("page-gray");
   Shell("pdftoppm -gray -r 30 -f " + std::to_string(n) + " -l " + std::to_string(n) + " -singlefile '" + pdf + "' '" +
         gray + "'");
   const std::string image = ReadFile(gray + ".pgm");

@@ -119,26 +119,12 @@ Text PdfText(const std::string& pdf) {
   return Pages(Shell("pdftotext -layout -fixed " + std::to_string(PitchOf(pdf)) + " '" + pdf + "' -"));
 }
 
-Keys Menu(std::vector<std::string> keys, int side = 0) {
-  return [keys, side](Session& s) {
+// The key that opens a window of the main screen (the reports menu F3,
+// the check register F5...), the keys that print from it ("=text" a field
+// typed afresh), a pause for the job, and Esc that closes it.
+Keys Window(const std::string& key, std::vector<std::string> keys, int side = 0) {
+  return [key, keys, side](Session& s) {
     s.Side(side);
-    s.Key("F3");
-    for (const std::string& k : keys) {
-      // "=text" is a field typed afresh.
-      if (k.size() > 1 && k[0] == '=') {
-        s.Field(k.substr(1));
-      } else {
-        s.Key(k);
-      }
-    }
-    s.Pause(kJobPause);
-    s.Key("Esc");
-  };
-}
-
-// A window of the main screen, its keys, a pause for the job, Esc.
-Keys Window(const std::string& key, std::vector<std::string> keys) {
-  return [key, keys](Session& s) {
     s.Key(key);
     for (const std::string& k : keys) {
       if (k.size() > 1 && k[0] == '=') {
@@ -151,6 +137,8 @@ Keys Window(const std::string& key, std::vector<std::string> keys) {
     s.Key("Esc");
   };
 }
+
+Keys Menu(std::vector<std::string> keys, int side = 0) { return Window("F3", std::move(keys), side); }
 
 // Two lines (by their ID-codes, the link to the inventory off) added to
 // the document in progress on the side, logged with F6 for the account by
