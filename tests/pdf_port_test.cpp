@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -49,6 +50,29 @@ TEST(PdfNamesTest, AFileIsNamedByKindNumberAndDate) {
   for (const Case& c : cases) EXPECT_EQ(PdfFileName(c.name, c.copy), c.file) << c.name.kind;
 }
 
+// An environment variable set for a scope, then as it was.
+class Setting {
+ public:
+  Setting(const char* name, const char* value) : name_(name) {
+    const char* old = std::getenv(name);
+    had_ = old != nullptr;
+    if (had_) old_ = old;
+    setenv(name, value, 1);
+  }
+  ~Setting() {
+    if (had_) {
+      setenv(name_, old_.c_str(), 1);
+    } else {
+      unsetenv(name_);
+    }
+  }
+
+ private:
+  const char* name_;
+  bool had_ = false;
+  std::string old_;
+};
+
 TEST(PdfPaperTest, TheLocaleChoosesLetterWhereItsPaperIsLetter) {
   struct Case {
     const char* locale;
@@ -57,6 +81,15 @@ TEST(PdfPaperTest, TheLocaleChoosesLetterWhereItsPaperIsLetter) {
                {"en_GB.UTF-8", Paper::A4},     {"de_DE@euro", Paper::A4},     {"C.UTF-8", Paper::A4},
                {"POSIX", Paper::A4},           {"", Paper::A4}};
   for (const Case& c : cases) EXPECT_EQ(PaperOfLocaleName(c.locale), c.paper) << c.locale;
+  // The locale the program runs in, installed or not: LC_ALL before the others.
+  const Setting paper("LC_PAPER", "C");
+  {
+    const Setting all("LC_ALL", "en_US.UTF-8");
+    EXPECT_EQ(PaperOfLocale(), Paper::Letter);
+  }
+  const Setting all("LC_ALL", "C");
+  EXPECT_EQ(PaperOfLocale(), Paper::A4);
+  EXPECT_EQ(PageOf(Paper::Locale).width, PageOf(Paper::A4).width);
   EXPECT_NEAR(PageOf(Paper::A4).width, 595.28, 0.01);
   EXPECT_NEAR(PageOf(Paper::A4).length, 841.89, 0.01);
   EXPECT_EQ(PageOf(Paper::Letter).width, 612);
