@@ -199,7 +199,8 @@ bool PdfFiling::BeginPart(bool* empty) {
   file_ = std::make_unique<WholeFileReplace>(JoinPath(dir_, PdfFileName(part.name)), fault_);
   written_ = file_->Open(0644);
   if (written_ != kIoOk) return false;
-  const PdfInfo info{Utf8Of(part.name.title), Utf8Of(part.name.author)};
+  PdfInfo info{Utf8Of(part.name.title), Utf8Of(part.name.author)};
+  if (info.title.empty()) info.title = "Printout";
   if (!fonts_) fonts_ = std::make_unique<PdfFonts>();
   pdf_ = std::make_unique<PdfPages>(*fonts_, page_, fitted_.layout, job.widest, info, [this](const unsigned char* bytes,
                                                                                               size_t count) {
