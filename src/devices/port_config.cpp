@@ -25,17 +25,22 @@ int PortNumber(const std::string& name, const char* prefix, char highest) {
   return name[3] >= '1' && name[3] <= highest ? name[3] - '1' : -1;
 }
 
-bool SameName(const std::string& name, const char* upper) {
-  if (name.size() != std::char_traits<char>::length(upper)) return false;
-  for (size_t i = 0; i < name.size(); ++i) {
-    if (std::toupper(static_cast<unsigned char>(name[i])) != upper[i]) return false;
-  }
-  return true;
+std::string Upper(std::string text) {
+  for (char& c : text) c = char(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// "A4" or "LETTER" in any case; anything else leaves the locale's paper.
+Paper PaperNamed(const std::string& value) {
+  const std::string name = Upper(value);
+  if (name == "A4") return Paper::A4;
+  if (name == "LETTER") return Paper::Letter;
+  return Paper::Locale;
 }
 
 // "LPT1".."LPT4" as 0-3 and "Disk" as 4; -1 for anything else.
 int DestinationNamed(const std::string& value) {
-  if (SameName(value, "DISK")) return 4;
+  if (Upper(value) == "DISK") return 4;
   return PortNumber(value, "LPT", '4');
 }
 
@@ -58,7 +63,9 @@ PortConfig ParsePortConfig(std::string_view text) {
       config.printers[size_t(lpt)] = value;
     } else if (PortNumber(name, "COM", '1') == 0) {
       config.serial = value;
-    } else if (SameName(name, "CHECKS")) {
+    } else if (Upper(name) == "PAPER") {
+      config.paper = PaperNamed(value);
+    } else if (Upper(name) == "CHECKS") {
       config.checks = DestinationNamed(value);
     }
   }

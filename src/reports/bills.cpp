@@ -66,6 +66,12 @@ std::string FiveDigits(int32_t number) {
 
 int64_t Cents(const Real48& amount) { return CentsOf(amount.ToDouble()); }
 
+// Each bill is a document of its own for a port that files them.
+void NameStatementJob(int32_t account) {
+  const std::string digits = FiveDigits(account);
+  NamePrintJob("Statement", digits, "Statement " + digits);
+}
+
 // The range of key positions and the group filter of one run.
 struct BillRange {
   int first = 1;
@@ -173,6 +179,7 @@ Billing BillSelectedAccount() {
   // new bill is complete and charged.
   const bool archiving = g_config.diskArchiving == 1;
   const bool copy = PrintingToDisk() || (archiving && g_print.archiveCopy);
+  NameStatementJob(int32_t(a.number));
   if (copy) OpenDiskFile(StatementFileName(a.number));
   // The bill's lines are read only for a template that lists them.
   std::optional<StatementLines> statement;
@@ -335,6 +342,7 @@ void PrintOldBill() {
   Prompt(27, "Printing Old Bill for #");
   PutText(kPromptRow, 50, digits);
   platform::P().Present();
+  NameStatementJob(number);
   ReprintTextFile(digits + ".STM");
 }
 

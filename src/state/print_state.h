@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "machine/machine.h"
 #include "storage/disk.h"
 
 namespace vma {
@@ -47,6 +48,9 @@ struct PrintState {
   int destinationForJobs = -1;
   // The port that has been sent characters since the last job end (-1: none).
   int jobPort = -1;
+  // What the caller said the job (or its document under way) is: kind,
+  // number or account, title. Cleared when the job ends.
+  platform::PrintJobName jobName;
   // Some of the job printed last (or under way) may have reached paper at
   // its port, and what the caller of a print job does the first time it may.
   bool jobReached = false;
