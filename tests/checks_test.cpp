@@ -7,11 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "account_test_fixture.h"
 #include "harness.h"
+#include "printout_reading.h"
 #include "ledger/journal.h"
 #include "records/bytes.h"
 
@@ -135,6 +137,46 @@ TEST(SupplierCheckTest, ACheckThatDoesNotPrintPostsNothing) {
     EXPECT_FALSE(dir.Exists("CHECKS.VMA"));
     EXPECT_FALSE(dir.Exists("PY122226.VMA"));
     EXPECT_EQ(NextCheckIn(dir), c.nextCheck);
+  }
+}
+
+// The same on a PDF directory: the check is a file of its own, named after
+// it, that a PDF reader reads back; a port that cannot take it (a file
+// where the directory should be) posts nothing.
+TEST(SupplierCheckTest, OnAPdfPortTheCheckIsAFileThatReadsBack) {
+  for (const bool works : {true, false}) {
+    SCOPED_TRACE(works ? "a PDF directory" : "a file where the directory should be");
+    TempDir dir;
+    LayOutPayables(dir);
+    dir.WriteText("NOT-A-DIR", "");
+    std::filesystem::create_directory(dir.File("checks"));
+    const auto suppliers = dir.Read("SUPPLIER.VMA");
+    {
+      VmaRun run;
+      run.p().UseHostPort(1, works ? "pdf:checks" : "pdf:NOT-A-DIR");
+      if (works) {
+        PaySupplier(run, {"Esc", "Y"});
+      } else {
+        // The port cannot file the check: N gives it up, unposted.
+        PaySupplier(run, {"N", "Esc", "Y"});
+      }
+      ASSERT_EQ(run.Run(), 0) << Screen(run);
+    }
+    if (!works) {
+      EXPECT_EQ(dir.Read("SUPPLIER.VMA"), suppliers);
+      EXPECT_FALSE(dir.Exists("CHECKS.VMA"));
+      continue;
+    }
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.File("checks")))
+      files.push_back(entry.path().filename().string());
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].substr(0, 15), "Check-1041-2026");
+    const std::string text = Shell("pdftotext -layout '" + dir.File("checks/" + files[0]) + "' -");
+    for (const char* part : {"CHECK 1041", "12-22-26", "TO Northwind Paper", "AT 12 Mill Road",
+                             "$******125.00", "One Hundred Twenty-Five and 00/100", "MEMO Acct NW-77"})
+      EXPECT_NE(text.find(part), std::string::npos) << part << " in\n" << text;
+    EXPECT_EQ(dir.Size("CHECKS.VMA"), 64);
   }
 }
 

@@ -185,6 +185,8 @@ bool PrintCheck(const CheckPrintout& check, const std::function<void()>& reached
   g_print.abortFlag = 0;
   g_print.archiveCopy = false;
   g_print.onJobReached = reached;
+  // A port that files each document on its own names it after the check.
+  NamePrintJob("Check", FourDigits(check.number), "Check " + FourDigits(check.number));
   StartFiling("CHK" + FourDigits(check.number));
   PrintTemplate(kSlotCheck);
   bool printed = g_tk.resultCode == 0 && g_print.abortFlag == 0;
