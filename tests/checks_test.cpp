@@ -155,7 +155,11 @@ TEST(SupplierCheckTest, OnAPdfPortTheCheckIsAFileThatReadsBack) {
       VmaRun run;
       run.p().UseHostPort(1, works ? "pdf:checks" : "pdf:NOT-A-DIR");
       if (works) {
-        PaySupplier(run, {"Esc", "Y"});
+        PaySupplier(run);
+        // The PDF is made while the program waits: the Esc after it must
+        // not come as a key pressed meanwhile, which would pause the job.
+        run.p().Wait(60000);
+        run.p().Keys({"Esc", "Y"});
       } else {
         // The port cannot file the check: N gives it up, unposted.
         PaySupplier(run, {"N", "Esc", "Y"});
