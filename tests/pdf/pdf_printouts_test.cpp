@@ -364,6 +364,34 @@ TEST_F(PdfPrintoutsTest, EachDocumentIsOneFileNamedByItsKindAndNumber) {
   EXPECT_EQ(ReadFile("PDF/" + again[0]).size(), ReadFile("PDF/" + invoice).size());
 }
 
+// A check to anyone written from the register (F10), then printed again
+// from its entry (Shift-F6): a file each, named and titled after the
+// check, holding what the same check printed to Disk holds on its one page.
+TEST_F(PdfPrintoutsTest, ACheckIsOneFileNamedByItsNumber) {
+  const Keys write = Window("F5", {"F10", "=Riverside Properties LLC", "=410 Division St S",
+                                   "=Northfield, MN 55057", "=1850", "Enter", "=Store rent, February", "F3"});
+  const std::vector<std::string> written = ToPdf(write, "a check to anyone");
+  ASSERT_EQ(written.size(), 1u);
+  std::smatch m;
+  ASSERT_TRUE(std::regex_match(written[0], m, std::regex(std::string("Check-([0-9]{4})-") + kDate + "\\.pdf")))
+      << written[0];
+  const std::string number = m[1];
+  EXPECT_EQ(PdfInfoOf("PDF/" + written[0], "Title"), "Check " + number);
+  EXPECT_EQ(PdfPageCount("PDF/" + written[0]), 1);
+
+  const Keys again = Window("F5", {"Shift-F6"});
+  const std::string disk = ToDisk(again, "the check again");
+  ASSERT_FALSE(disk.empty());
+  EXPECT_NE(disk.find("Riverside Properties LLC"), std::string::npos);
+  EXPECT_NE(disk.find("One Thousand Eight Hundred Fifty and 00/100"), std::string::npos);
+  EXPECT_EQ(PagesOf(Readable(disk)), 1);
+  ExpectSameText(written, disk);
+  const std::vector<std::string> reprinted = ToPdf(again, "the check again");
+  ASSERT_EQ(reprinted, std::vector<std::string>{"Check-" + number + "-" + kDate + "-2.pdf"});
+  ExpectSameText(reprinted, disk);
+  Shell("pdftoppm -png -r 80 -f 1 -l 1 -singlefile 'PDF/" + written[0] + "' '" + (out_ / "check-page").string() + "'");
+}
+
 // The lines a template prints for one use: those before its "*" line.
 size_t TemplateLines(const std::string& file) {
   size_t count = 0;
@@ -489,7 +517,11 @@ TEST_F(PdfPrintoutsTest, OnLetterTheSameTextFitsTheSheet) {
     for (const std::string& pdf : {reports[0], invoices[0]}) EXPECT_EQ(PdfInfoOf("PDF/" + pdf, "Page size"), sheet);
     ExpectSameText(reports, disk);
     ExpectSameText(invoices, ReadFile(archive_ + ArchiveName(NumberIn(invoices[0]), ".INV")));
-    // The widest line of the ledger reaches no further than the margin.
+    // The ledger is a wide report, and its widest line reaches no further
+    // than the margin.
+    size_t columns = 0;
+    for (const std::string& line : Split(Readable(disk), '\n')) columns = std::max(columns, RightTrimmed(line).size());
+    EXPECT_GE(columns, 131u);
     const std::string boxes = Shell("pdftotext -bbox 'PDF/" + reports[0] + "' -");
     double right = 0;
     const std::regex xMax("xMax=\"([0-9.]+)\"");
