@@ -309,6 +309,10 @@ TEST_F(PdfPrintoutsTest, EachReportIsOneFileWithTheTextOfItsDiskPrintout) {
       {"quarterly receipts", Menu({"Q", "=27", "=1"}), "QtrlyReceipts-2027-Q1"},
       {"account summary", Menu({"A", "Enter", "Enter", "N"}, 1), "AcctSummary"},
       {"yearly purchase orders", Menu({"M", "=27"}, 1), "YrlyPOrders-2027"},
+      {"supplier list", Menu({"B", "Enter", "Enter"}, 1), "SupplierList"},
+      {"account payables", Menu({"O", "=2"}, 1), "AcctPayables-00002"},
+      {"daily payables", Menu({"P", "=01-04-27"}, 1), "DailyPayables-01-04-27"},
+      {"quarterly payables", Menu({"Q", "=27", "=1"}, 1), "QtrlyPayables-2027-Q1"},
       {"check register", Window("F5", {"F6", "=0", "=0"}), "CheckRegister"},
       {"group listing", Window("F4", {"F6"}), "GroupListing"},
   };
