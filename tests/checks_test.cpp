@@ -264,5 +264,42 @@ TEST(CheckToAnyoneTest, ACheckWithACategoryIsInTheRegisterThePayablesJournalAndT
   }
 }
 
+// A check to anyone that does not print posts nothing either: no register
+// entry, payee record, journal entry or category spending; the form comes
+// back and Esc leaves it. A number that may have reached paper is used all
+// the same.
+TEST(CheckToAnyoneTest, ACheckThatDoesNotPrintPostsNothing) {
+  const struct {
+    const char* what;
+    platform::PortMode mode;
+    int failAfter;
+    const char* answer;
+    int nextCheck;
+  } cases[] = {{"no printer for checks", platform::PortMode::NotConnected, -1, "Enter", 1},
+               {"out of paper mid-check, given up", platform::PortMode::Capture, 30, "N", 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    LayOutPayables(dir);
+    dir.Write("DISBURSE.VMA", DisbursementsWithRent());
+    {
+      VmaRun run;
+      run.p().ports()[1].mode = c.mode;
+      run.p().ports()[1].failAfter = c.failAfter;
+      WriteRentCheck(run);
+      run.p().Keys({c.answer});
+      // The form again until Esc; then the profit/loss.
+      run.p().Keys({"Esc", "Esc", "F3", "L", "Esc", "Esc", "Y"});
+      ASSERT_EQ(run.Run(), 0) << Screen(run);
+      EXPECT_EQ(RentLine(run.p().ports()[0].printed), "Rent                        0.00                    0.00");
+    }
+    EXPECT_FALSE(dir.Exists("CHECKS.VMA"));
+    EXPECT_FALSE(dir.Exists("PAYEES.VMA"));
+    EXPECT_FALSE(dir.Exists("PY122226.VMA"));
+    EXPECT_EQ(dir.Read("DISBURSE.VMA"), DisbursementsWithRent());
+    EXPECT_EQ(NextCheckIn(dir), c.nextCheck);
+  }
+}
+
 }  // namespace
 }  // namespace vma::test
