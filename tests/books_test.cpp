@@ -188,6 +188,35 @@ TEST(BooksTest, ChecksVoidsAndDebitsMoveTheBankAgainstWhatWroteThem) {
             }));
 }
 
+// A check written to anyone on a category is spent on the category, as the
+// profit/loss counts it, and described by its payee; one on no category is
+// the register's own debit.
+TEST(BooksTest, ACheckToAnyoneIsSpentOnItsCategory) {
+  Company c;
+  c.data().groups[1][3].name.Set("Utilities      ");
+  PayeeRecord payee;
+  payee.checkNumber = 1004;
+  payee.payee.Set("City Water");
+  payee.category = 3;
+  payee.amount = Real48::Of(60.00);
+  c.data().payees.push_back(payee);
+  c.Record(Side::kPayables, {2026, 3, 12}, pay_method::kCharge, 0, 60.00, 0, "1004", "Chk 1004");
+  c.Record(Side::kPayables, {2026, 3, 12}, pay_method::kPayment, 0, 60.00, 0, "1004");
+  c.Line(0, "03-10", 0, "Deposit", 100.00);
+  c.Line(1004, "03-12", 0, "City Water", -60.00);
+  c.Line(1005, "03-13", 0, "Window cleaner", -25.00);
+  const Books books = BooksOf(c);
+  EXPECT_EQ(Lines(books), (std::vector<std::string>{
+                              "2026-03-10 | assets:bank 100.00 =100.00 | equity:deposits not from receipts -100.00",
+                              "2026-03-12 Chk 1004 | expenses:disbursements:03 Utilities 60.00 | "
+                              "liabilities:payables:00000 -60.00",
+                              "2026-03-12 1004 | liabilities:payables:00000 60.00 | assets:bank -60.00 =40.00",
+                              "2026-03-13 1005 | assets:bank -25.00 =15.00 | expenses:register debits 25.00",
+                          }));
+  EXPECT_EQ(books.transactions[1].description, "City Water");
+  EXPECT_EQ(books.transactions[2].description, "City Water");
+}
+
 // One sequence of deposits over a week of receipts: each takes in a run of
 // receipt days of the first set that adds up to it.
 TEST(BooksTest, DepositsTakeInTheReceiptsTheyAddUpTo) {

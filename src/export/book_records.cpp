@@ -83,10 +83,25 @@ void BookCheckPaid(const CompanyData& company, const JournalEntry& e, const Bank
   t.postings.push_back(bank);
 }
 
-void BookPayable(const CompanyData& company, const JournalEntry& e, Transaction& t) {
+// A check written to anyone (F10 of the register) on a category is a
+// charge and a payment of supplier 0 with the check's number, one after the
+// other; PAYEES.VMA names its payee and its category.
+const PayeeRecord* PayeeOf(const CompanyData& company, const JournalEntry& e) {
+  if (e.side != Side::kPayables || e.purchaseOrder || e.record.accountNumber != 0) return nullptr;
+  const int number = PaymentCheckNumber(e.record);
+  const Money total = Money::Of(e.record.amounts[kAmountTotal]);
+  for (const PayeeRecord& p : company.payees) {
+    if (p.HasCategory() && p.checkNumber == number && Money::Of(p.amount) == total) return &p;
+  }
+  return nullptr;
+}
+
+void BookPayable(const CompanyData& company, const JournalEntry& e, const PayeeRecord* payee, Transaction& t) {
   const Money total = Money::Of(e.record.amounts[kAmountTotal]);
   const bool back = TakesBack(e.record.method);
-  t.postings.push_back({LedgerAccountOf(company, e), back ? -total : total});
+  const std::string spent =
+      payee != nullptr ? CategoryAccount(company, payee->category, "disbursements") : LedgerAccountOf(company, e);
+  t.postings.push_back({spent, back ? -total : total});
   t.postings.push_back({PartyAccount(company, Side::kPayables, e.record.accountNumber), back ? total : -total});
 }
 
@@ -100,7 +115,9 @@ Booked BookRecord(const CompanyData& company, const JournalEntry& e, const std::
   const bool payment = r.method == pay_method::kPayment;
   // A bill run's record holds the word "Interest" where a document has its number.
   t.code = IsInterest(e) ? "" : Field(payment ? r.CheckNumber() : r.transaction.Str());
-  t.description = IsInterest(e) ? "Interest" : PartyName(company, e);
+  const PayeeRecord* payee = PayeeOf(company, e);
+  t.description = IsInterest(e) ? "Interest" : payee != nullptr ? Field(payee->payee.Str()) : PartyName(company, e);
+  if (payee != nullptr) t.notes.push_back("check " + std::to_string(payee->checkNumber) + " written to anyone");
   if (e.side == Side::kReceivables) {
     if (IsInterest(e)) {
       BookInterest(company, e, shares, t);
@@ -116,7 +133,7 @@ Booked BookRecord(const CompanyData& company, const JournalEntry& e, const std::
     if (line != nullptr) b.line = line->record;
     b.counterpart = t.postings[0].account;
   } else {
-    BookPayable(company, e, t);
+    BookPayable(company, e, payee, t);
   }
   return b;
 }

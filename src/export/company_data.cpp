@@ -190,6 +190,11 @@ bool LoadCompany(CompanyData* company, std::string* problem) {
     c.Unpack(bytes.data() + at);
     company->checks.push_back(c);
   }
+  if (!ReadFile(disk, kPayeeFileName, &bytes, problem)) return false;
+  // A record torn at the end (a disk that filled) is no record.
+  for (size_t at = 0; at + kPayeeRecordBytes <= bytes.size(); at += kPayeeRecordBytes) {
+    company->payees.emplace_back().Unpack(bytes.data() + at);
+  }
 
   bool ok = true;
   for (Side side : {Side::kReceivables, Side::kPayables}) {

@@ -1,11 +1,11 @@
 // A company's files read for export, and nothing written: the accounts of
 // both sides, the group and disbursement tables, the items, the check
-// register and every journal record with the date its file gives it (a day
-// its month does not have, as in RC023025.VMA, which the general ledger
-// counts in its month, is the month's last day). The
-// record layouts are those of the program (account_record.h, groups.h,
-// inventory_file.h, check_register.h, journal.h); a missing file is an empty
-// one, as it is for the program at its first start.
+// register, the payees of checks written to anyone and every journal record
+// with the date its file gives it (a day its month does not have, as in
+// RC023025.VMA, which the general ledger counts in its month, is the month's
+// last day). The record layouts are those of the program (account_record.h,
+// groups.h, inventory_file.h, check_register.h, check_payees.h, journal.h); a
+// missing file is an empty one, as it is for the program at its first start.
 #pragma once
 
 #include <array>
@@ -14,6 +14,7 @@
 
 #include "accounts/account_record.h"
 #include "inventory/inventory_file.h"
+#include "ledger/check_payees.h"
 #include "ledger/check_register.h"
 #include "ledger/groups.h"
 #include "ledger/journal.h"
@@ -62,6 +63,7 @@ struct CompanyData {
   std::array<std::array<GroupEntry, kGroupCount>, 2> groups;
   std::vector<InventoryItem> items;  // records 1 to N
   std::vector<CheckEntry> checks;    // every record of CHECKS.VMA
+  std::vector<PayeeRecord> payees;   // the checks written to anyone, PAYEES.VMA
   // Sorted by date, then receivables before payables, then file order.
   std::vector<JournalEntry> journal;
   // Journal files whose names hold no date, left out.

@@ -92,9 +92,12 @@ std::string LedgerAccount(const CompanyData& company, const JournalEntry& e, con
     return names.income + ":" + GroupPart(company.groups[s][size_t(g)], g);
   }
   if (a == nullptr) return "expenses:" + names.payables + ":removed accounts";
-  const int g = a->group < kGroupCount ? a->group : 0;
-  const GroupEntry& entry = company.groups[s][size_t(g)];
-  return TypeRoot(entry.type) + ":" + names.payables + ":" + GroupPart(entry, g);
+  return CategoryAccount(company, a->group < kGroupCount ? a->group : 0, names.payables);
+}
+
+std::string CategoryAccount(const CompanyData& company, int category, const std::string& payables) {
+  const GroupEntry& entry = company.groups[size_t(Side::kPayables)][size_t(category)];
+  return TypeRoot(entry.type) + ":" + payables + ":" + GroupPart(entry, category);
 }
 
 std::string GroupAccount(const CompanyData& company, const JournalEntry& e) {

@@ -57,6 +57,9 @@ struct LedgerNames {
   std::string payables;  // "payables": "expenses:payables:05 Fuel"
 };
 std::string LedgerAccount(const CompanyData& company, const JournalEntry& entry, const LedgerNames& names);
+// The account of disbursement category 0-99 on the side its type says:
+// "expenses:payables:05 Fuel" for "payables".
+std::string CategoryAccount(const CompanyData& company, int category, const std::string& payables);
 // "income:receivables:07 Wholesale" and the like, for the account a record
 // names; "income:receivables:removed accounts" when no record has its number.
 std::string GroupAccount(const CompanyData& company, const JournalEntry& entry);
