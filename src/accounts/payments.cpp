@@ -9,6 +9,7 @@
 
 #include "accounts/account_file.h"
 #include "accounts/account_screen.h"
+#include "accounts/payment_records.h"
 #include "ledger/check_register.h"
 #include "ledger/journal.h"
 #include "platform/platform.h"
@@ -64,8 +65,25 @@ int EnterCheckNumber() {
   }
 }
 
-// The save of a payment: the account, the supplier's check and the journal
-// entry are one change of the disk, so they are stored together or not at
+// How the payment was split, for a reversal to take it back exactly: the
+// account as it was and as the payment leaves it, and the payment's place
+// in today's journal (the entry just posted).
+PaymentRecord SplitOf(const AccountRecord& before, const AccountRecord& after) {
+  PaymentRecord r;
+  r.kind = kPaymentMade;
+  r.side = uint8_t(g_state.side == 1 ? 1 : 0);
+  r.account = after.number;
+  r.day = Today();
+  r.entry = uint32_t(g_journal.lastPlace.at / kJournalRecordBytes);
+  r.amount = g_payment.amount;
+  r.checkNumber = int16_t(g_payment.checkNumber);
+  r.before = AccountImage::Of(before, 0);
+  r.after = AccountImage::Of(after, 0);
+  return r;
+}
+
+// The save of a payment: the account, the supplier's check, the journal
+// entry and the record of the payment's split are one change of the disk, so they are stored together or not at
 // all; a payment not stored leaves the memory as it was too.
 bool SavePayment(const AccountRecord& original) {
   ShowSaving();
@@ -91,6 +109,7 @@ bool SavePayment(const AccountRecord& original) {
     PreparePaymentEntry(a.number, g_payment.checkNumber, g_payment.amount);
     stored = PostJournalEntry();
   }
+  if (stored) stored = AppendPaymentRecord(SplitOf(original, a));
   if (stored) stored = posting.Commit();
   if (!stored) {
     posting.Abandon();

@@ -5,6 +5,7 @@
 
 #include "accounts/account_file.h"
 #include "accounts/account_screen.h"
+#include "accounts/payment_reversal.h"
 #include "accounts/payments.h"
 #include "app/main_screen.h"
 #include "app/program.h"
@@ -171,6 +172,7 @@ void ResetProgramState() {
   LoadConfigBlock();
   SetEndOfRun(SaveAtEnd);
   SetSearchHook(SearchList);
+  SetCheckVoidHooks(PaymentVoidHooks());
 }
 
 namespace {
