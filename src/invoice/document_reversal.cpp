@@ -177,7 +177,7 @@ bool FromCopy(int kind, uint32_t number, Original* o) {
   std::vector<uint8_t> copy;
   const std::string name = g_config.archivePath.Str() + FormatDocumentFileName(int32_t(number), kind);
   if (platform::P().disk().ReadWholeFile(name, &copy) != platform::kIoOk) {
-    ShowNotice(kNoLinesNotice, "its lines were not kept, and it has no filed copy");
+    ShowNotice(kNoLinesNotice, "no lines were kept, and it has no filed copy");
     return false;
   }
   const int side = Side();
