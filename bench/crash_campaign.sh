@@ -10,6 +10,10 @@
 # templates are copied in, LPT1 prints to a file, and one first run of VMA
 # builds the key files and VMA.ENV. Each kill starts from a fresh copy of it.
 #
+# The reversals take back what their script has just posted: payments (R on
+# the account panel), invoices (R on the invoice panel, which offers the last
+# one logged), and supplier payments by the void of their checks (F5, Void, Y).
+#
 # A kill: vma_drive types the kind's keys and kills the program at a moment
 # drawn at random between the first key and the end of the script (as long
 # as a run of the script takes, measured once per kind). Then:
@@ -100,6 +104,9 @@ kinds=(
   "bill_run|keys:$F3 idle keys:m idle keys:n idle keys:\\r idle $ESC"
   "aging_year_end|keys:$F3 idle keys:a idle keys:\\r idle keys:y idle $ESC"
   "sales_year_close|keys:$F3 idle keys:i idle keys:\\r idle keys:y idle $ESC"
+  "payment_reversals|keys:$LEFT idle $(repeat 3 "keys:p idle keys:5\\r idle keys:12.34 idle keys:$F3 idle keys:r idle keys:\\r idle keys:y idle") keys:$F2 idle $(repeat 2 "keys:p idle keys:7\\r idle keys:50 idle keys:$F3 idle keys:r idle keys:\\r idle keys:y idle") keys:$F2 idle"
+  "document_reversals|$line $first_account $(repeat 3 "keys:$F6 idle keys:b idle keys:\\r idle keys:\\r idle keys:n idle keys:r idle keys:\\r idle keys:y idle")"
+  "void_with_reversal|keys:$F2 idle keys:$LEFT idle $(repeat 3 "keys:p idle keys:7\\r idle keys:50 idle keys:\\r idle keys:7777 idle keys:$F3 idle keys:$F5 idle keys:$F5 idle keys:50 idle keys:\\r idle keys:7777 idle keys:$F3 idle keys:y idle $ESC")"
 )
 
 echo "Building the company in $work (seed $seed)"

@@ -13,8 +13,12 @@
 //   - the check register's balances chained entry to entry;
 //   - every account's balance moved by exactly the postings for it (and,
 //     for an account billed, the interest its bill charged), the aging
-//     buckets as the postings leave them, and the interest charged by the
-//     bills equal to the interest the journal holds;
+//     buckets as the postings leave them (a payment taken back as the
+//     program takes it back, by its split), and the interest charged by
+//     the bills equal to the interest the journal holds;
+//   - this year's records of payments and of documents whole, with a record
+//     for every payment, reversal and document the journals gained, and no
+//     more;
 //   - the year-end reset of the aging report done for every account that
 //     had a year to reset, or for none;
 //   - the key files trusted by the program's loaders (every record once, in
@@ -32,6 +36,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -44,10 +49,13 @@
 
 #include "accounts/account_file.h"
 #include "accounts/account_record.h"
+#include "accounts/payment_records.h"
+#include "accounts/payment_reversal.h"
 #include "accounts/payments.h"
 #include "app/program.h"
 #include "inventory/inventory_file.h"
 #include "invoice/complete.h"
+#include "invoice/document_records.h"
 #include "ledger/check_register.h"
 #include "ledger/journal.h"
 #include "platform/scripted_backend.h"
@@ -130,11 +138,19 @@ bool DocumentNumber(const std::string& text, uint32_t* number) {
   return true;
 }
 
+// A journal record added since the baseline, with the day of its file and
+// its place in it.
+struct Added {
+  vma::JournalRecord record;
+  uint32_t day = 0;
+  uint32_t index = 0;
+};
+
 // The journal records added since the baseline: beyond the baseline's
 // records of each file, all of a new file.
 struct Journals {
   // [side] records in file order; orders (kind 2) apart.
-  std::vector<vma::JournalRecord> added[2];
+  std::vector<Added> added[2];
   std::vector<vma::JournalRecord> addedOrders;
 };
 
@@ -155,7 +171,9 @@ void CheckJournalsAndTotals(const std::map<std::string, fs::path>& now, const st
     if (before > records.size()) Problem(name + ": shorter than before the run");
     for (size_t i = before; i < records.size(); ++i) {
       if (daily) {
-        journals->added[side].push_back(records[i]);
+        uint32_t day = 0;
+        vma::JournalFileDay(name, side, &day);
+        journals->added[side].push_back({records[i], day, uint32_t(i)});
       } else {
         journals->addedOrders.push_back(records[i]);
       }
@@ -282,20 +300,93 @@ double Balance(const vma::AccountRecord& r) {
   return r.due.ToDouble() + r.due30.ToDouble() + r.due60.ToDouble() + r.due90.ToDouble();
 }
 
+// A payment taken back, as the program takes it back: by the note of the
+// reversal in the record of payments and the split of the payment it
+// names. False (and a disagreement) when the note is not there.
+bool TakeBackPayment(int side, const Added& reversal, vma::AccountRecord& account) {
+  std::vector<vma::PaymentRecord> records;
+  vma::ReadPaymentRecords(vma::YearOf(reversal.day), &records);
+  for (const vma::PaymentRecord& r : records) {
+    if (r.kind != vma::kPaymentReversed || r.side != side || r.day != reversal.day || r.entry != reversal.index)
+      continue;
+    vma::PaymentOnFile paid;
+    paid.day = r.paidOn;
+    paid.entry = r.paidEntry;
+    paid.account = r.account;
+    paid.amount = Real48::Of(-reversal.record.amounts[vma::kAmountTotal].ToDouble());
+    paid.checkNumber = std::atoi(reversal.record.CheckNumber().c_str());
+    vma::TakeOffAccount(account, vma::PaymentTakenOff(side, paid, account), int(reversal.day / 100 % 100));
+    return true;
+  }
+  Problem(std::string(side == 1 ? "PY" : "RC") + " day " + std::to_string(reversal.day) + " record " +
+          std::to_string(reversal.index) + ": a payment reversed without its note in the record of payments");
+  return false;
+}
+
+// Bytes of a file of the baseline, none when it has none.
+std::vector<uint8_t> BaselineFile(const std::map<std::string, fs::path>& base, const std::string& name) {
+  const auto it = base.find(name);
+  return it == base.end() ? std::vector<uint8_t>{} : ReadFile(it->second);
+}
+
+// The records of payments and documents: whole, and one for each payment,
+// reversal and document the journals gained since the baseline, and no
+// more.
+void CheckRecords(const std::map<std::string, fs::path>& now, const std::map<std::string, fs::path>& base,
+                  const Journals& journals, int year) {
+  const std::string splits = vma::PaymentRecordFileName(year), lines = vma::DocumentRecordFileName(year);
+  if (now.count(splits) && ReadFile(now.at(splits)).size() % vma::kPaymentRecordBytes != 0)
+    Problem(splits + ": a torn record at its end");
+  std::vector<vma::PaymentRecord> payments;
+  vma::ReadPaymentRecords(year, &payments);
+  std::vector<vma::DocumentRecord> documents;
+  int64_t end = 0;
+  vma::ReadDocumentRecords(year, &documents, &end);
+  if (now.count(lines) && end != int64_t(ReadFile(now.at(lines)).size())) Problem(lines + ": a torn document at its end");
+  const size_t paymentsBefore = BaselineFile(base, splits).size() / vma::kPaymentRecordBytes;
+  const std::vector<uint8_t> linesBefore = BaselineFile(base, lines);
+  size_t documentsBefore = 0;
+  for (size_t at = 0; vma::DocumentRecord().Unpack(linesBefore, at, &at);) ++documentsBefore;
+  size_t paid = 0, documented = 0;
+  for (int side = 0; side <= 1; ++side) {
+    for (const Added& a : journals.added[side]) {
+      if (vma::YearOf(a.day) != year || a.record.transaction.Str() == "Interest") continue;
+      if (a.record.method != vma::pay_method::kPayment) {
+        ++documented;
+        continue;
+      }
+      ++paid;
+      const uint8_t kind = a.record.IsReversal() ? vma::kPaymentReversed : vma::kPaymentMade;
+      const bool noted = std::any_of(payments.begin(), payments.end(), [&](const vma::PaymentRecord& r) {
+        return r.kind == kind && r.side == side && r.day == a.day && r.entry == a.index;
+      });
+      if (!noted) Problem("a payment of day " + std::to_string(a.day) + " without its record in " + splits);
+    }
+  }
+  documented += journals.addedOrders.size();
+  size_t notes = 0;
+  for (size_t i = paymentsBefore; i < payments.size(); ++i) notes += payments[i].kind != vma::kAccountAged;
+  if (notes != paid) Problem(splits + ": " + std::to_string(notes) + " payments noted since, the journals " + std::to_string(paid));
+  if (documents.size() - std::min(documents.size(), documentsBefore) != documented)
+    Problem(lines + ": " + std::to_string(documents.size() - documentsBefore) + " documents since, the journals " +
+            std::to_string(documented));
+}
+
 void CheckAccounts(int side, const fs::path& nowPath, const fs::path& basePath, const Journals& journals) {
   const auto now = Accounts(nowPath), base = Accounts(basePath);
   const char* label = side == 1 ? "supplier " : "customer ";
   // What the journal says each account's postings did, in order.
-  std::map<uint16_t, std::vector<const vma::JournalRecord*>> postings;
+  std::map<uint16_t, std::vector<const Added*>> postings;
   double interestPosted = 0;
-  for (const auto& r : journals.added[side]) {
+  for (const auto& a : journals.added[side]) {
+    const vma::JournalRecord& r = a.record;
     if (r.transaction.Str() == "Interest") {
       interestPosted += r.amounts[vma::kAmountTotal].ToDouble();
       continue;
     }
     if (r.method == vma::pay_method::kPayment || r.method == vma::pay_method::kCharge ||
         r.method == vma::pay_method::kCredit)
-      postings[r.accountNumber].push_back(&r);
+      postings[r.accountNumber].push_back(&a);
   }
   double interestCharged = 0;
   std::set<uint16_t> numbers;
@@ -308,9 +399,17 @@ void CheckAccounts(int side, const fs::path& nowPath, const fs::path& basePath, 
     const vma::AccountRecord after = gone ? vma::AccountRecord::Blank() : now.at(number);
     const bool billed = !gone && it != base.end() && after.lastBillDate.Str() != it->second.lastBillDate.Str();
     bool bucketsKnown = true;
-    for (const vma::JournalRecord* r : postings[number]) {
+    for (const Added* added : postings[number]) {
+      const vma::JournalRecord* r = &added->record;
       const Real48 amount = r->amounts[vma::kAmountTotal];
-      if (r->method == vma::pay_method::kPayment) {
+      if (r->method == vma::pay_method::kPayment && r->IsReversal()) {
+        if (!TakeBackPayment(side, *added, expected)) bucketsKnown = false;
+      } else if (r->IsReversal() && side == 0 && r->method == vma::pay_method::kCredit) {
+        // A credit is put back where it was taken from, which its record
+        // of the document tells: the balance is what is checked here.
+        expected.due = Real48::Of(expected.due.ToDouble() - amount.ToDouble());
+        bucketsKnown = false;
+      } else if (r->method == vma::pay_method::kPayment) {
         const vma::AgingBuckets b = vma::ApplyPayment(vma::BucketsOf(expected), amount);
         expected.due = b.due;
         expected.due30 = b.due30;
@@ -399,6 +498,7 @@ int main(int argc, char** argv) {
 
   Journals journals;
   CheckJournalsAndTotals(now, base, &journals);
+  CheckRecords(now, base, journals, vma::YearOf(vma::Today()));
   if (now.count("CHECKS.VMA")) CheckRegister(now.at("CHECKS.VMA"));
   for (int side = 0; side <= 1; ++side) {
     const std::string name = vma::AccountFileName(side);

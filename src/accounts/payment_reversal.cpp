@@ -141,18 +141,6 @@ TakenOff UnrecordedPayment(int side, const PaymentOnFile& p, const AccountRecord
   return t;
 }
 
-TakenOff PaymentTakenOff(int side, const PaymentOnFile& p, const AccountRecord& now) {
-  PaymentRecord split;
-  if (!FindSplit(side, p, &split)) return UnrecordedPayment(side, p, now);
-  TakenOff t;
-  t.before = split.before;
-  t.after = split.after;
-  t.bucketsKept = true;
-  t.added = CentsAdded(split.before.buckets, split.after.buckets);
-  if (side == 0) t.agedSince = BillRunsSince(p.account, p.day, split.before.lastBillDate.Str());
-  return t;
-}
-
 PaymentRecord ReversalRecord(int side, const PaymentOnFile& p) {
   PaymentRecord r;
   r.kind = kPaymentReversed;
@@ -361,6 +349,18 @@ std::vector<PaymentOnFile> PaymentsOnFile(int side, uint16_t account) {
   });
   MarkReversed(side, payments, reversals);
   return payments;
+}
+
+TakenOff PaymentTakenOff(int side, const PaymentOnFile& p, const AccountRecord& now) {
+  PaymentRecord split;
+  if (!FindSplit(side, p, &split)) return UnrecordedPayment(side, p, now);
+  TakenOff t;
+  t.before = split.before;
+  t.after = split.after;
+  t.bucketsKept = true;
+  t.added = CentsAdded(split.before.buckets, split.after.buckets);
+  if (side == 0) t.agedSince = BillRunsSince(p.account, p.day, split.before.lastBillDate.Str());
+  return t;
 }
 
 bool ReversePayment(const PaymentOnFile& payment, bool voidCheck) {

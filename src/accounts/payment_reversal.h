@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "accounts/account_image.h"
 #include "ledger/check_register.h"
 #include "records/real48.h"
 
@@ -38,6 +39,11 @@ struct PaymentOnFile {
 // every account for 0), in the order of their days and records, those
 // taken back marked.
 std::vector<PaymentOnFile> PaymentsOnFile(int side, uint16_t account);
+
+// How a payment is taken off the account of the side as it is now: by the
+// record of its split, or, for a payment made before the split was
+// recorded, by its amount alone.
+TakenOff PaymentTakenOff(int side, const PaymentOnFile& payment, const AccountRecord& now);
 
 // Takes a payment of the account at the selected position of the current
 // side back, in one posting (joined to one under way). With voidCheck a

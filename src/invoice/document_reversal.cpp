@@ -88,10 +88,14 @@ bool ChooseKind(int side, int* kind) {
   }
 }
 
+// The field offers the last document of the kind logged: the mistake most
+// often taken back.
 bool AskNumber(int kind, uint32_t* number) {
   DrawCentreWindow();
   PutText(11, 37, "Reverse");
   PutText(13, 32, DocumentNumberLabel(kind));
+  const uint32_t last = g_state.documentCounters[size_t(kind)];
+  if (last > 0) PutText(13, 41, std::to_string(last % 100000000u));
   for (;;) {
     const int32_t typed = EnterInteger(13, 41, 8);
     if (g_tk.exitCode == kExitEsc) return false;
