@@ -53,6 +53,26 @@ void UnpackLine(const uint8_t* bytes, DocumentLine* l) {
   l->wholesaleAfter = r.Real(93);
 }
 
+// The end of the whole document that starts at `at` (its head, and the
+// lines it counts); 0 when none does.
+size_t DocumentEnd(const std::vector<uint8_t>& bytes, size_t at) {
+  if (at + kDocumentHeadBytes > bytes.size() || bytes[at] != kHeadMark) return 0;
+  const int count = GetU16(&bytes[at + 2]);
+  const size_t end = at + kDocumentHeadBytes + size_t(count) * kDocumentLineBytes;
+  if (count < 1 || count > kLinesPerSide || end > bytes.size()) return 0;
+  for (int i = 0; i < count; ++i) {
+    if (bytes[at + kDocumentHeadBytes + size_t(i) * kDocumentLineBytes] != kLineMark) return 0;
+  }
+  return end;
+}
+
+// Where the whole documents end: the heads walked, each with its lines.
+int64_t WholeDocumentsEnd(const std::vector<uint8_t>& bytes) {
+  size_t at = 0;
+  while (const size_t end = DocumentEnd(bytes, at)) at = end;
+  return int64_t(at);
+}
+
 }  // namespace
 
 std::vector<uint8_t> DocumentRecord::Pack() const {
@@ -78,11 +98,10 @@ std::vector<uint8_t> DocumentRecord::Pack() const {
 }
 
 bool DocumentRecord::Unpack(const std::vector<uint8_t>& bytes, size_t at, size_t* next) {
-  if (at + kDocumentHeadBytes > bytes.size() || bytes[at] != kHeadMark) return false;
+  const size_t end = DocumentEnd(bytes, at);
+  if (end == 0) return false;
   ByteReader r(bytes.data() + at);
   const int count = r.U16(2);
-  const size_t end = at + kDocumentHeadBytes + size_t(count) * kDocumentLineBytes;
-  if (count < 1 || count > kMaxLines || end > bytes.size()) return false;
   kind = r.U8(1);
   number = r.U32(4);
   day = r.U32(8);
@@ -99,9 +118,7 @@ bool DocumentRecord::Unpack(const std::vector<uint8_t>& bytes, size_t at, size_t
   after.Unpack(bytes.data() + at + kAfterAt);
   lines.assign(size_t(count), DocumentLine{});
   for (int i = 0; i < count; ++i) {
-    const uint8_t* line = bytes.data() + at + kDocumentHeadBytes + size_t(i) * kDocumentLineBytes;
-    if (line[0] != kLineMark) return false;
-    UnpackLine(line, &lines[size_t(i)]);
+    UnpackLine(bytes.data() + at + kDocumentHeadBytes + size_t(i) * kDocumentLineBytes, &lines[size_t(i)]);
   }
   *next = end;
   return true;
@@ -130,13 +147,13 @@ int ReadDocumentRecords(int year, std::vector<DocumentRecord>* records, int64_t*
 bool AppendDocumentRecord(const DocumentRecord& record) {
   Posting posting;
   if (!posting.Began()) return false;
-  const int year = int(record.day / 10000);
+  const std::string name = DocumentRecordFileName(int(record.day / 10000));
   const std::vector<uint8_t> bytes = record.Pack();
   for (;;) {
-    std::vector<DocumentRecord> kept;
-    int64_t end = 0;
-    int rc = ReadDocumentRecords(year, &kept, &end);
-    if (rc == platform::kIoOk) rc = platform::WriteFileAt(TheDisk(), DocumentRecordFileName(year), end, bytes.data(), bytes.size());
+    std::vector<uint8_t> file;
+    int rc = TheDisk().ReadWholeFile(name, &file);
+    if (rc == platform::kIoFileNotFound) rc = platform::kIoOk;
+    if (rc == platform::kIoOk) rc = platform::WriteFileAt(TheDisk(), name, WholeDocumentsEnd(file), bytes.data(), bytes.size());
     if (rc == platform::kIoOk) break;
     if (!RetryDiskCall(rc)) return false;
   }

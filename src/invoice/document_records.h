@@ -12,7 +12,8 @@
 //   OFFSET SIZE DESCRIPTION
 //        0    1 'D'
 //        1    1 kind: 0 invoice, 1 payable, 2 purchase order
-//        2    2 line records that follow, 1-100
+//        2    2 line records that follow, 1-101 (a reversing document
+//               has a line of its own before the lines it reverses)
 //        4    4 the document's number
 //        8    4 the day it was logged
 //       12    4 the number of the document of its kind it reverses; 0 none
