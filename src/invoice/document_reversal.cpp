@@ -373,6 +373,8 @@ bool Reversal::Print() {
                                      r_.salesCode.Str(), r_.method);
   g_merge.lines = nullptr;
   g_merge.totals = nullptr;
+  // A later printout's <SA> is not this document's.
+  g_merge.salesCode.clear();
   return printed;
 }
 
