@@ -27,6 +27,20 @@
 # An outcome is inconsistent when a check disagrees or the start fails. The
 # table gives kills, the kills that left a change in the log for the start
 # to finish, and the inconsistent outcomes, by kind.
+#
+# The kind "restore" kills velmor restore instead, at a moment drawn in a
+# whole restore's time, of the company's own VMA and the day's backup after
+# a day of invoices and a bill run and a change of setup's settings. Then:
+#   1. when its mark is left, VMA started: it finishes what is left, or,
+#      while the settings block is still to go back, does not start (exit 3)
+#      and velmor restore is run again to finish it (its column "left in
+#      the log" counts the kills that left the mark);
+#   2. the company's files and VMA are then those of the backup (VMA.ENV
+#      aside, which a start of VMA writes), unless the kill came before the
+#      mark and they are as they were;
+#   3. crash_check on a copy of the result, the backup as its baseline;
+#   4. the restore's undo puts back every file, archive copy and the VMA
+#      as they were before it, byte for byte.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -56,7 +70,7 @@ if [ -z "$work" ]; then
 fi
 mkdir -p "$work/bin"
 # The binaries of this build, copied: a build made meanwhile changes nothing.
-cp "$root/build/VMA" "$root"/build/bench/{company_gen,vma_drive,crash_check} "$work/bin/"
+cp "$root"/build/{VMA,setup,velmor} "$root"/build/bench/{company_gen,vma_drive,crash_check} "$work/bin/"
 vma=$work/bin/VMA
 gen=$work/bin/company_gen
 drive=$work/bin/vma_drive
@@ -172,6 +186,94 @@ for k in "${kinds[@]}"; do
     fi
   done
 done
+
+# --- the restore ---
+
+steps_of() {
+  local k
+  for k in "${kinds[@]}"; do [ "${k%%|*}" = "$1" ] && echo "${k#*|}"; done
+}
+
+# The company's files and its VMA, by content; "all" counts VMA.ENV too.
+company_sums() {
+  (cd "$1" && find . -maxdepth 1 -type f \( -name '*.VMA' -o -name '*.KEY' -o -name '*.TEM' -o -name '*.STM' \
+    -o -name '*.INV' -o -name '*.PAY' -o -name '*.PO' -o -name LPT.CFG -o -name VMA.ENV -o -name VMA \) |
+    { if [ "${2:-}" = all ]; then cat; else grep -v '^./VMA.ENV$'; fi; } | sort | xargs md5sum)
+}
+
+restore_kill() {
+  local at=$1 outcome=consistent left=0 why="" code=0
+  fresh_restore
+  (cd "$run" && exec "$work/bin/velmor" restore "$day" >/dev/null 2>&1) &
+  local pid=$!
+  sleep "$(awk -v ms="$at" 'BEGIN { printf "%.3f", ms / 1000 }')"
+  kill -9 "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  if [ -e "$run/BACKUP/RESTORE.RUN" ]; then
+    left=1
+    "$drive" --timeout "$timeout" --dir "$run" "$run/VMA" idle 'keys:\r' idle 'keys:\e' sleep:100 idle 'keys:y' exit \
+      >/dev/null 2>&1 || code=$?
+    if [ "$code" = 3 ]; then
+      (cd "$run" && "$work/bin/velmor" restore "$day" >/dev/null 2>&1) || why="velmor restore did not finish it"
+    elif [ "$code" != 0 ]; then
+      why="VMA ended with $code on the mark"
+    fi
+  fi
+  if [ -z "$why" ] && [ "$(company_sums "$run")" != "$restored" ]; then
+    if [ "$left" = 1 ] || [ "$(company_sums "$run" all)" != "$before" ]; then why="the files are neither the backup's nor as before"; fi
+  fi
+  [ -e "$run/BACKUP/RESTORE.RUN" ] && why="the mark is left"
+  if [ -z "$why" ]; then
+    rm -rf "$run.checked"
+    cp -a "$run" "$run.checked"
+    "$check" --started "$run/BACKUP/$day" "$run.checked" >"$work/restore-check" || why="crash_check: $(head -4 "$work/restore-check")"
+  fi
+  if [ -z "$why" ] && [ -d "$run/BACKUP/$day.1" ]; then
+    (cd "$run" && "$work/bin/velmor" restore "$day.1" >/dev/null 2>&1) || why="the undo failed"
+    [ -z "$why" ] && [ "$(company_sums "$run" all)" != "$before" ] && why="the undo did not put back every file"
+  fi
+  [ -n "$why" ] && outcome=inconsistent
+  echo "restore $at $left $outcome $code" >>"$results"
+  if [ "$outcome" != consistent ]; then
+    echo "  restore, killed at $at ms: INCONSISTENT: $why" >&2
+    [ -n "$keep" ] && cp -a "$run" "$work/inconsistent-restore-$at"
+  fi
+}
+
+fresh_restore() {
+  rm -rf "$run"
+  cp -a "$restore_base" "$run"
+}
+
+if [ -z "$kinds_wanted" ] || [[ " $kinds_wanted " == *" restore "* ]]; then
+  # The company with its own VMA and the day's backup (settings block
+  # included), then a day of invoices and a bill run, and the owner's name
+  # changed in setup.
+  restore_base=$work/restore-base
+  rm -rf "$restore_base"
+  cp -a "$company" "$restore_base"
+  rm -rf "$restore_base/BACKUP"
+  cp "$vma" "$restore_base/VMA"
+  # shellcheck disable=SC2046
+  "$drive" --timeout "$timeout" --dir "$restore_base" "$restore_base/VMA" idle 'keys:\r' idle \
+    $(steps_of invoices) $(steps_of bill_run) $quit >/dev/null
+  "$drive" --timeout "$timeout" --dir "$restore_base" "$work/bin/setup" idle keys:o idle 'keys:\x19' idle \
+    'keys:Campaign\x20Owner' idle "keys:$F3" idle keys:q exit >/dev/null
+  day=$(ls "$restore_base/BACKUP" | grep -E '^[0-9]{8}$' | head -1)
+  before=$(company_sums "$restore_base" all)
+  # One whole restore, timed, and what it leaves.
+  fresh_restore
+  start_ns=$(date +%s%N)
+  (cd "$run" && "$work/bin/velmor" restore "$day" >/dev/null)
+  took=$((($(date +%s%N) - start_ns) / 1000000))
+  restored=$(company_sums "$run")
+  [ "$restored" != "$(company_sums "$restore_base")" ] || { echo "restore: the restore changed nothing" >&2; exit 1; }
+  echo "  restore: a whole restore of $day takes ${took} ms"
+  span=$((took > 1 ? took : 1))
+  for _ in $(seq "$per_kind"); do restore_kill $(((RANDOM * 32768 + RANDOM) % span)); done
+  awk '$1 == "restore" && $3 > 0 { if ($5 == 3) block++; else vma++ }
+    END { printf "  restore: of the kills that left its mark, VMA finished %d; %d waited for velmor restore (the settings block still to go back)\n", vma, block }' "$results"
+fi
 
 echo
 printf '%-22s %7s %16s %14s\n' kind kills "left in the log" inconsistent

@@ -7,12 +7,16 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
+#include "backup/backup_store.h"
+#include "backup/restore_mark.h"
 #include "bank/import_log.h"
 #include "bank/statement.h"
 #include "block_offset.h"
 #include "settings/config_block.h"
 #include "fuzz_support.h"
+#include "devices/left_jobs.h"
 
 using namespace vma;
 using namespace vma::fuzz;
@@ -50,6 +54,27 @@ Bytes EditedBlock() {
   const Bytes written = ReadDirectory().at("VMA");
   if (written == vma) throw std::runtime_error("setup changed nothing in the block");
   return Bytes(written.begin() + kVmaBlockOffset, written.begin() + kVmaBlockOffset + kConfigBlockBytes);
+}
+
+// A backup of the sample company as VMA makes it: its list of contents, a
+// restore's mark naming it, and the setting of the days kept.
+Bytes BackupLists() {
+  LayOutCompany({});
+  platform::Disk disk;
+  platform::DateTime today;
+  today.year = kYear, today.month = kMonth, today.day = kDay, today.hour = 9;
+  const std::string day = backup::DayName(today);
+  if (!backup::MakeBackup(disk, today, day, "start of the day").made) throw std::runtime_error("no backup made");
+  backup::RestoreMark mark;
+  mark.backup = day;
+  mark.undo = day + ".1";
+  mark.undoMade = backup::StampOf(today);
+  mark.portsKept = true;
+  const std::string text = backup::FormatMark(mark);
+  std::ifstream in("BACKUP/" + day + "/BACKUP.LST", std::ios::binary);
+  const Bytes list((std::istreambuf_iterator<char>(in)), {});
+  if (list.empty()) throw std::runtime_error("no list of contents");
+  return JoinInput({list, Bytes(text.begin(), text.end()), Text("# kept\nKEEP=14\n")});
 }
 
 // The March statement in each format, and a log that has imported it all.
@@ -116,6 +141,18 @@ int main(int argc, char** argv) {
 
     Seed("manual", "screen", Tagged(0, shipped.at("VMAMAN.TXT")));
     Seed("manual", "printer", Tagged(1, shipped.at("VMAMAN.TXT")));
+
+    Seed("backup_lists", "backup", BackupLists());
+    const auto file = [&](const char* name) { return c.count(name) != 0 ? c.at(name) : Bytes{}; };
+    const Bytes company = JoinInput({file("CUSTOMER.VMA"), file("SUPPLIER.VMA"), file("GROUPS.VMA"),
+                                     file("DISBURSE.VMA"), file("INVENTRY.VMA"), file("CHECKS.VMA"),
+                                     file("RC122126.VMA"), file("PY122126.VMA"), file("PO26.VMA")});
+    Seed("export", "company", Tagged(0, company));
+    Seed("export", "missing-day-raw", Tagged(3, company));
+
+    Seed("cups_jobs", "two-jobs",
+         platform::PackLeftJobs({{17, "urn:uuid:0f3c6a2e-0000-4000-8000-000000000017", "office"}, {4, "", "Front_Desk"}}));
+    Seed("cups_jobs", "empty", {});
 
     Seed("settings_block", "shipped", Bytes(g_vmaBlock.begin(), g_vmaBlock.end()));
     Seed("settings_block", "edited", EditedBlock());

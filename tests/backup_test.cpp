@@ -9,6 +9,7 @@
 // backup time is said on the banner, the day begins and nothing older goes.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 
 #include <algorithm>
 #include <cstring>
@@ -33,6 +34,7 @@
 #include "settings/settings_section.h"
 #include "harness.h"
 #include "inventory_test_fixture.h"
+#include "devices/left_jobs.h"
 #include "ledger/check_register.h"
 #include "storage/company_lock.h"
 #include "storage/disk_change.h"
@@ -118,11 +120,15 @@ Bytes ExecutableWithBlock(const Bytes& block, const char* sectionName = ".vmacfg
 
 Bytes ShippedBlock() { return Bytes(g_vmaBlock.begin(), g_vmaBlock.end()); }
 
-// Owner name 1 changed, as setup would store it.
+// Owner name 1 changed, as setup would store it (the access code scrambled
+// again with the new name).
 Bytes BlockOwnedBy(const std::string& owner) {
-  Bytes b = ShippedBlock();
-  b[kOwnerName1Offset] = uint8_t(owner.size());
-  std::copy(owner.begin(), owner.end(), b.begin() + kOwnerName1Offset + 1);
+  ConfigBlock block = ConfigBlock::Unpack(g_vmaBlock.data());
+  UnscrambleAccessCode(block);
+  block.ownerName1.Set(owner);
+  ScrambleAccessCode(block);
+  Bytes b(kConfigBlockBytes);
+  block.Pack(b.data());
   return b;
 }
 
@@ -189,6 +195,35 @@ Files Copies(const TempDir& dir, const std::string& name) {
   return files;
 }
 
+// Replaces a file of a backup: removed first, for it may be a second name
+// of another backup's copy.
+void Replace(const TempDir& dir, const std::string& path, const Bytes& bytes) {
+  fs::remove(dir.File(path));
+  dir.Write(path, bytes);
+}
+
+// A FILE (or COPY) line of a list of contents for these bytes.
+std::string ListLine(const std::string& name, const Bytes& bytes, const char* tag = "FILE") {
+  char line[160];
+  std::snprintf(line, sizeof line, "%s %s %zu %08X NEW\n", tag, name.c_str(), bytes.size(),
+                platform::Crc32(bytes.data(), bytes.size()));
+  return line;
+}
+
+// A backup's list of contents with `from` replaced by `to` (a line, say),
+// and its END counting `more` lines more.
+void EditList(const TempDir& dir, const std::string& backup, const std::string& from, const std::string& to,
+              int more = 0) {
+  const std::string path = "BACKUP/" + backup + "/BACKUP.LST";
+  std::string list = dir.ReadText(path);
+  const size_t at = list.find(from);
+  ASSERT_NE(at, std::string::npos) << from;
+  list.replace(at, from.size(), to);
+  const size_t end = list.rfind("END ");
+  list = list.substr(0, end) + "END " + std::to_string(std::stoi(list.substr(end + 4)) + more) + "\n";
+  Replace(dir, path, Bytes(list.begin(), list.end()));
+}
+
 // One start of VMA on a day: past the banner, then the keys, then quit.
 // The screen at every key read is kept.
 struct Start {
@@ -234,6 +269,10 @@ struct Command {
   int Restore(const std::string& name) {
     backup::CommandContext c{disk, When(22), out, err};
     return backup::RestoreCommand({name}, c);
+  }
+  int Run(const std::vector<std::string>& args) {
+    backup::CommandContext c{disk, When(22), out, err};
+    return backup::RestoreCommand(args, c);
   }
   int Backups(const std::vector<std::string>& args = {}) {
     backup::CommandContext c{disk, When(22), out, err};
@@ -433,6 +472,98 @@ TEST(DailyBackupTest, AFullDiskOrARefusedFolderIsSaidOnceTheDayBeginsAndNothingO
   EXPECT_EQ(Backups(dir).back(), "20261222");
 }
 
+// What is named like a company file but is no regular file (a FIFO, which
+// a read would wait on for ever) or is larger than any company file can be
+// (a sparse file of 64 GB) is never read: the banner names it, no backup is
+// made and none is removed, and the day begins. A setting of the days kept
+// or a day's list of contents that is a FIFO is not read either: the day's
+// backup is made, but no older one is removed on a number of days that may
+// not be the owner's; velmor backups says what it could not read, and reads
+// no list of gigabytes either.
+TEST(DailyBackupTest, FilesThatAreNoFilesToReadAreNamedAndTheDayBegins) {
+  TempDir dir;
+  WriteCompany(dir);
+  for (int day = 8; day <= 21; ++day) ASSERT_EQ(RunDay(day), 0);
+  const std::vector<std::string> backups = Backups(dir);
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    const char* notice;
+  } cases[] = {
+      {"a FIFO", [&] { ASSERT_EQ(mkfifo(dir.File("NOTES.TEM").c_str(), 0600), 0); },
+       "No backup today: NOTES.TEM not a file"},
+      {"a sparse file of 64 GB",
+       [&] {
+         dir.Write("TOTR19.VMA", {});
+         fs::resize_file(dir.File("TOTR19.VMA"), uintmax_t(64) << 30);
+       },
+       "No backup today: TOTR19.VMA too large"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.make();
+    Start s(22, {"Left", "I", "C", "A", "R", "T", "E", "R", "F3"});
+    ASSERT_EQ(s.Run(), 0);
+    EXPECT_TRUE(s.Showed(c.notice));
+    EXPECT_TRUE(s.Showed("CARTER"));
+    EXPECT_EQ(Backups(dir), backups);
+    fs::remove(dir.File("NOTES.TEM"));
+    fs::remove(dir.File("TOTR19.VMA"));
+  }
+
+  fs::remove(dir.File("BACKUP/BACKUP.CFG"));
+  ASSERT_EQ(mkfifo(dir.File("BACKUP/BACKUP.CFG").c_str(), 0600), 0);
+  fs::remove(dir.File("BACKUP/20261220/BACKUP.LST"));
+  ASSERT_EQ(mkfifo(dir.File("BACKUP/20261220/BACKUP.LST").c_str(), 0600), 0);
+  Replace(dir, "BACKUP/20261219/BACKUP.LST", {});
+  fs::resize_file(dir.File("BACKUP/20261219/BACKUP.LST"), uintmax_t(64) << 30);
+  Start s(22);
+  ASSERT_EQ(s.Run(), 0);
+  EXPECT_TRUE(s.Showed("BACKUP.CFG unreadable: no backup removed"));
+  std::vector<std::string> now = backups;
+  now.push_back("20261222");
+  EXPECT_EQ(Backups(dir), now);
+  Command list;
+  ASSERT_EQ(list.Backups(), 0);
+  EXPECT_NE(list.err.str().find("BACKUP/BACKUP.CFG: it cannot be read (it is no regular file, or not ours to read); "
+                                "KEEP=14 is used, and no backup is removed"),
+            std::string::npos)
+      << list.err.str();
+  EXPECT_NE(list.out.str().find("20261220    not a whole backup: its list of contents cannot be read"),
+            std::string::npos)
+      << list.out.str();
+  EXPECT_NE(list.out.str().find("20261219    not a whole backup: its list of contents is far larger than any list"),
+            std::string::npos)
+      << list.out.str();
+}
+
+// The room a backup needs is counted in the file system's units: a company
+// of many small files takes a unit for each, far more than its bytes.
+TEST(DailyBackupTest, TheRoomCheckCountsWholeUnitsOfTheDisk) {
+  TempDir dir;
+  WriteCompany(dir);
+  for (int i = 0; i < 300; ++i) dir.WriteText("N" + std::to_string(i) + ".TEM", "note\r\n");
+  struct statvfs volume {};
+  ASSERT_EQ(statvfs(".", &volume), 0);
+  const int64_t unit = int64_t(volume.f_frsize);
+  platform::Disk disk;
+  const int64_t files = int64_t(backup::CompanyFiles(disk).size());
+  // Half a unit a file is far more than the bytes of these files, and too little.
+  struct Case {
+    int64_t room;
+    bool made;
+  } cases[] = {{backup::kRoomLeft + files * unit / 2, false}, {backup::kRoomLeft + (files + 32) * unit, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.room);
+    Start s(22);
+    s.p.disk().SetFreeSpace(c.room);
+    ASSERT_EQ(s.Run(), 0);
+    EXPECT_EQ(s.Showed("No backup today: the disk is FULL"), !c.made);
+    EXPECT_EQ(Backups(dir).size(), c.made ? 1u : 0u);
+  }
+  EXPECT_EQ(Backups(dir), std::vector<std::string>{"20261222"});
+}
+
 // --- restore ---
 
 TEST(RestoreTest, ARestoreAfterAWrongBillRunPutsEveryFileBackAndCanBeUndone) {
@@ -496,6 +627,11 @@ TEST(RestoreTest, AChangeLeftInTheIntentLogIsFinishedBeforeTheFilesAreSavedAside
   EXPECT_FALSE(dir.Exists(platform::kIntentLogName));
 }
 
+// A refused restore changes nothing, and says why: a list of contents
+// naming anything but the company's own files (say which and what is wrong
+// with it), a copy that is no longer as backed up, is no regular file or is
+// larger than any company file can be (never read), no room for today's
+// files, a mark that cannot be written.
 TEST(RestoreTest, RefusalsChangeNothing) {
   TempDir dir;
   WriteCompany(dir);
@@ -504,30 +640,38 @@ TEST(RestoreTest, RefusalsChangeNothing) {
   ASSERT_EQ(RunDay(22), 0);
   // setup's settings changed since: a refused restore keeps them too.
   dir.Write("VMA", ExecutableWithBlock(BlockOwnedBy("TODAY")));
-  fs::copy(dir.File("BACKUP/20261221"), dir.File("BACKUP/20261220"));
+  auto copy = [&](const std::string& backup) { fs::copy(dir.File("BACKUP/20261221"), dir.File("BACKUP/" + backup)); };
+  copy("20261220");
   fs::remove(dir.File("BACKUP/20261220/BACKUP.LST"));
-  fs::copy(dir.File("BACKUP/20261221"), dir.File("BACKUP/20261219"));
-  fs::remove(dir.File("BACKUP/20261219/CHECKS.VMA"));
-  dir.Write("BACKUP/20261219/CHECKS.VMA", Bytes(128, 0));
-  // Lists that name, with the right sizes and checks, a file the company's
-  // own are not: the program, a file of another folder.
-  auto naming = [&](const std::string& backup, const std::string& file, const std::string& copy) {
-    fs::copy(dir.File("BACKUP/20261221"), dir.File("BACKUP/" + backup));
-    const Bytes bytes = ExecutableWithBlock(BlockOwnedBy("INTRUDER"));
-    dir.Write("BACKUP/" + backup + "/" + copy, bytes);
-    std::string list = dir.ReadText("BACKUP/" + backup + "/BACKUP.LST");
-    char line[96];
-    std::snprintf(line, sizeof line, "FILE %s %zu %08X NEW\n", file.c_str(), bytes.size(),
-                  platform::Crc32(bytes.data(), bytes.size()));
-    const size_t end = list.rfind("END ");
-    const int count = std::stoi(list.substr(end + 4)) + 1;
-    list = list.substr(0, end) + line + "END " + std::to_string(count) + "\n";
-    fs::remove(dir.File("BACKUP/" + backup + "/BACKUP.LST"));
-    dir.WriteText("BACKUP/" + backup + "/BACKUP.LST", list);
+  copy("20261219");
+  Replace(dir, "BACKUP/20261219/CHECKS.VMA", Bytes(128, 0));
+  // Lists that name, with the right sizes and checks, what the company's
+  // own files are not.
+  const Bytes program = ExecutableWithBlock(BlockOwnedBy("INTRUDER"));
+  const Bytes customers = dir.Read("BACKUP/20261221/CUSTOMER.VMA");
+  auto naming = [&](const std::string& backup, const std::string& name) {
+    copy(backup);
+    EditList(dir, backup, "END ", ListLine(name, program) + "END ", 1);
   };
-  naming("20261218", "VMA", "VMA");
-  fs::create_directories(dir.File("BACKUP/20261217/BACKUP"));
-  naming("20261217", "BACKUP\\BACKUP.CFG", "BACKUP/BACKUP.CFG");
+  naming("20261218", "VMA");
+  naming("20261217", "BACKUP\\BACKUP.CFG");
+  naming("20261216", "customer.vma");
+  naming("20261215", "*.VMA");
+  naming("20261214", "..\\CUSTOMER.VMA");
+  naming("20261213", "/etc/passwd.VMA");
+  naming("20261212", "C:\\CUSTOMER.VMA");
+  // A copy that is a sparse file of 64 GB, listed with its size, and one
+  // that is a link to /dev/zero.
+  copy("20261211");
+  Replace(dir, "BACKUP/20261211/CHECKS.VMA", {});
+  fs::resize_file(dir.File("BACKUP/20261211/CHECKS.VMA"), uintmax_t(64) << 30);
+  const std::string checks = dir.ReadText("BACKUP/20261221/BACKUP.LST");
+  const size_t at = checks.find("FILE CHECKS.VMA ");
+  EditList(dir, "20261211", checks.substr(at, checks.find('\n', at) - at),
+           "FILE CHECKS.VMA " + std::to_string(int64_t(64) << 30) + " 00000000 NEW");
+  copy("20261210");
+  fs::remove(dir.File("BACKUP/20261210/CUSTOMER.KEY"));
+  fs::create_symlink("/dev/zero", dir.File("BACKUP/20261210/CUSTOMER.KEY"));
 
   struct Case {
     const char* what;
@@ -539,10 +683,17 @@ TEST(RestoreTest, RefusalsChangeNothing) {
        [](Command&, platform::CompanyLock& lock) { ASSERT_EQ(lock.Acquire("."), platform::CompanyLock::Result::Taken); },
        "VMA or setup is running in this directory"},
       {"no such backup", "20261201", nullptr, "there is no backup 20261201"},
-      {"list missing", "20261220", nullptr, "not a whole backup"},
-      {"copy damaged", "20261219", nullptr, "BACKUP/20261219/CHECKS.VMA is damaged"},
-      {"list naming the program", "20261218", nullptr, "not a whole backup"},
-      {"list naming a path", "20261217", nullptr, "not a whole backup"},
+      {"list missing", "20261220", nullptr, "BACKUP/20261220 is not a whole backup: its list of contents is missing."},
+      {"copy damaged", "20261219", nullptr, "BACKUP/20261219/CHECKS.VMA is damaged (not as it was backed up)"},
+      {"list naming the program", "20261218", nullptr, "its list of contents names VMA: none of the company's files"},
+      {"list naming a path", "20261217", nullptr, "names BACKUP/BACKUP.CFG: a file in another folder"},
+      {"list naming a file twice, in two cases", "20261216", nullptr, "names CUSTOMER.VMA twice"},
+      {"list naming a wildcard", "20261215", nullptr, "names *.VMA: a wildcard, not a file's name"},
+      {"list naming ..", "20261214", nullptr, "names ../CUSTOMER.VMA: a path outside the company directory"},
+      {"list naming a path from the root", "20261213", nullptr, "names /ETC/PASSWD.VMA: an absolute path"},
+      {"list naming another drive", "20261212", nullptr, "names C:/CUSTOMER.VMA: an absolute path"},
+      {"a copy of 64 GB", "20261211", nullptr, "CHECKS.VMA is damaged (larger than any company file can be)"},
+      {"a copy that is a link to /dev/zero", "20261210", nullptr, "CUSTOMER.KEY is damaged (not a regular file)"},
       {"no room for today's files", "20261221", [](Command& c, platform::CompanyLock&) { c.disk.SetFreeSpace(4096); },
        "today's files could not be saved first (the disk is full"},
       {"the restore's mark cannot be written", "20261221",
@@ -552,8 +703,18 @@ TEST(RestoreTest, RefusalsChangeNothing) {
          });
        },
        "BACKUP/RESTORE.RUN could not be written (no permission). Nothing was changed."},
+      {"VMA refuses its settings block", "20261221",
+       [](Command& c, platform::CompanyLock&) {
+         // The open that writes the block, after the mark and the read of VMA's own.
+         c.disk.SetFault([marked = false, opens = 0](DiskOp op, const std::string& name) mutable {
+           if (op == DiskOp::Create && name == backup::kRestoreMark) marked = true;
+           return marked && op == DiskOp::Open && name == "VMA" && ++opens == 2 ? platform::kIoAccessDenied : 0;
+         });
+       },
+       "VMA could not be written (no permission). Nothing was changed."},
   };
-  const Files company = Snapshot(dir.path(), true);
+  const Files company = Snapshot(dir.path());
+  const std::vector<std::string> backups = Backups(dir);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Command command;
@@ -561,11 +722,29 @@ TEST(RestoreTest, RefusalsChangeNothing) {
     if (c.before) c.before(command, lock);
     EXPECT_EQ(command.Restore(c.name), 1);
     EXPECT_NE(command.err.str().find(c.says), std::string::npos) << command.err.str();
-    EXPECT_EQ(Snapshot(dir.path(), true), company);
+    // (The backups' own files are not read: one is 64 GB.)
+    EXPECT_EQ(Snapshot(dir.path()), company);
+    EXPECT_EQ(Backups(dir), backups);
+    EXPECT_FALSE(dir.Exists("BACKUP/RESTORE.RUN"));
   }
+  EXPECT_EQ(dir.Read("BACKUP/20261221/CUSTOMER.VMA"), customers);
   Command usage;
   EXPECT_EQ(usage.Restore(""), 2);
-  EXPECT_EQ(Snapshot(dir.path(), true), company);
+  EXPECT_EQ(Snapshot(dir.path()), company);
+}
+
+// A list naming a company file in another case names that file: it is put
+// back, and not then removed as one the backup does not hold.
+TEST(RestoreTest, ANameInAnotherCaseIsTheCompanysOwnFile) {
+  TempDir dir;
+  WriteCompany(dir);
+  ASSERT_EQ(RunDay(21), 0);
+  const Bytes day21 = dir.Read("CUSTOMER.VMA");
+  dir.Write("CUSTOMER.VMA", AccountFileBytes({kBaker, kAdams}));
+  EditList(dir, "20261221", "FILE CUSTOMER.VMA ", "FILE customer.vma ");
+  Command restore;
+  ASSERT_EQ(restore.Restore("20261221"), 0) << restore.err.str();
+  EXPECT_EQ(dir.Read("CUSTOMER.VMA"), day21);
 }
 
 TEST(RestoreTest, ARestoreCutShortIsFinishedAtTheNextStartOrKeepsVmaFromStarting) {
@@ -593,6 +772,8 @@ TEST(RestoreTest, ARestoreCutShortIsFinishedAtTheNextStartOrKeepsVmaFromStarting
     if (faultStays) s.p.disk().SetFault(stopAtTotals);
     const int code = s.Run();
     EXPECT_TRUE(s.Showed("A restore was cut short: velmor restore") == faultStays);
+    // The banner says what was finished.
+    EXPECT_TRUE(s.Showed("Finished the restore of 20261221") == !faultStays);
     if (faultStays) {
       // Nothing is loaded or written, VMA.ENV included.
       EXPECT_EQ(code, kExitCutRestore);
@@ -636,6 +817,226 @@ TEST(RestoreTest, ARestoreRunAgainAfterItWasCutShortIsUndoneToTheFilesBeforeTheF
   EXPECT_EQ(Snapshot(dir.path()), billed);
 }
 
+// A mark is finished only when it is this company's own. Copied in with
+// the BACKUP folder of another company (whose restore was cut short), or
+// unreadable (a FIFO), it keeps VMA from starting with what to do, and
+// nothing is changed; velmor backups says the same, and a restore run here
+// replaces it.
+TEST(RestoreTest, AMarkIsActedOnOnlyWhenItIsThisCompanysOwn) {
+  TempDir other;
+  WriteCompany(other);
+  ASSERT_EQ(RunDay(21), 0);
+  ASSERT_EQ(RunDay(22, {"F3", "M", "N", "Enter", "Esc"}), 0);
+  {
+    Command cut;
+    cut.disk.SetFault([](DiskOp op, const std::string& name) {
+      return op == DiskOp::Create && name == "TOTR26.VMA" ? platform::kIoDiskFull : 0;
+    });
+    ASSERT_EQ(cut.Restore("20261221"), 1);
+  }
+  ASSERT_TRUE(other.Exists("BACKUP/RESTORE.RUN"));
+
+  TempDir dir;
+  WriteCompany(dir);
+  dir.Write("CUSTOMER.VMA", AccountFileBytes({kAdams, kBaker, {"CARTER LTD", 3}}));
+  ASSERT_EQ(RunDay(21), 0);
+  fs::remove_all(dir.File("BACKUP"));
+  fs::copy(other.File("BACKUP"), dir.File("BACKUP"), fs::copy_options::recursive);
+  const Files company = Snapshot(dir.path());
+  auto refused = [&](const std::string& says) {
+    Start s(22);
+    EXPECT_EQ(s.Run(), kExitCutRestore);
+    EXPECT_TRUE(s.Showed("RESTORE.RUN is no restore of these files"));
+    EXPECT_NE(g_vmaConsoleLine.find("BACKUP/RESTORE.RUN is not the mark of a restore of these files ("),
+              std::string::npos)
+        << g_vmaConsoleLine;
+    EXPECT_NE(g_vmaConsoleLine.find(says), std::string::npos) << g_vmaConsoleLine;
+    EXPECT_NE(g_vmaConsoleLine.find("If no restore was cut short here, remove BACKUP/RESTORE.RUN"), std::string::npos);
+    EXPECT_EQ(Snapshot(dir.path()), company);
+    Command list;
+    EXPECT_EQ(list.Backups(), 0);
+    EXPECT_NE(list.out.str().find(says), std::string::npos) << list.out.str();
+  };
+  {
+    SCOPED_TRACE("another company's");
+    refused(" is as neither 20261221 nor 20261222.1 holds it");
+  }
+  {
+    SCOPED_TRACE("a FIFO");
+    fs::remove(dir.File("BACKUP/RESTORE.RUN"));
+    ASSERT_EQ(mkfifo(dir.File("BACKUP/RESTORE.RUN").c_str(), 0600), 0);
+    refused("it cannot be read");
+  }
+  fs::remove(dir.File("BACKUP/RESTORE.RUN"));
+  fs::copy_file(other.File("BACKUP/RESTORE.RUN"), dir.File("BACKUP/RESTORE.RUN"));
+  Command restore;
+  ASSERT_EQ(restore.Restore("20261221"), 0) << restore.err.str();
+  EXPECT_NE(restore.out.str().find("The mark BACKUP/RESTORE.RUN that stood there was none of ours"), std::string::npos)
+      << restore.out.str();
+  EXPECT_FALSE(dir.Exists("BACKUP/RESTORE.RUN"));
+  EXPECT_EQ(RunDay(22), 0);
+}
+
+// Cut short after its mark, before the settings block went into VMA, a
+// restore is not finished by VMA, which cannot write into itself while it
+// runs: VMA does not start, names the command that finishes it, and leaves
+// every file as it is; velmor restore then finishes it whole, settings
+// included, with the first try's backup of today's files as the undo.
+TEST(RestoreTest, ACutBeforeTheSettingsWentBackIsFinishedByVelmorRestoreNotByVma) {
+  TempDir dir;
+  WriteCompany(dir);
+  const Files day21 = Snapshot(dir.path());
+  ASSERT_EQ(RunDay(21), 0);
+  dir.Write("VMA", ExecutableWithBlock(BlockOwnedBy("TODAY")));
+  ASSERT_EQ(RunDay(22, {"F3", "M", "N", "Enter", "Esc"}), 0);
+  const Files billed = Snapshot(dir.path());
+  struct Killed {};
+  {
+    Command cut;
+    bool marked = false;
+    cut.disk.SetFault([&](DiskOp op, const std::string& name) -> int {
+      if (op == DiskOp::Create && name == backup::kRestoreMark) marked = true;
+      if (marked && op == DiskOp::Open && name == "VMA") throw Killed{};
+      return 0;
+    });
+    EXPECT_THROW(cut.Restore("20261221"), Killed);
+  }
+  ASSERT_TRUE(dir.Exists("BACKUP/RESTORE.RUN"));
+  ASSERT_EQ(Snapshot(dir.path()), billed);
+
+  Start s(22);
+  EXPECT_EQ(s.Run(), kExitCutRestore);
+  EXPECT_TRUE(s.Showed("A restore was cut short: velmor restore"));
+  EXPECT_NE(g_vmaConsoleLine.find("before VMA's settings went back"), std::string::npos) << g_vmaConsoleLine;
+  EXPECT_NE(g_vmaConsoleLine.find("Run velmor restore 20261221 to finish it"), std::string::npos);
+  EXPECT_EQ(Snapshot(dir.path()), billed);
+
+  Command finish;
+  ASSERT_EQ(finish.Restore("20261221"), 0) << finish.err.str();
+  EXPECT_NE(finish.out.str().find("to undo this restore: velmor restore 20261222.1\n"), std::string::npos)
+      << finish.out.str();
+  EXPECT_EQ(Snapshot(dir.path()), day21);
+  EXPECT_EQ(Backups(dir), (std::vector<std::string>{"20261221", "20261222", "20261222.1"}));
+  EXPECT_EQ(RunDay(22), 0);
+}
+
+// The settings block goes back only as setup could have stored it: the
+// backup's settings over VMA's own version and edition line, and none of
+// them when one is a setting setup would not take. LPT.CFG, whose ports may
+// run commands, stays as it is today unless the user asks for the backup's;
+// the print jobs still to be cancelled in the queues stay whatever is asked.
+TEST(RestoreTest, SettingsGoBackOnlyAsSetupStoresThemAndLptCfgOnlyWhenAskedFor) {
+  TempDir dir;
+  WriteCompany(dir);
+  dir.WriteText("LPT.CFG", "LPT1=|lp -d office\r\n");
+  const Bytes jobs = platform::PackLeftJobs({{17, "urn:uuid:0f3c6a2e-0000-4000-8000-000000000017", "office"}});
+  dir.Write(platform::kLeftJobsName, platform::PackLeftJobs({}));
+  ASSERT_EQ(RunDay(21), 0);
+  dir.WriteText("LPT.CFG", "LPT1=printed.txt\r\n");
+  dir.Write(platform::kLeftJobsName, jobs);
+  dir.Write("VMA", ExecutableWithBlock(BlockOwnedBy("TODAY")));
+  auto backUp = [&](Bytes block) {
+    const std::string list = dir.ReadText("BACKUP/20261221/BACKUP.LST");
+    const size_t at = list.find("BLOCK 310 ");
+    Replace(dir, "BACKUP/20261221/SETTINGS.BLK", block);
+    char line[32];
+    std::snprintf(line, sizeof line, "BLOCK 310 %08X", platform::Crc32(block.data(), block.size()));
+    EditList(dir, "20261221", list.substr(at, 18), line);
+  };
+  Bytes owned = BlockOwnedBy("BACKUP OWNER");
+  const std::string edition = "Another Edition";
+  owned[287] = uint8_t(edition.size());
+  std::copy(edition.begin(), edition.end(), owned.begin() + 288);
+  backUp(owned);
+
+  Command restore;
+  ASSERT_EQ(restore.Restore("20261221"), 0) << restore.err.str();
+  Bytes expected = owned;
+  std::copy(g_vmaBlock.begin() + 287, g_vmaBlock.end(), expected.begin() + 287);
+  EXPECT_EQ(dir.Read("VMA"), ExecutableWithBlock(expected));
+  EXPECT_EQ(dir.ReadText("LPT.CFG"), "LPT1=printed.txt\r\n");
+  EXPECT_NE(restore.out.str().find("LPT.CFG (the printer ports) was kept as it is today; the backup's differs. "
+                                   "To take the backup's too: velmor restore 20261221 --with-ports"),
+            std::string::npos)
+      << restore.out.str();
+
+  struct Damage {
+    const char* says;
+    std::function<void(Bytes&)> apply;
+  } damages[] = {
+      {"the sales tax rate is -17014.00%", [](Bytes& b) { Real48::Of(-17014).ToBytes(&b[45]); }},
+      {"the access code holds a character no one could type", [](Bytes& b) { b[6] ^= 0x80; }},
+      {"the monitor type is 7 (0 or 1)", [](Bytes& b) { b[16] = 7; }},
+      {"the archive path is not one setup takes", [](Bytes& b) { b[51] = 3, b[52] = '.', b[53] = '.', b[54] = '\\'; }},
+  };
+  for (const auto& d : damages) {
+    SCOPED_TRACE(d.says);
+    Bytes damaged = ShippedBlock();
+    d.apply(damaged);
+    backUp(damaged);
+    Command again;
+    ASSERT_EQ(again.Restore("20261221"), 0) << again.err.str();
+    EXPECT_EQ(dir.Read("VMA"), ExecutableWithBlock(expected));
+    EXPECT_NE(again.out.str().find("VMA's settings were left alone: the backup's are none that setup could have "
+                                   "stored (" + std::string(d.says) + ")"),
+              std::string::npos)
+        << again.out.str();
+  }
+
+  Command ports;
+  ASSERT_EQ(ports.Run({"20261221", "--with-ports"}), 0) << ports.err.str();
+  EXPECT_EQ(dir.ReadText("LPT.CFG"), "LPT1=|lp -d office\r\n");
+  EXPECT_EQ(ports.out.str().find("LPT.CFG"), std::string::npos) << ports.out.str();
+  EXPECT_EQ(dir.Read(platform::kLeftJobsName), jobs);
+}
+
+// A restore, then the next F6, offers the number of a document posted since
+// the backup again: its archive copy went into the undo with today's files,
+// and the undo brings it back. So in the company directory, and in an
+// archive directory of its own.
+TEST(RestoreTest, ArchiveCopiesOfDocumentsPostedSinceTheBackupGoIntoTheUndo) {
+  for (const std::string archive : {"", "ARCH\\"}) {
+    SCOPED_TRACE(archive);
+    TempDir dir;
+    struct Shipped {
+      std::array<uint8_t, kConfigBlockBytes> block = g_vmaBlock;
+      ~Shipped() { g_vmaBlock = block; }
+    } shipped;
+    ConfigBlock block = ConfigBlock::Unpack(g_vmaBlock.data());
+    block.archivePath.Set(archive);
+    block.Pack(g_vmaBlock.data());
+    WriteCompany(dir);
+    dir.WriteText("INVOICE.TEM", "INVOICE <INV#>   <TERMS>\r\n<QTY> <DESC>/\r\nTOTAL <TOTALG>\\\r\n");
+    ASSERT_EQ(RunDay(21), 0);
+    // Invoice 1 charged to the first customer, past the credit limit.
+    ASSERT_EQ(RunDay(22, {"Down", "I", "Ctrl-Y", "2", "Enter", "R", "Enter", "Y", "Enter", "Left", "Down", "F6", "B",
+                          "Enter", "Enter", "Y", "Y"}),
+              0);
+    const std::string filed = (archive.empty() ? "" : "ARCH/") + std::string("00000001.INV");
+    const Bytes copy = dir.Read(filed);
+    ASSERT_EQ(dir.ReadText(filed).substr(0, 16), "INVOICE 00000001");
+    auto counter = [&] { return GetU32(&dir.Read("VMA.ENV")[14544 + 444]); };
+    ASSERT_EQ(counter(), 1u);
+
+    Command restore;
+    ASSERT_EQ(restore.Restore("20261221"), 0) << restore.err.str();
+    EXPECT_FALSE(dir.Exists(filed));
+    EXPECT_EQ(dir.Read("BACKUP/20261222.1/00000001.INV"), copy);
+    EXPECT_NE(restore.out.str().find("1 archive copy of documents posted since the backup went with today's files "
+                                     "into 20261222.1"),
+              std::string::npos)
+        << restore.out.str();
+    ASSERT_EQ(RunDay(22), 0);
+    EXPECT_EQ(counter(), 0u);
+
+    Command undo;
+    ASSERT_EQ(undo.Restore("20261222.1"), 0) << undo.err.str();
+    EXPECT_EQ(dir.Read(filed), copy);
+    ASSERT_EQ(RunDay(22), 0);
+    EXPECT_EQ(counter(), 1u);
+  }
+}
+
 // --- the listing ---
 
 TEST(BackupsCommandTest, ListsNamesDatesAndSizesAndSetsTheDaysKept) {
@@ -673,6 +1074,35 @@ TEST(BackupsCommandTest, ListsNamesDatesAndSizesAndSetsTheDaysKept) {
   platform::Disk disk;
   EXPECT_EQ(backup::ReadKeepSetting(disk).days, 30);
   EXPECT_TRUE(backup::ReadKeepSetting(disk).problem.empty());
+}
+
+// Control bytes in a backup folder copied in from elsewhere (its list's
+// made and why lines, a name it lists, the setting of the days kept, the
+// mark) and in the name given to velmor restore are shown escaped: none
+// reaches the terminal to clear it or retitle it.
+TEST(BackupsCommandTest, ControlBytesAreShownEscaped) {
+  TempDir dir;
+  WriteCompany(dir);
+  ASSERT_EQ(RunDay(21), 0);
+  EditList(dir, "20261221", "MADE 2026-12-21 09:00:00", "MADE 2026-12-21\x1b[2J");
+  EditList(dir, "20261221", "WHAT start of the day", "WHAT start\x1b]0;owned\x07 of the day\xc2\x9b" "1m");
+  fs::create_directory(dir.File("BACKUP/20261220"));
+  dir.WriteText("BACKUP/20261220/BACKUP.LST", "VELMOR BACKUP 1\nFILE \x1b[2J.VMA 1 00000000 NEW\nEND 1\n");
+  dir.WriteText("BACKUP/BACKUP.CFG", "KEEP=\x1b[31m7\n");
+  dir.WriteText("BACKUP/RESTORE.RUN", "VELMOR RESTORE 1\nBACKUP \x1b[2J\nEND\n");
+  Command list;
+  ASSERT_EQ(list.Backups(), 0);
+  Command restore;
+  EXPECT_EQ(restore.Restore("\x1b[2J\x1b]2;x\x07"), 1);
+  const std::string shown = list.out.str() + list.err.str() + restore.out.str() + restore.err.str();
+  for (char c : shown) EXPECT_TRUE(c == '\n' || (static_cast<unsigned char>(c) >= 0x20 && c != 0x7f)) << int(c);
+  EXPECT_EQ(shown.find("\xc2\x9b"), std::string::npos);
+  for (const char* escaped : {"2026-12-21\\x1B[2J", "start\\x1B]0;owned\\x07 of the day\\xC2\\x9B1m",
+                              "names \\x1B[2J.VMA: ", "\"KEEP=\\x1B[31m7\" is not a number of days",
+                              "BACKUP/RESTORE.RUN is not the mark of a restore of these files (its line 2 is damaged)",
+                              "there is no backup \\x1B[2J\\x1B]2;x\\x07 here"}) {
+    EXPECT_NE(shown.find(escaped), std::string::npos) << escaped << "\n" << shown;
+  }
 }
 
 // --- the pieces ---

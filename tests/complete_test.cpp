@@ -53,8 +53,8 @@ constexpr size_t kDueAt = 336, kDue30At = 342, kDue60At = 348, kLastBillAt = 324
                  kMarchSpentAt = 354 + 6 * 3, kYearSpentAt = 432;
 // Journal record (71 bytes).
 constexpr size_t kSalesCodeAt = 14, kMethodAt = 19, kAccountAt = 21, kGrandTotalAt = 23 + 6 * 6;
-// Documents counters in VMA.ENV.
-constexpr size_t kCountersAt = 14544 + 444;
+// Documents counters and the line count of side 0 in VMA.ENV.
+constexpr size_t kCountersAt = 14544 + 444, kLineCountAt = 14544 + 336;
 
 class CompleteTest : public ::testing::Test {
  protected:
@@ -511,6 +511,42 @@ TEST_F(CompleteTest, TheCashDrawerOpensForCashTypeSalesAndAFailedPrintPostsNothi
   EXPECT_TRUE(p->serial().empty());
 }
 
+// A document given up once some of it may have reached paper keeps its
+// number: it is never offered again, and VMA.ENV says so at once. One that
+// never reached the printer leaves the number to be offered again.
+TEST_F(CompleteTest, ADocumentGivenUpAfterItReachedThePrinterKeepsItsNumber) {
+  struct Case {
+    const char* what;
+    platform::PortMode mode;
+    int failAfter;
+    uint32_t counter;
+  } cases[] = {{"out of paper after 10 characters", platform::PortMode::Capture, 10, 1},
+               {"no printer at all", platform::PortMode::NotConnected, -1, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fresh();
+    SaleLines();
+    MainScreen(0, 1);
+    p->ports()[0].mode = c.mode;
+    p->ports()[0].failAfter = c.failAfter;
+    const auto before = Files();
+    Keys({"B", "Enter", "Enter", c.mode == platform::PortMode::Capture ? "N" : "Enter"});
+    ASSERT_TRUE(Log());
+    EXPECT_EQ(g_state.documentCounters[0], c.counter);
+    auto after = Files();
+    if (c.counter == 0) {
+      EXPECT_EQ(after, before);
+      continue;
+    }
+    EXPECT_EQ(GetU32(&dir.Read("VMA.ENV")[kCountersAt]), c.counter);
+    // Nothing else changed; the document stays to be logged again.
+    after.erase("VMA.ENV");
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(LineCount(0), 2);
+    EXPECT_EQ(GetU16(&dir.Read("VMA.ENV")[kLineCountAt]), 2);
+  }
+}
+
 TEST_F(CompleteTest, AChargePrintedToASpoolerThatFailsIsPostedOnlyWhenItsJobWentThrough) {
   // The command fails at its first run; Y hands it the whole invoice again.
   for (const char* answer : {"N", "Y"}) {
@@ -590,8 +626,9 @@ TEST_F(CompleteTest, AFullDiskAtAnyCallOfThePostingLeavesItWholeOrUnposted) {
   // The kth call on the files a charge reads and writes (and on the log)
   // fails with a full disk, for every k until a run no longer reaches k
   // calls. The document is then either not posted at all, with the user told
-  // (and a second try posts it once), or posted whole: the log had it, and
-  // what a file refused is finished from the log.
+  // and its number used since it printed (and a second try posts it once,
+  // under the next number), or posted whole: the log had it, and what a file
+  // refused is finished from the log.
   const std::vector<std::string> postingFiles = {".vma.intent",  "INVENTRY.VMA", "CUSTOMER.VMA", "RC031426.VMA",
                                                  "TOTR26.VMA",   "VMA.ENV",      "00000001.INV"};
   for (int k = 1; k < 200; ++k) {
@@ -617,27 +654,35 @@ TEST_F(CompleteTest, AFullDiskAtAnyCallOfThePostingLeavesItWholeOrUnposted) {
     p->disk().SetFault(nullptr);
     if (hit->what.empty()) break;  // no call failed: every point is covered
     SCOPED_TRACE(hit->what);
-    const bool posted = g_state.documentCounters[0] == 1;
+    const bool posted = p->Showed(8, 24, "New Invoice (Y/N)?");
+    const bool printed = !Printed().empty();
     if (!posted) {
       EXPECT_TRUE(Showed(msg::kDiskFull));
-      EXPECT_EQ(Files(), before);
+      // Where it printed its number is used; nothing else changed.
+      EXPECT_EQ(g_state.documentCounters[0], printed ? 1u : 0u);
+      auto after = Files();
+      after.erase("VMA.ENV");
+      auto unchanged = before;
+      unchanged.erase("VMA.ENV");
+      EXPECT_EQ(after, unchanged);
       EXPECT_NEAR(GroupTotalsOf(0, 3)[2].ToDouble(), 0, 1e-9);
-      EXPECT_FALSE(p->Showed(8, 24, "New Invoice (Y/N)?"));
-      // Logged again with the disk mended, under the same number.
+      // Logged again with the disk mended, under the next number if it printed.
       Keys({"B", "Enter", "Enter", "N"});
       ASSERT_TRUE(Log());
     } else {
       // What a file refused, the next start writes from the log.
       ASSERT_EQ(p->disk().Recover().io, platform::kIoOk);
     }
+    const uint32_t number = posted || !printed ? 1 : 2;
     EXPECT_EQ(dir.Read("RC031426.VMA").size(), 71u);
     EXPECT_TRUE(dir.Exists("TOTR26.VMA"));
-    EXPECT_TRUE(dir.Exists("00000001.INV"));
+    EXPECT_TRUE(dir.Exists(number == 1 ? "00000001.INV" : "00000002.INV"));
     EXPECT_EQ(GetU16(&Record("INVENTRY.VMA", 1, 200)[kStockAt]), 3);
     EXPECT_EQ(GetU16(&Record("INVENTRY.VMA", 2, 200)[kStockAt]), 0);
     EXPECT_NEAR(RealAt(Record("CUSTOMER.VMA", 1, 450), kDueAt), 110.60, 1e-9);
     EXPECT_NEAR(GroupTotalsOf(0, 3)[2].ToDouble(), 10.60, 1e-9);
-    EXPECT_EQ(g_state.documentCounters[0], 1u);
+    EXPECT_EQ(g_state.documentCounters[0], number);
+    EXPECT_EQ(GetU32(&dir.Read("VMA.ENV")[kCountersAt]), number);
     EXPECT_EQ(LineCount(0), 2);
   }
 }

@@ -1,6 +1,7 @@
 // The whole program stopped at every write of every kind of change, then
 // started again: the files are those before the change or those after it,
-// never a mixture. And the three stops the crash-safety work is measured
+// never a mixture (but for the number of a document that went to the
+// printer, which is used from then on). And the three stops the crash-safety work is measured
 // by: a bill run cut after some bills and run again, a document counter
 // behind the journal, and a rename on a full disk.
 
@@ -186,7 +187,10 @@ TEST_P(CrashAtEveryWrite, EndsBeforeOrAfterTheChange) {
     ++points;
     Restart();
     const Files now = Snapshot(dir);
-    EXPECT_TRUE(now == before || now == after) << "before:\n"
+    // A document that went to the printer keeps its number, posted or not.
+    Files numberUsed = before;
+    numberUsed["VMA.ENV"] = after.at("VMA.ENV");
+    EXPECT_TRUE(now == before || now == after || now == numberUsed) << "before:\n"
                                                << Describe(before) << "after:\n"
                                                << Describe(after) << "now:\n"
                                                << Describe(now);

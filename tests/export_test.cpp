@@ -1,7 +1,9 @@
 // The export of a company's files: the plain-text accounting journal of a
-// small company, the periods, CSV quoting, and the check register's dates
-// as typed.
+// small company, the periods and the days a month does not have, amounts of
+// any size, CSV quoting and formula guards, the check register's dates as
+// typed, and a company left in the middle of a change.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <sstream>
@@ -119,7 +121,8 @@ TEST(ExportTest, EveryKindOfRecordBecomesOneBalancedTransaction) {
   TempDir dir;
   WriteCompany(dir);
   EXPECT_EQ(JournalText(DateRange{}),
-            "; Velmor Accounting: the receivables and payables journals, 2026-03-05 to 2026-04-02.\n"
+            "; Velmor Accounting: the receivables and payables journals, every day.\n"
+            "; 10 transactions, 2026-03-05 to 2026-04-02.\n"
             "; Purchase orders are not postings and are not in this journal.\n"
             "\n"
             "commodity $\n"
@@ -211,7 +214,7 @@ TEST(ExportTest, EveryMethodMovesTheLedgerAccountsAsTheGeneralLedgerCounts) {
       const std::string ledger = exporting::GroupAccount(company, e);
       ASSERT_EQ(t.postings.size(), 2u);
       for (const exporting::Posting& p : t.postings) {
-        if (p.account == ledger) EXPECT_EQ(-p.cents, sign * 1000) << int(side) << " method " << method;
+        if (p.account == ledger) EXPECT_EQ(-p.amount, sign * 10.0) << int(side) << " method " << method;
       }
       EXPECT_TRUE(t.postings[0].account == ledger || t.postings[1].account == ledger) << method;
     }
@@ -236,6 +239,121 @@ TEST(ExportTest, APeriodKeepsTheRecordsOfItsDaysAndPurchaseOrdersTakeTheirOwnDat
   EXPECT_NE(csv.str().find("2026-04-01,payables,purchase order,PO26.VMA,00000501,,,Other,2,Lumber Yard,,"),
             std::string::npos)
       << csv.str();
+}
+
+TEST(ExportTest, TheFirstCommentsGiveTheRangeAskedForAndWhatItHolds) {
+  TempDir dir;
+  WriteCompany(dir);
+  struct Case {
+    DateRange range;
+    std::string comments;
+  };
+  const Case cases[] = {
+      {DateRange{Date{2026, 1, 1}, Date{2026, 12, 31}},
+       "journals, 2026-01-01 to 2026-12-31.\n; 10 transactions, 2026-03-05 to 2026-04-02.\n"},
+      {DateRange{Date{2026, 4, 2}, DateRange{}.to},
+       "journals, from 2026-04-02.\n; 2 transactions, 2026-04-02 to 2026-04-02.\n"},
+      {DateRange{DateRange{}.from, Date{2025, 12, 31}}, "journals, to 2025-12-31.\n; No transactions in that range.\n"},
+  };
+  for (const Case& c : cases) {
+    const std::string text = JournalText(c.range);
+    EXPECT_EQ(text.substr(0, text.find("; Purchase orders")),
+              "; Velmor Accounting: the receivables and payables " + c.comments);
+  }
+}
+
+// The general ledger reads the journals of days 1 to 31 of every month, so
+// it counts a file named for 30 February in February: the export dates its
+// records on the month's last day, after that day's own, in the ledger's
+// order, and says so. A name that is no day of any month is left out.
+TEST(ExportTest, DaysTheirMonthDoesNotHaveAreDatedItsLastDayAsTheLedgerCountsThem) {
+  TempDir dir;
+  for (const char* name : {"RC022825.VMA", "RC022925.VMA", "RC023025.VMA", "RC022924.VMA", "RC043126.VMA",
+                           "RC003126.VMA", "RC023225.VMA", "PY022825.VMA", "PY023025.VMA"}) {
+    dir.Write(name, Journal({{name, "", "", pay_method::kCash, 0, 1.00}}));
+  }
+  CompanyData company;
+  std::string problem;
+  ASSERT_TRUE(exporting::LoadCompany(&company, &problem)) << problem;
+  std::vector<std::string> order;
+  for (const exporting::JournalEntry& e : company.journal) order.push_back(e.date.Iso() + " " + e.file);
+  EXPECT_EQ(order, (std::vector<std::string>{"2024-02-29 RC022924.VMA", "2025-02-28 RC022825.VMA",
+                                             "2025-02-28 PY022825.VMA", "2025-02-28 RC022925.VMA",
+                                             "2025-02-28 RC023025.VMA", "2025-02-28 PY023025.VMA",
+                                             "2026-04-30 RC043126.VMA"}));
+  EXPECT_EQ(company.skippedFiles, (std::vector<std::string>{"RC003126.VMA", "RC023225.VMA"}));
+  ASSERT_EQ(company.redatedFiles.size(), 4u);
+  EXPECT_EQ(exporting::RedatedNote(company.redatedFiles[1]),
+            "RC023025.VMA is named for 02-30-25, a day February 2025 does not have; the general ledger counts "
+            "it in February, and its records are dated 2025-02-28, the month's last day");
+  const std::string text = JournalText(DateRange{Date{2025, 1, 1}, Date{2025, 12, 31}});
+  EXPECT_NE(text.find("; 5 transactions, 2025-02-28 to 2025-02-28.\n"
+                      "; Purchase orders are not postings and are not in this journal.\n"
+                      "; RC022925.VMA is named for 02-29-25"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("; PY023025.VMA is named for 02-30-25"), std::string::npos);
+  EXPECT_EQ(text.find("RC043126.VMA is named"), std::string::npos) << "a day outside the range";
+}
+
+// A damaged or foreign file may hold any amount a Real48 holds, up to about
+// 1.7e38: far more cents than 64 bits hold. Each is written digit for digit,
+// and the two postings of a record still balance.
+TEST(ExportTest, AmountsOfAnySizeAreWrittenExactly) {
+  const double largest = 170141183460314489226776631181521715200.0;
+  ASSERT_EQ(Real48::Of(largest).ToDouble(), largest);
+  const std::pair<double, std::string> cases[] = {
+      {0.0, "0.00"},
+      {-0.004, "0.00"},
+      {1234.56, "1234.56"},
+      {-0.05, "-0.05"},
+      {92233720368547758.0, "92233720368547760.00"},
+      {9.3e16, "93000000000000000.00"},
+      {-largest, "-170141183460314489226776631181521715200.00"},
+  };
+  for (const auto& [amount, text] : cases) EXPECT_EQ(exporting::Amount(amount), text) << amount;
+  EXPECT_EQ(exporting::Decimal(INT64_MIN), "-92233720368547758.08");
+
+  TempDir dir;
+  dir.Write("Customer.VMA", Accounts({Account("Harbor Cafe", 7, 3)}));
+  dir.Write("RC030526.VMA", Journal({{"00000101", "", "", pay_method::kCharge, 7, 9.3e16},
+                                     {"", "1041", "", pay_method::kPayment, 7, largest}}));
+  const std::string text = JournalText(DateRange{});
+  // What the six bytes hold of 9.3e16.
+  EXPECT_NE(text.find("    assets:receivables:charge  $92999999999967232.00\n"
+                      "    income:receivables:03  $-92999999999967232.00\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("    assets:receivables:payment  $170141183460314489226776631181521715200.00\n"
+                      "    assets:receivables:charge  $-170141183460314489226776631181521715200.00\n"),
+            std::string::npos)
+      << text;
+}
+
+TEST(ExportTest, CsvTextCellsAreGuardedAgainstFormulasAndNumbersStayNumbers) {
+  const std::pair<std::string, std::string> cells[] = {
+      {"=SUM(A1)", "'=SUM(A1)"}, {"+1 555 0100", "'+1 555 0100"}, {"-5", "'-5"}, {"@cmd", "'@cmd"},
+      {"\tx", "'\tx"},           {"\rx", "'\rx"},                 {"a=b", "a=b"}, {"'=x", "'=x"},
+      {"", ""},
+  };
+  for (const auto& [text, guarded] : cells) EXPECT_EQ(exporting::GuardedText(text), guarded) << text;
+
+  CompanyData company;
+  AccountRecord a = AccountRecord::Blank();
+  a.name1.Set("=HYPERLINK(\"http://x\")");
+  a.phone1.Set("+1 555 0100");
+  a.number = 1;
+  a.due = Real48::Of(-12.5);
+  company.accounts[0] = {AccountRecord::Blank(), a};
+  for (bool raw : {false, true}) {
+    std::ostringstream out;
+    exporting::WriteAccountsCsv(company, out, exporting::CsvOptions{raw});
+    const std::string rows = out.str();
+    const std::string name = raw ? "\"=HYPERLINK(\"\"http://x\"\")\"" : "\"'=HYPERLINK(\"\"http://x\"\")\"";
+    EXPECT_NE(rows.find("customer,1,1," + name + ",,,," + (raw ? "+1 555 0100" : "'+1 555 0100")), std::string::npos)
+        << rows;
+    EXPECT_NE(rows.find(",-12.50,0.00,0.00,0.00,-12.50,"), std::string::npos) << rows;
+  }
 }
 
 // Names hledger and ledger must read as one account each: byte 255 of the
@@ -286,6 +404,32 @@ TEST(ExportTest, AChangeOrARestoreLeftUnfinishedIsNotRead) {
   dir.WriteText("BACKUP/RESTORE.RUN", "20261221\n");
   EXPECT_FALSE(exporting::LoadCompany(&company, &problem));
   EXPECT_NE(problem.find("finish it with velmor restore 20261221"), std::string::npos) << problem;
+}
+
+// A log of changes that is there but cannot be read (not a regular file,
+// or larger than VMA ever writes) may hold a change the files do not have:
+// it is a refusal, never "no log", and it is never waited on.
+TEST(ExportTest, ALogOfChangesThatCannotBeReadIsARefusal) {
+  TempDir dir;
+  WriteCompany(dir);
+  CompanyData company;
+  std::string problem;
+  std::filesystem::create_directory(dir.File(platform::kIntentLogName));
+  ASSERT_FALSE(exporting::LoadCompany(&company, &problem));
+  EXPECT_NE(problem.find("cannot read .vma.intent"), std::string::npos) << problem;
+  std::filesystem::remove(dir.File(platform::kIntentLogName));
+
+  ASSERT_EQ(mkfifo(dir.File(platform::kIntentLogName).c_str(), 0600), 0);
+  problem.clear();
+  EXPECT_FALSE(exporting::LoadCompany(&company, &problem));
+  EXPECT_NE(problem.find("cannot read .vma.intent"), std::string::npos) << problem;
+  std::filesystem::remove(dir.File(platform::kIntentLogName));
+
+  dir.WriteText(platform::kIntentLogName, "");
+  std::filesystem::resize_file(dir.File(platform::kIntentLogName), uintmax_t(1) << 31);
+  problem.clear();
+  EXPECT_FALSE(exporting::LoadCompany(&company, &problem));
+  EXPECT_NE(problem.find("cannot read .vma.intent"), std::string::npos) << problem;
 }
 
 TEST(ExportTest, ProgramDatesAndIsoDates) {

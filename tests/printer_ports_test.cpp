@@ -248,6 +248,8 @@ TEST_F(PrinterPortsTest, ATextGoesAsFarAsTheDeviceTakesItAndTheRestOnce) {
   EXPECT_TRUE(received == text);
 }
 
+// A port naming one of the company's files, one of its backups' files or a
+// directory, by any path or link, is never written to.
 TEST_F(PrinterPortsTest, APortNamingACompanyFileOrADirectoryIsNotConnected) {
   const std::string data = std::string("\x01\x02 account bytes", 16);
   for (const char* name : {"CUSTOMER.VMA", "inventry.key", "VMA.ENV", "INVOICE.TEM", "00000001.INV", "RC26.VMA"})
@@ -256,6 +258,13 @@ TEST_F(PrinterPortsTest, APortNamingACompanyFileOrADirectoryIsNotConnected) {
   fs::create_hard_link(Path("CUSTOMER.VMA"), Path("printer.lnk"));
   fs::create_directory(Path("ARCHIVE"));
   WriteFile("printed.txt", "");
+  // The backups' own files, whatever their names, and links to them.
+  fs::create_directories(Path("BACKUP/20261222"));
+  for (const char* name : {"BACKUP/20261222/SETTINGS.BLK", "BACKUP/20261222/BACKUP.LST", "BACKUP/BACKUP.CFG"})
+    WriteFile(name, data);
+  ASSERT_EQ(mkfifo(Path("BACKUP/RESTORE.RUN").c_str(), 0600), 0);
+  fs::create_symlink(Path("BACKUP/20261222/SETTINGS.BLK"), Path("block.out"));
+  fs::create_hard_link(Path("BACKUP/20261222/BACKUP.LST"), Path("list.out"));
   struct Case {
     std::string target, why;
   } cases[] = {
@@ -269,6 +278,12 @@ TEST_F(PrinterPortsTest, APortNamingACompanyFileOrADirectoryIsNotConnected) {
       {Path("printer.lnk"), "a file of this company"},
       {"ARCHIVE", "a directory"},
       {"/proc/self/exe", "this program"},
+      {"BACKUP/20261222/SETTINGS.BLK", "a file of this company's backups"},
+      {"BACKUP/20261222/../20261222/BACKUP.LST", "a file of this company's backups"},
+      {Path("BACKUP/BACKUP.CFG"), "a file of this company's backups"},
+      {"BACKUP/RESTORE.RUN", "a file of this company's backups"},
+      {"block.out", "a file of this company's backups"},
+      {"list.out", "a file of this company's backups"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.target);
@@ -288,7 +303,9 @@ TEST_F(PrinterPortsTest, APortNamingACompanyFileOrADirectoryIsNotConnected) {
     EXPECT_EQ(End(ports, 0), JobState::Failed);
     EXPECT_EQ(ports.Problem(0), "LPT1: exit status 1\nno paper");
   }
-  for (const char* name : {"CUSTOMER.VMA", "inventry.key", "VMA.ENV", "00000001.INV"}) EXPECT_EQ(ReadFile(name), data);
+  for (const char* name : {"CUSTOMER.VMA", "inventry.key", "VMA.ENV", "00000001.INV", "BACKUP/20261222/SETTINGS.BLK",
+                           "BACKUP/20261222/BACKUP.LST", "BACKUP/BACKUP.CFG"})
+    EXPECT_EQ(ReadFile(name), data);
   // An ordinary file is a port.
   PrinterPorts ports;
   ports.SetTargets({"printed.txt", "", "", ""});

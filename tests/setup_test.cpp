@@ -14,6 +14,7 @@
 #include "app/program.h"
 #include "settings/access_code.h"
 #include "settings/config_block.h"
+#include "settings/settings_check.h"
 #include "harness.h"
 #include "platform/platform.h"
 #include "platform/scripted_backend.h"

@@ -1,7 +1,9 @@
 // Print jobs made into text for a CUPS queue: code page 437 to UTF-8, the
 // printer codes (the settings block's and a template's) kept out of the text
 // and turned into the pitch, pages at the form feeds, and a layout that fits
-// the widest line and the longest page on the queue's page.
+// the widest line and the longest page on the queue's page with a line to
+// spare; labels and cards, which have no form feeds, on as many sheets as
+// they need, none cut across two.
 #include "devices/text_job.h"
 
 #include <gtest/gtest.h>
@@ -40,7 +42,7 @@ TEST(TextJobTest, BytesBecomeTextAndCodesBecomeThePitch) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const TextJob job = MakeTextJob(c.bytes, c.codes);
-    EXPECT_EQ(job.text, c.text);
+    EXPECT_EQ(JoinPages(job.Pages()), c.text);
     EXPECT_DOUBLE_EQ(job.pitch, c.pitch);
   }
 }
@@ -51,42 +53,104 @@ TEST(TextJobTest, TheWidestLineAndTheLongestPageAreCounted) {
   bytes += "\f\tx\r\n\f";
   const TextJob job = MakeTextJob(bytes, PrinterCodes{});
   EXPECT_EQ(job.widest, 131);
-  EXPECT_EQ(job.longestPage, 71);
-  EXPECT_EQ(job.pages, 2);
-  EXPECT_EQ(MakeTextJob("", PrinterCodes{}).pages, 0);
+  EXPECT_EQ(job.LongestPage(), 71);
+  EXPECT_EQ(job.pages.size(), 2u);
+  EXPECT_TRUE(MakeTextJob("", PrinterCodes{}).pages.empty());
 }
 
-TEST(TextJobTest, TheLayoutFitsTheWidestLineAndTheLongestPage) {
-  const PageArea a4{595, 842, 18, 18, 36, 36};
-  const PageArea letter{612, 792, 18, 18, 36, 36};
+// A job of one page per entry of `pages`, each of that many lines as wide
+// as `widest`.
+TextJob JobOf(double pitch, int widest, std::vector<int> pages) {
+  TextJob job;
+  job.pitch = pitch;
+  job.widest = widest;
+  for (int lines : pages) job.pages.push_back({std::vector<std::string>(size_t(lines), std::string(size_t(widest), 'x')), {}});
+  return job;
+}
+
+// The queues' pages with their margins: 10.69 and 10 inches down, 7.76 and
+// 8 across.
+const PageArea kA4{595, 842, 18, 18, 36, 36};
+const PageArea kLetter{612, 792, 18, 18, 36, 36};
+
+std::vector<int> Lengths(const TextPages& pages) {
+  std::vector<int> out;
+  for (const auto& page : pages) out.push_back(int(page.size()));
+  return out;
+}
+
+TEST(TextJobTest, TheLayoutFitsTheWidestLineAndTheLongestPageWithALineToSpare) {
+  const PageArea &a4 = kA4, &letter = kLetter;
   struct Case {
     const char* what;
     PageArea page;
     double pitch;
     int widest, longestPage;
     bool landscape;
-    double cpi;
+    double cpi, lpi;
   } cases[] = {
-      {"131 columns compressed on A4", a4, 17, 131, 60, false, 17},
-      {"131 columns compressed on Letter", letter, 17, 131, 60, false, 17},
-      {"80 columns on A4 take a little smaller type", a4, 10, 80, 60, false, 10.31},
-      {"80 columns on Letter", letter, 10, 80, 60, false, 10},
-      {"131 columns at 10 cpi turn the page", a4, 10, 131, 40, true, 12.25},
-      {"a long page takes more lines per inch", letter, 10, 40, 90, false, 10},
+      {"131 columns compressed on A4", a4, 17, 131, 60, false, 17, 6},
+      {"131 columns compressed on Letter", letter, 17, 131, 58, false, 17, 6},
+      {"80 columns on A4 take a little smaller type", a4, 10, 80, 60, false, 10.31, 6},
+      {"80 columns on Letter", letter, 10, 80, 40, false, 10, 6},
+      {"131 columns at 10 cpi turn the page", a4, 10, 131, 40, true, 12.25, 6},
+      // A page that fills the sheet exactly made the filter start another.
+      {"a full page of Letter", letter, 10, 80, 60, false, 10, 6.16},
+      {"a long page on Letter", letter, 10, 80, 67, false, 10, 6.86},
+      {"a long page on A4", a4, 10, 40, 67, false, 10, 6.41},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    TextJob job;
-    job.pitch = c.pitch;
-    job.widest = c.widest;
-    job.longestPage = c.longestPage;
-    const TextLayout layout = FitText(job, c.page);
+    const FittedText fitted = FitText(JobOf(c.pitch, c.widest, {c.longestPage, 3}), c.page);
+    const TextLayout& layout = fitted.layout;
     EXPECT_EQ(layout.landscape, c.landscape);
     EXPECT_NEAR(layout.cpi, c.cpi, 0.005);
-    // Whatever it chose, the text fits as a text filter counts it.
+    EXPECT_NEAR(layout.lpi, c.lpi, 0.005);
+    // Whatever it chose, the text fits as a text filter counts it, with a
+    // line to spare, and the pages stay as the form feeds made them.
     EXPECT_GE(ColumnsOf(c.page, layout), c.widest);
     EXPECT_GE(RowsOf(c.page, layout), c.longestPage);
-    EXPECT_GE(layout.lpi, 6);
+    const double down = (layout.landscape ? c.page.width - 36 : c.page.length - 72) / 72;
+    EXPECT_GE(float(down) * float(layout.lpi), float(c.longestPage + 1));
+    EXPECT_EQ(Lengths(fitted.pages), (std::vector<int>{c.longestPage, 3}));
+  }
+}
+
+TEST(TextJobTest, APageTooLongForEightLinesAnInchGoesOnMoreSheets) {
+  const FittedText fitted = FitText(JobOf(10, 80, {200}), kLetter);
+  EXPECT_NEAR(fitted.layout.lpi, 8, 1e-9);
+  EXPECT_EQ(Lengths(fitted.pages), (std::vector<int>{78, 78, 44}));
+}
+
+// Labels of 6 lines and cards of 12 (the shipped templates), each marked
+// where it ends, as the lists print them: none squeezed, none cut.
+TEST(TextJobTest, LabelsAndCardsGoOnSheetsAtSixLinesAnInchNoneCut) {
+  const PageArea &a4 = kA4, &letter = kLetter;
+  struct Case {
+    const char* what;
+    PageArea page;
+    int lines, count;
+    std::vector<int> sheets;
+  } cases[] = {
+      {"36 labels on A4: 10 a sheet (62 lines)", a4, 6, 36, {60, 60, 60, 34}},
+      {"36 labels on Letter: 9 a sheet (58 lines)", letter, 6, 36, {54, 54, 54, 52}},
+      {"7 cards on Letter: 4 a sheet", letter, 12, 7, {48, 28}},
+      {"4 labels fit one sheet", letter, 6, 4, {22}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string bytes;
+    std::vector<size_t> breaks;
+    for (int unit = 0; unit < c.count; ++unit) {
+      bytes += "NAME " + std::to_string(unit) + "\r\n";
+      for (int line = 1; line < c.lines; ++line) bytes += line < 4 ? "line\r\n" : "\r\n";
+      breaks.push_back(bytes.size());
+    }
+    const FittedText fitted = FitText(MakeTextJob(bytes, PrinterCodes{}, breaks), c.page);
+    EXPECT_NEAR(fitted.layout.lpi, 6, 1e-9);
+    // The last sheet's blank lines at the end of the job are dropped.
+    EXPECT_EQ(Lengths(fitted.pages), c.sheets);
+    for (const auto& sheet : fitted.pages) EXPECT_EQ(sheet.front().substr(0, 5), "NAME ");
   }
 }
 

@@ -196,6 +196,8 @@ void StartUp() {
   // After the company lock and the recovery of the files, before anything
   // is loaded or changed.
   backup::TakeDailyBackup();
+  // Print jobs given up in an earlier run are cancelled once their queue answers.
+  platform::P().PrinterTakeBackLeftJobs();
   InstallHooks();
   SetUpScreen();
   ChooseColours(g_config.monitorType == 1);

@@ -1,4 +1,5 @@
-// Making, listing and removing backups.
+// Listing and removing backups, their names, the days kept, and the reads
+// of the files they are made of.
 #include "backup/backup_store.h"
 
 #include <algorithm>
@@ -17,7 +18,6 @@ using platform::Disk;
 using platform::DosFile;
 using platform::kIoOk;
 
-constexpr char kTempName[] = "NEW.TMP";
 constexpr char kRemovedSuffix[] = ".DEL";
 constexpr size_t kChunk = 64 * 1024;
 
@@ -52,120 +52,72 @@ bool IsDirectory(Disk& disk, const std::string& dosName) {
   return disk.List(dosName, &entries) == kIoOk;
 }
 
-// Reads a whole file in chunks, giving each to `use`; the I/O result.
-template <typename Use>
-int ReadChunks(Disk& disk, const std::string& dosName, Use use) {
-  DosFile file;
-  int rc = disk.OpenRead(dosName, &file);
-  if (rc != kIoOk) return rc;
-  std::vector<uint8_t> chunk(kChunk);
-  for (;;) {
-    size_t got = 0;
-    rc = file.Read(chunk.data(), chunk.size(), &got);
-    if (rc != kIoOk) return rc;
-    if (got == 0) break;
-    use(chunk.data(), got);
-  }
-  return file.Close();
-}
-
-int Checksum(Disk& disk, const std::string& dosName, int64_t* size, uint32_t* crc) {
-  *size = 0;
-  *crc = 0;
-  return ReadChunks(disk, dosName, [&](const uint8_t* bytes, size_t count) {
-    *crc = platform::Crc32(bytes, count, *crc);
-    *size += int64_t(count);
-  });
-}
-
-// True when both files hold the same bytes.
-bool SameBytes(Disk& disk, const std::string& a, const std::string& b) {
-  std::vector<uint8_t> first, second;
-  if (ReadChunks(disk, a, [&](const uint8_t* p, size_t n) { first.insert(first.end(), p, p + n); }) != kIoOk) {
-    return false;
-  }
-  if (ReadChunks(disk, b, [&](const uint8_t* p, size_t n) { second.insert(second.end(), p, p + n); }) != kIoOk) {
-    return false;
-  }
-  return first == second;
-}
-
-// Creates a file of the backup; SyncFiles makes it reach the disk.
-int WriteNewFile(Disk& disk, const std::string& dosName, const void* bytes, size_t count) {
-  DosFile file;
-  int rc = disk.Create(dosName, &file);
-  if (rc == kIoOk) rc = file.Write(bytes, count);
-  const int closed = file.IsOpen() ? file.Close() : kIoOk;
-  return rc != kIoOk ? rc : closed;
-}
-
-// Syncs the files a backup wrote, once all are written: the disk then
-// writes them out together instead of one file at a time.
-int SyncFiles(Disk& disk, const std::vector<std::string>& names, std::string* failed) {
-  for (const auto& name : names) {
-    DosFile file;
-    int rc = disk.OpenRead(name, &file);
-    if (rc == kIoOk) rc = file.Sync();
-    const int closed = file.IsOpen() ? file.Close() : kIoOk;
-    if (rc == kIoOk) rc = closed;
-    if (rc != kIoOk) {
-      *failed = name;
-      return rc;
-    }
-  }
-  return kIoOk;
-}
-
-// Copies a company file into the backup; *size and *crc tell what was
-// copied, *readFailed whether a failure was the company file's.
-int CopyFile(Disk& disk, const std::string& from, const std::string& to, int64_t* size, uint32_t* crc,
-             bool* readFailed) {
-  *readFailed = false;
-  DosFile out;
-  int rc = disk.Create(to, &out);
-  if (rc != kIoOk) return rc;
-  *size = 0;
-  *crc = 0;
-  int written = kIoOk;
-  rc = ReadChunks(disk, from, [&](const uint8_t* bytes, size_t count) {
-    if (written == kIoOk) written = out.Write(bytes, count);
-    *crc = platform::Crc32(bytes, count, *crc);
-    *size += int64_t(count);
-  });
-  *readFailed = rc != kIoOk;
-  if (rc == kIoOk) rc = written;
-  const int closed = out.Close();
-  return rc != kIoOk ? rc : closed;
-}
-
-// Folders that a backup or a removal cut short left behind.
-void RemoveLeftovers(Disk& disk) {
-  std::vector<platform::DirEntry> entries;
-  if (disk.List(kBackupDir, &entries) != kIoOk) return;
-  for (const auto& e : entries) {
-    if (e.directory && (e.name == kTempName || EndsWith(e.name, kRemovedSuffix))) {
-      RemoveTree(disk, BackupPath(e.name));
-    }
-  }
-}
-
 std::string Two(int n) {
   char text[8];
   std::snprintf(text, sizeof text, "%02d", n);
   return text;
 }
 
-// A company file planned into the backup.
-struct Planned {
-  BackupFile file;
-  std::string sharedFrom;  // the previous backup's copy, when it is the same
-};
+// What is wrong with a file of the backups' own (a list of contents, the
+// setting) that could not be read.
+std::string Unread(int io, const std::string& what) {
+  switch (io) {
+    case platform::kIoFileNotFound: return "is missing";
+    case kIoTooLarge: return "is far larger than any " + what + " of ours";
+    case platform::kIoAccessDenied: return "cannot be read (it is no regular file, or not ours to read)";
+    default: return "cannot be read (disk error " + std::to_string(io) + ")";
+  }
+}
 
 }  // namespace
 
 std::string BackupPath(const std::string& name, const std::string& file) {
   std::string path = std::string(kBackupDir) + "\\" + name;
   return file.empty() ? path : path + "\\" + file;
+}
+
+bool IsBackupName(const std::string& name) {
+  int date = 0, number = 0;
+  return ParseBackupName(name, &date, &number);
+}
+
+int ReadSmallFile(Disk& disk, const std::string& dosName, int64_t most, std::vector<uint8_t>* bytes) {
+  bytes->clear();
+  DosFile file;
+  int rc = disk.OpenRead(dosName, &file);
+  if (rc != kIoOk) return rc;
+  const int64_t size = file.Size();
+  if (size < 0) return platform::kIoReadError;
+  if (size > most) return kIoTooLarge;
+  // One byte more than the limit tells a file that grew meanwhile.
+  bytes->resize(size_t(size) + 1);
+  size_t got = 0;
+  rc = file.Read(bytes->data(), bytes->size(), &got);
+  if (rc == kIoOk && int64_t(got) > most) rc = kIoTooLarge;
+  bytes->resize(rc == kIoOk ? got : 0);
+  const int closed = file.Close();
+  return rc != kIoOk ? rc : closed;
+}
+
+int Checksum(Disk& disk, const std::string& dosName, int64_t* size, uint32_t* crc) {
+  *size = 0;
+  *crc = 0;
+  DosFile file;
+  int rc = disk.OpenRead(dosName, &file);
+  if (rc != kIoOk) return rc;
+  // Refused before anything is read, and given up when it grows past it.
+  if (file.Size() > kMostCompanyFileBytes) return kIoTooLarge;
+  std::vector<uint8_t> chunk(kChunk);
+  for (;;) {
+    size_t got = 0;
+    rc = file.Read(chunk.data(), chunk.size(), &got);
+    if (rc != kIoOk) return rc;
+    if (got == 0) break;
+    *crc = platform::Crc32(chunk.data(), got, *crc);
+    *size += int64_t(got);
+    if (*size > kMostCompanyFileBytes) return kIoTooLarge;
+  }
+  return file.Close();
 }
 
 std::string DayName(const platform::DateTime& when) {
@@ -200,8 +152,11 @@ std::vector<BackupInfo> ListBackups(Disk& disk) {
     if (!e.directory || !ParseBackupName(e.name, &info.date, &info.number)) continue;
     info.name = e.name;
     std::vector<uint8_t> bytes;
-    if (disk.ReadWholeFile(BackupPath(e.name, kManifestName), &bytes) == kIoOk) {
-      info.manifest = ParseManifest(std::string(bytes.begin(), bytes.end()));
+    const int rc = ReadSmallFile(disk, BackupPath(e.name, kManifestName), kMostListBytes, &bytes);
+    if (rc == kIoOk) {
+      info.manifest = ParseManifest(std::string(bytes.begin(), bytes.end()), &info.problem);
+    } else {
+      info.problem = Unread(rc, "list");
     }
     out.push_back(std::move(info));
   }
@@ -211,11 +166,40 @@ std::vector<BackupInfo> ListBackups(Disk& disk) {
   return out;
 }
 
+namespace {
+
+// One line of the setting (blanks already taken out) into *setting.
+void TakeSettingLine(const std::string& line, KeepSetting* setting) {
+  std::string key = line.substr(0, line.find('='));
+  for (char& c : key) c = char(std::toupper(static_cast<unsigned char>(c)));
+  const std::string value = line.find('=') == std::string::npos ? "" : line.substr(line.find('=') + 1);
+  if (key != "KEEP") {
+    setting->problem = "\"" + line + "\" is not a setting; KEEP=" + std::to_string(setting->days) + " is used";
+    return;
+  }
+  if (!AllDigits(value) || value.size() > 4 || std::stoi(value) < 1) {
+    setting->problem = "\"" + line + "\" is not a number of days from 1 to " + std::to_string(kMostKeepDays) +
+                       "; KEEP=" + std::to_string(kDefaultKeepDays) + " is used";
+    setting->days = kDefaultKeepDays;
+    return;
+  }
+  setting->days = std::stoi(value);
+}
+
+}  // namespace
+
 KeepSetting ReadKeepSetting(Disk& disk) {
   KeepSetting setting;
   std::vector<uint8_t> bytes;
-  if (disk.ReadWholeFile(kSettingFile, &bytes) != kIoOk) return setting;
+  const int rc = ReadSmallFile(disk, kSettingFile, kMostSettingBytes, &bytes);
+  if (rc == platform::kIoFileNotFound || rc == platform::kIoPathNotFound) return setting;
   setting.fileFound = true;
+  if (rc != kIoOk) {
+    setting.unreadable = true;
+    setting.problem = "it " + Unread(rc, "setting") + "; KEEP=" + std::to_string(kDefaultKeepDays) +
+                      " is used, and no backup is removed";
+    return setting;
+  }
   std::string text(bytes.begin(), bytes.end());
   size_t start = 0;
   while (start < text.size()) {
@@ -226,20 +210,7 @@ KeepSetting ReadKeepSetting(Disk& disk) {
     line.erase(std::remove_if(line.begin(), line.end(), [](char c) { return c == ' ' || c == '\t' || c == '\r'; }),
                line.end());
     if (line.empty() || line[0] == '#' || line[0] == ';') continue;
-    std::string key = line.substr(0, line.find('='));
-    for (char& c : key) c = char(std::toupper(static_cast<unsigned char>(c)));
-    const std::string value = line.find('=') == std::string::npos ? "" : line.substr(line.find('=') + 1);
-    if (key != "KEEP") {
-      setting.problem = "\"" + line + "\" is not a setting; KEEP=" + std::to_string(setting.days) + " is used";
-      continue;
-    }
-    if (!AllDigits(value) || value.size() > 4 || std::stoi(value) < 1) {
-      setting.problem = "\"" + line + "\" is not a number of days from 1 to " + std::to_string(kMostKeepDays) +
-                        "; KEEP=" + std::to_string(kDefaultKeepDays) + " is used";
-      setting.days = kDefaultKeepDays;
-      continue;
-    }
-    setting.days = std::stoi(value);
+    TakeSettingLine(line, &setting);
   }
   return setting;
 }
@@ -256,106 +227,14 @@ int WriteKeepSetting(Disk& disk, int days) {
   return disk.WriteWholeFile(kSettingFile, std::vector<uint8_t>(text.begin(), text.end()));
 }
 
-BackupResult MakeBackup(Disk& disk, const platform::DateTime& now, const std::string& name,
-                        const std::string& what) {
-  BackupResult r;
-  r.name = name;
-  auto stop = [&](int io, const std::string& file) {
-    r.io = io;
-    r.file = file;
-    return r;
-  };
-  int rc = disk.MakeDir(kBackupDir);
-  if (rc != kIoOk && !IsDirectory(disk, kBackupDir)) return stop(rc, kBackupDir);
-  RemoveLeftovers(disk);
-  const std::string target = BackupPath(name);
-  if (disk.Exists(target)) return stop(platform::kIoAccessDenied, target);
-
-  // What the newest whole backup holds already is shared, not copied.
-  const std::vector<BackupInfo> existing = ListBackups(disk);
-  const BackupInfo* previous = nullptr;
-  for (const auto& b : existing) {
-    if (b.Whole()) previous = &b;
-  }
-  std::vector<Planned> plan;
-  int64_t needed = 0;
-  for (const std::string& file : CompanyFiles(disk)) {
-    Planned p;
-    p.file.name = file;
-    rc = Checksum(disk, file, &p.file.size, &p.file.crc);
-    if (rc != kIoOk) return stop(rc, file);
-    const BackupFile* old = previous ? previous->manifest->Find(file) : nullptr;
-    if (old != nullptr && old->size == p.file.size && old->crc == p.file.crc &&
-        SameBytes(disk, file, BackupPath(previous->name, file))) {
-      p.sharedFrom = BackupPath(previous->name, file);
-    } else {
-      needed += p.file.size;
+void RemoveLeftovers(Disk& disk) {
+  std::vector<platform::DirEntry> entries;
+  if (disk.List(kBackupDir, &entries) != kIoOk) return;
+  for (const auto& e : entries) {
+    if (e.directory && (e.name == kTempName || EndsWith(e.name, kRemovedSuffix))) {
+      RemoveTree(disk, BackupPath(e.name));
     }
-    r.totalBytes += p.file.size;
-    plan.push_back(std::move(p));
   }
-  SettingsBlock block;
-  const int blockRead = ReadCompanyBlock(disk, &block);
-  if (blockRead != kIoOk && blockRead != platform::kIoFileNotFound) return stop(blockRead, "VMA");
-
-  // Never fill the disk: the day's own work needs room after the backup.
-  needed += int64_t(plan.size()) * 64 + kConfigBlockBytes + 4096;
-  const int64_t free = disk.FreeSpace(0);
-  if (free >= 0 && free < needed + kRoomLeft) return stop(platform::kIoDiskFull, target);
-
-  const std::string temp = BackupPath(kTempName);
-  rc = disk.MakeDir(temp);
-  if (rc != kIoOk) return stop(rc, temp);
-  auto fail = [&](int io, const std::string& file) {
-    RemoveTree(disk, temp);
-    r.newBytes = 0;
-    return stop(io, file);
-  };
-
-  Manifest manifest;
-  manifest.made = StampOf(now);
-  manifest.what = what;
-  std::vector<std::string> written;
-  for (auto& p : plan) {
-    const std::string into = BackupPath(kTempName, p.file.name);
-    if (!p.sharedFrom.empty() && disk.Link(p.sharedFrom, into) == kIoOk) {
-      p.file.shared = true;
-    } else {
-      // No links on this disk, or none left: a copy of its own.
-      int64_t size = 0;
-      uint32_t crc = 0;
-      bool readFailed = false;
-      rc = CopyFile(disk, p.file.name, into, &size, &crc, &readFailed);
-      if (rc != kIoOk) return fail(rc, readFailed ? p.file.name : BackupPath(name, p.file.name));
-      if (size != p.file.size || crc != p.file.crc) return fail(platform::kIoReadError, p.file.name);
-      r.newBytes += size;
-      written.push_back(into);
-    }
-    manifest.files.push_back(p.file);
-  }
-  if (blockRead == kIoOk) {
-    const std::string into = BackupPath(kTempName, kBlockFileName);
-    rc = WriteNewFile(disk, into, block.data(), block.size());
-    if (rc != kIoOk) return fail(rc, BackupPath(name, kBlockFileName));
-    written.push_back(into);
-    manifest.hasBlock = true;
-    manifest.blockCrc = platform::Crc32(block.data(), block.size());
-  }
-  // The list is written once everything it lists is on the disk.
-  std::string unsynced;
-  rc = SyncFiles(disk, written, &unsynced);
-  if (rc != kIoOk) return fail(rc, unsynced);
-  const std::string list = FormatManifest(manifest);
-  const std::string listName = BackupPath(kTempName, kManifestName);
-  rc = WriteNewFile(disk, listName, list.data(), list.size());
-  if (rc == kIoOk) rc = SyncFiles(disk, {listName}, &unsynced);
-  if (rc == kIoOk) rc = disk.SyncDir(temp);
-  if (rc != kIoOk) return fail(rc, BackupPath(name, kManifestName));
-  rc = disk.Rename(temp, target);
-  if (rc != kIoOk) return fail(rc, target);
-  disk.SyncDir(kBackupDir);
-  r.made = true;
-  return r;
 }
 
 std::vector<std::string> RemoveOldBackups(Disk& disk, int keepDays, const std::string& spare) {

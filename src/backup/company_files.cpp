@@ -6,6 +6,7 @@
 #include <cstring>
 #include <optional>
 
+#include "settings/settings_check.h"
 #include "settings/settings_section.h"
 
 namespace vma::backup {
@@ -59,13 +60,38 @@ std::vector<std::string> CompanyFiles(platform::Disk& disk) {
   return names;
 }
 
-bool IsCompanyFileName(const std::string& name) {
-  if (!platform::IsPlainFileName(name) || name[0] == '.') return false;
+bool IsCompanyFileName(const std::string& name) { return CompanyNameFault(name).empty(); }
+
+std::string CompanyNameFault(const std::string& name) {
+  if (name.empty()) return "an empty name";
+  if (name[0] == '/' || name[0] == '\\' || (name.size() >= 2 && name[1] == ':')) return "an absolute path";
+  if (name.find("..") != std::string::npos) return "a path outside the company directory";
+  if (name.find_first_of("/\\") != std::string::npos) return "a file in another folder";
+  if (name.find_first_of("*?") != std::string::npos) return "a wildcard, not a file's name";
+  if (!platform::IsPlainFileName(name) || name[0] == '.') return "no name of a company file";
   auto matches = [&](const auto& list) {
     return std::any_of(std::begin(list), std::end(list),
                        [&](const char* pattern) { return platform::MatchDosPattern(pattern, name); });
   };
-  return matches(kDataPatterns) || matches(kOtherPatterns);
+  if (matches(kDataPatterns) || matches(kOtherPatterns)) return "";
+  return "none of the company's files";
+}
+
+bool IsArchiveCopyName(const std::string& name) {
+  const size_t dot = name.find('.');
+  if (dot != 8 || !std::all_of(name.begin(), name.begin() + 8, [](char c) { return c >= '0' && c <= '9'; })) {
+    return false;
+  }
+  const std::string extension = name.substr(dot);
+  return extension == ".INV" || extension == ".PAY" || extension == ".PO";
+}
+
+std::string CompanyArchivePath(platform::Disk& disk) {
+  SettingsBlock block;
+  if (ReadCompanyBlock(disk, &block) != platform::kIoOk) return "";
+  const std::string path = ConfigBlock::Unpack(block.data()).archivePath.Str();
+  // A path setup could not have stored is no directory the program files in.
+  return CleanArchivePath(path) == path ? path : "";
 }
 
 bool HoldsBooks(platform::Disk& disk) {

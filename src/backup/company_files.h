@@ -19,11 +19,25 @@ using SettingsBlock = std::array<uint8_t, kConfigBlockBytes>;
 
 // The company's files that a backup copies, upper case, sorted.
 std::vector<std::string> CompanyFiles(platform::Disk& disk);
+// The largest file a backup copies or puts back: the company's files are
+// DOS files, whose sizes and positions are signed 32-bit numbers. A file
+// beyond it (a sparse file of gigabytes named like a company file) is no
+// company file, and is never read whole.
+inline constexpr int64_t kMostCompanyFileBytes = (int64_t(1) << 31) - 1;
+
 // True for a name CompanyFiles can give: a plain name of the company
-// directory (no folder, no other drive) of one of the kinds a backup holds.
-// A list of contents naming anything else (VMA itself, a file in a folder)
-// is no list of ours.
+// directory (no folder, no other drive, no wildcard) of one of the kinds a
+// backup holds. A list of contents naming anything else (VMA itself, a file
+// in a folder) is no list of ours.
 bool IsCompanyFileName(const std::string& name);
+// Why a name is none of the company's files ("a path outside the company
+// directory", "a wildcard name", ...); "" for a company file's name.
+std::string CompanyNameFault(const std::string& name);
+// An archive copy of a document: eight digits and .INV, .PAY or .PO.
+bool IsArchiveCopyName(const std::string& name);
+// The archive directory the company's VMA files its documents in (its
+// settings block's archive path; "" for the company directory itself).
+std::string CompanyArchivePath(platform::Disk& disk);
 // True once the directory holds books: a data file or the state file. A new
 // directory with nothing but templates has nothing worth a backup.
 bool HoldsBooks(platform::Disk& disk);
@@ -36,6 +50,8 @@ int ReadCompanyBlock(platform::Disk& disk, SettingsBlock* block);
 // executable's block carries another version text than this one (nothing
 // is written then).
 inline constexpr int kBlockOtherVersion = -2;
+// A block whose settings setup could not have stored (core/settings_check.h).
+inline constexpr int kBlockRefused = -4;
 int WriteCompanyBlock(platform::Disk& disk, const SettingsBlock& block);
 
 }  // namespace vma::backup

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "backup/company_files.h"
+#include "backup/shown_text.h"
 
 namespace vma::backup {
 
@@ -46,6 +47,8 @@ DailyResult DailyBackup(platform::Disk& disk, const platform::DateTime& now) {
   }
   r.status = DailyStatus::Made;
   const KeepSetting keep = ReadKeepSetting(disk);
+  r.settingUnreadable = keep.unreadable;
+  if (keep.unreadable) return r;
   // The setting file is written once, so the owner finds it to change.
   if (!keep.fileFound) WriteKeepSetting(disk, keep.days);
   r.removed = RemoveOldBackups(disk, keep.days, name);
@@ -60,27 +63,58 @@ void TakeDailyBackup() {
   g_startUpBackup.daily = DailyBackup(p.disk(), p.Now());
 }
 
-bool CutRestoreStopsStart() { return g_startUpBackup.cut.found && g_startUpBackup.cut.io != platform::kIoOk; }
+bool CutRestoreStopsStart() { return g_startUpBackup.cut.found && !g_startUpBackup.cut.finished; }
 
 std::string CutRestoreLine() {
   const CutRestore& cut = g_startUpBackup.cut;
+  if (!cut.notOurs.empty()) {
+    return "BACKUP/RESTORE.RUN is not the mark of a restore of these files (" + Escaped(cut.notOurs) +
+           "); nothing was loaded or changed. If no restore was cut short here, remove BACKUP/RESTORE.RUN; "
+           "to put a backup back, run velmor restore NAME (velmor backups lists them)";
+  }
+  if (cut.blockLeft) {
+    return "The restore of the backup " + cut.name + " was cut short before VMA's settings went back, which VMA "
+           "cannot write into itself while it runs; nothing was loaded. Run velmor restore " + cut.name +
+           " to finish it";
+  }
   return "The restore of the backup " + cut.name + " was cut short and could not be finished (disk error " +
          std::to_string(cut.io) + "); nothing was loaded. Run velmor restore " + cut.name +
          " to finish it, or restore another backup";
 }
 
-std::string BackupNotice() {
-  if (CutRestoreStopsStart()) return "A restore was cut short: velmor restore";
-  if (g_startUpBackup.daily.status != DailyStatus::Failed) return "";
-  const BackupResult& failed = g_startUpBackup.daily.backup;
+namespace {
+
+// A notice that fits the banner's line, or the short one.
+std::string Fitted(const std::string& notice, const std::string& shorter) {
+  return notice.size() <= kNoticeWidth ? notice : shorter;
+}
+
+std::string FailedNotice(const BackupResult& failed) {
   if (failed.io == platform::kIoDiskFull) return "No backup today: the disk is FULL";
   // A company file (or VMA, for its settings) that could not be read.
   if (failed.file.rfind(std::string(kBackupDir) + "\\", 0) != 0 && failed.file != kBackupDir) {
-    const std::string named = "No backup today: " + failed.file + " unreadable";
-    return named.size() <= kNoticeWidth ? named : "No backup today: a file is unreadable";
+    const std::string file = Escaped(failed.file);
+    if (failed.why == "not a regular file") return Fitted("No backup today: " + file + " not a file",
+                                                          "No backup today: a file is not a file");
+    if (!failed.why.empty()) return Fitted("No backup today: " + file + " too large",
+                                           "No backup today: a file is too large");
+    return Fitted("No backup today: " + file + " unreadable", "No backup today: a file is unreadable");
   }
   if (failed.io == platform::kIoAccessDenied) return "No backup today: BACKUP not writable";
   return "No backup today: Disk Drive ERROR";
+}
+
+}  // namespace
+
+std::string BackupNotice() {
+  const CutRestore& cut = g_startUpBackup.cut;
+  if (cut.finished) return "Finished the restore of " + cut.name;
+  if (!cut.notOurs.empty()) return "RESTORE.RUN is no restore of these files";
+  if (CutRestoreStopsStart()) return "A restore was cut short: velmor restore";
+  const DailyResult& daily = g_startUpBackup.daily;
+  if (daily.status == DailyStatus::Failed) return FailedNotice(daily.backup);
+  if (daily.settingUnreadable) return "BACKUP.CFG unreadable: no backup removed";
+  return "";
 }
 
 }  // namespace vma::backup

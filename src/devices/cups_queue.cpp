@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "devices/text_job.h"
+#include "machine/clock.h"
 
 namespace vma::platform {
 
@@ -45,6 +46,9 @@ std::string Lower(std::string text) {
 }
 
 std::string LastError() { return cupsLastErrorString() ? cupsLastErrorString() : ""; }
+
+// Cancelled now, or ended before it could be.
+bool Cancelled(ipp_status_t status) { return status == IPP_STATUS_OK || status == IPP_STATUS_ERROR_NOT_POSSIBLE; }
 
 // What the queue says of itself.
 struct QueueState {
@@ -122,13 +126,17 @@ bool AskQueue(http_t* http, const std::string& uri, QueueState* out) {
 struct JobStatus {
   int state = IPP_JSTATE_PENDING;
   std::string message;
+  std::string uuid;
 };
 
 bool AskJob(http_t* http, const std::string& uri, int jobId, JobStatus* out) {
-  ipp_t* response = Ask(http, IPP_OP_GET_JOB_ATTRIBUTES, uri, jobId, {"job-state", "job-state-message"});
+  ipp_t* response =
+      Ask(http, IPP_OP_GET_JOB_ATTRIBUTES, uri, jobId, {"job-state", "job-state-message", "job-uuid"});
   if (response == nullptr) return false;
   out->state = EnumOf(response, "job-state", IPP_JSTATE_PENDING);
   out->message = TextOf(response, "job-state-message");
+  ipp_attribute_t* uuid = ippFindAttribute(response, "job-uuid", IPP_TAG_URI);
+  if (uuid && ippGetString(uuid, 0, nullptr)) out->uuid = ippGetString(uuid, 0, nullptr);
   ippDelete(response);
   return true;
 }
@@ -159,6 +167,13 @@ struct CupsQueueJob::Shared {
   bool stop = false;      // the port gave the job up
   bool finished = false;  // the thread has ended
   int wake[2] = {-1, -1};
+  // The job at the queue, once it has one: what a cancel needs.
+  LeftJob job;
+  bool sent = false;     // its document is on its way: it may print
+  bool settled = false;  // it has ended at the queue, or was cancelled there
+  // When the server last answered, and what libcups said when it did not.
+  int64_t answeredMs = SteadyMillis();
+  std::string lastError;
 
   Shared() {
     if (pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) wake[0] = wake[1] = -1;
@@ -186,6 +201,21 @@ struct CupsQueueJob::Shared {
     std::lock_guard<std::mutex> lock(mutex);
     return stop;
   }
+  // The server answered (true), or did not and libcups says why.
+  bool Answered(bool answered) {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (answered) {
+      answeredMs = SteadyMillis();
+    } else {
+      lastError = LastError();
+    }
+    return answered;
+  }
+  template <typename F>
+  void Note(F&& f) {
+    std::lock_guard<std::mutex> lock(mutex);
+    f();
+  }
 };
 
 namespace {
@@ -196,21 +226,24 @@ class Submission {
   Submission(std::shared_ptr<CupsQueueJob::Shared> shared, std::string queue)
       : shared_(std::move(shared)), queue_(std::move(queue)) {}
   ~Submission() {
-    if (jobId_ > 0 && !ended_) cupsCancelDestJob(http_, dest_, jobId_);
+    // A job given up or failed is taken back; one the server did not let
+    // go of is left for the port to cancel later.
+    if (jobId_ > 0 && !ended_) ended_ = Cancelled(cupsCancelDestJob(http_, dest_, jobId_));
+    if (ended_) shared_->Note([this] { shared_->settled = true; });
     cupsFreeDestInfo(info_);
     if (dest_) cupsFreeDests(1, dest_);
     if (http_) httpClose(http_);
   }
 
-  void Run(const std::string& bytes, const PrinterCodes& codes) {
+  void Run(const std::string& bytes, const PrinterCodes& codes, const std::vector<size_t>& breaks) {
     QueueState queue;
     if (!Connect() || !CheckQueue(&queue)) return;
     // The job takes the queue's own default page, and is laid out for it.
     const PageArea page = queue.pageKnown ? queue.page : DefaultPage(http_, dest_, info_);
-    const TextJob text = MakeTextJob(bytes, codes);
-    if (text.text.empty()) return Done();  // only printer codes: nothing to print
-    const TextLayout layout = FitText(text, page);
-    if (!Submit(text.text, layout) || shared_->Stopped()) return;
+    const TextJob text = MakeTextJob(bytes, codes, breaks);
+    if (text.pages.empty()) return Done();  // only printer codes: nothing to print
+    const FittedText fitted = FitText(text, page);
+    if (!Submit(JoinPages(fitted.pages), fitted.layout) || shared_->Stopped()) return;
     Follow();
   }
 
@@ -223,10 +256,11 @@ class Submission {
     shared_->Set(JobState::Done, "");
   }
   std::string Named() const { return queue_.empty() ? "the default CUPS queue" : "CUPS queue " + queue_; }
+  bool Answered(bool answered) { return shared_->Answered(answered); }
 
   bool Connect() {
     http_ = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 10000, nullptr);
-    if (http_ == nullptr) {
+    if (!Answered(http_ != nullptr)) {
       Fail("CUPS cannot be reached", LastError());
       return false;
     }
@@ -244,7 +278,7 @@ class Submission {
 
   bool CheckQueue(QueueState* queue) {
     QueueState& state = *queue;
-    if (!AskQueue(http_, uri_, &state)) {
+    if (!Answered(AskQueue(http_, uri_, &state))) {
       Fail(Named() + " does not answer", LastError());
       return false;
     }
@@ -259,17 +293,34 @@ class Submission {
     return true;
   }
 
+  bool Create(cups_option_t* options, int count) {
+    const ipp_status_t created = cupsCreateDestJob(http_, dest_, info_, &jobId_, kJobTitle, count, options);
+    if (created > IPP_STATUS_OK_CONFLICTING || jobId_ <= 0) {
+      Answered(created != IPP_STATUS_ERROR_SERVICE_UNAVAILABLE && created != IPP_STATUS_ERROR_INTERNAL);
+      jobId_ = 0;
+      Fail(Named() + " refused the job", LastError());
+      return false;
+    }
+    Answered(true);
+    // Its job-uuid tells it from a job that takes its id later (a cupsd
+    // whose spool was lost numbers its jobs again).
+    JobStatus status;
+    AskJob(http_, uri_, jobId_, &status);
+    shared_->Note([&] {
+      shared_->job = {uint32_t(jobId_), status.uuid, queue_};
+      shared_->sent = true;
+    });
+    return true;
+  }
+
   bool Submit(const std::string& text, const TextLayout& layout) {
     cups_option_t* options = nullptr;
     int count = 0;
     count = cupsAddOption("cpi", Number(layout.cpi).c_str(), count, &options);
     count = cupsAddOption("lpi", Number(layout.lpi).c_str(), count, &options);
     if (layout.landscape) count = cupsAddOption("orientation-requested", "4", count, &options);
-    const ipp_status_t created = cupsCreateDestJob(http_, dest_, info_, &jobId_, kJobTitle, count, options);
-    if (created > IPP_STATUS_OK_CONFLICTING || jobId_ <= 0) {
+    if (!Create(options, count)) {
       cupsFreeOptions(count, options);
-      jobId_ = 0;
-      Fail(Named() + " refused the job", LastError());
       return false;
     }
     bool sent = cupsStartDestDocument(http_, dest_, info_, jobId_, kJobTitle, CUPS_FORMAT_TEXT, count, options, 1) ==
@@ -278,22 +329,26 @@ class Submission {
     for (size_t at = 0; sent && at < text.size(); at += kWriteChunk) {
       if (shared_->Stopped()) return false;
       const size_t n = std::min(kWriteChunk, text.size() - at);
-      sent = cupsWriteRequestData(http_, text.data() + at, n) == HTTP_STATUS_CONTINUE;
+      sent = Answered(cupsWriteRequestData(http_, text.data() + at, n) == HTTP_STATUS_CONTINUE);
     }
     const ipp_status_t finished = cupsFinishDestDocument(http_, dest_, info_);
-    if (!sent || finished > IPP_STATUS_OK_CONFLICTING) {
+    if (!sent || !Answered(finished <= IPP_STATUS_OK_CONFLICTING)) {
       Fail(Named() + " did not take the job", LastError());
       return false;
     }
     return true;
   }
 
-  // Until the job has printed, failed, or been given up.
+  // Until the job has printed, failed, or been given up. A server that
+  // stops answering is the port's to tell (CupsQueueJob::Advance): the
+  // job is followed on meanwhile.
   void Follow() {
     const std::string job = queue_ + "-" + std::to_string(jobId_);
     while (!shared_->Pause(kFollowMs)) {
       JobStatus status;
-      if (!AskJob(http_, uri_, jobId_, &status)) continue;
+      // libcups connects again for the next question.
+      if (!Answered(AskJob(http_, uri_, jobId_, &status))) continue;
+      if (!status.uuid.empty()) shared_->Note([&] { shared_->job.uuid = status.uuid; });
       if (status.state == IPP_JSTATE_COMPLETED) return Done();
       if (status.state == IPP_JSTATE_ABORTED || status.state == IPP_JSTATE_CANCELED) {
         ended_ = true;
@@ -304,8 +359,7 @@ class Submission {
       // prints it once.
       QueueState queue;
       if (AskQueue(http_, uri_, &queue) && queue.state == IPP_PSTATE_STOPPED) {
-        cupsCancelDestJob(http_, dest_, jobId_);
-        ended_ = true;
+        ended_ = Cancelled(cupsCancelDestJob(http_, dest_, jobId_));
         return Fail(Named() + " is stopped", queue.message);
       }
     }
@@ -332,12 +386,14 @@ std::string CupsQueueOf(const std::string& target) {
   return queue.substr(b, queue.find_last_not_of(" \t") - b + 1);
 }
 
-CupsQueueJob::CupsQueueJob(std::string queue, std::string bytes, const PrinterCodes& codes)
-    : shared_(std::make_shared<Shared>()) {
-  worker_ = std::thread([shared = shared_, queue = std::move(queue), bytes = std::move(bytes), codes]() {
+CupsQueueJob::CupsQueueJob(std::string queue, std::string bytes, const PrinterCodes& codes,
+                           std::vector<size_t> breaks)
+    : shared_(std::make_shared<Shared>()), queue_(queue) {
+  worker_ = std::thread([shared = shared_, queue = std::move(queue), bytes = std::move(bytes), codes,
+                         breaks = std::move(breaks)]() {
     {
       Submission submission(shared, queue);
-      submission.Run(bytes, codes);
+      submission.Run(bytes, codes, breaks);
     }
     std::lock_guard<std::mutex> lock(shared->mutex);
     shared->finished = true;
@@ -349,8 +405,37 @@ CupsQueueJob::~CupsQueueJob() { EndThread(true); }
 
 JobState CupsQueueJob::Advance() {
   std::lock_guard<std::mutex> lock(shared_->mutex);
-  problem_ = shared_->problem;
-  return shared_->state;
+  if (shared_->state != JobState::Waiting) {
+    silent_ = false;
+    problem_ = shared_->problem;
+    return shared_->state;
+  }
+  const int64_t now = SteadyMillis();
+  // Asked again after the server's silence was told: it gets the time once more.
+  if (silent_) {
+    silent_ = false;
+    shared_->answeredMs = now;
+    return JobState::Waiting;
+  }
+  if (now - shared_->answeredMs < kSilenceMs) return JobState::Waiting;
+  silent_ = true;
+  // What failed first, then where and what libcups said of it.
+  const std::string queue = shared_->job.queue.empty() ? queue_ : shared_->job.queue;
+  problem_ = "CUPS gave no answer for " + std::to_string(kSilenceMs / 1000) + " seconds\n" +
+             (queue.empty() ? std::string("the default queue") : "queue " + queue) +
+             (shared_->lastError.empty() ? "" : ": " + shared_->lastError);
+  return JobState::Failed;
+}
+
+bool CupsQueueJob::Reached() const {
+  std::lock_guard<std::mutex> lock(shared_->mutex);
+  return shared_->sent;
+}
+
+std::optional<LeftJob> CupsQueueJob::Left() const {
+  std::lock_guard<std::mutex> lock(shared_->mutex);
+  if (shared_->job.id == 0 || shared_->settled) return std::nullopt;
+  return shared_->job;
 }
 
 void CupsQueueJob::AddWaits(std::vector<pollfd>* fds) const {

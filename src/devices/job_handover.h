@@ -20,6 +20,9 @@ class JobHandover {
   virtual JobState Advance() = 0;
   virtual void AddWaits(std::vector<pollfd>* fds) const = 0;
   virtual bool Running() const = 0;
+  // Some of the job may have reached paper: a command has read some of it,
+  // a queue has been handed it.
+  virtual bool Reached() const = 0;
   // The job is given up: nothing more of it is printed.
   virtual void Stop() = 0;
   // The run ends: a hand-over that has the whole job finishes on its own,

@@ -2,6 +2,7 @@
 #include "devices/port_target.h"
 
 #include <dirent.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -66,6 +67,53 @@ bool LinkedToCompanyFile(const struct stat& st) {
   return linked;
 }
 
+// The company's backups folder (BACKUP, found in any case), as a real path.
+std::string BackupsFolder() {
+  char here[PATH_MAX];
+  if (realpath(".", here) == nullptr) return "";
+  DIR* dir = opendir(".");
+  if (dir == nullptr) return "";
+  std::string found;
+  while (const dirent* entry = readdir(dir)) {
+    if (strcasecmp(entry->d_name, "BACKUP") == 0) {
+      found = std::string(here) + "/" + entry->d_name;
+      break;
+    }
+  }
+  closedir(dir);
+  return found;
+}
+
+// A file in the backups folder (any depth), under any name: printing would
+// damage a backup, its list, its settings block or the setting of the days
+// kept. Backup copies are second names of each other, so a link from
+// elsewhere to one is looked for among the backups' folders too.
+bool InBackups(const std::string& path, const struct stat* st) {
+  const std::string backups = BackupsFolder();
+  if (backups.empty()) return false;
+  char resolved[PATH_MAX];
+  if (realpath(path.c_str(), resolved) != nullptr && std::string(resolved).rfind(backups + "/", 0) == 0) return true;
+  if (st == nullptr || !S_ISREG(st->st_mode) || st->st_nlink < 2) return false;
+  DIR* top = opendir(backups.c_str());
+  if (top == nullptr) return false;
+  bool linked = false;
+  for (const dirent* day = readdir(top); day != nullptr && !linked; day = readdir(top)) {
+    if (day->d_name[0] == '.') continue;
+    const std::string folder = backups + "/" + day->d_name;
+    DIR* inner = opendir(folder.c_str());
+    if (inner == nullptr) continue;
+    while (const dirent* entry = readdir(inner)) {
+      if (entry->d_name[0] != '.' && SameFile(*st, (folder + "/" + entry->d_name).c_str())) {
+        linked = true;
+        break;
+      }
+    }
+    closedir(inner);
+  }
+  closedir(top);
+  return linked;
+}
+
 }  // namespace
 
 bool IsCompanyFileName(const std::string& name) {
@@ -79,6 +127,7 @@ bool IsCompanyFileName(const std::string& name) {
 std::string RefusedPortTarget(const std::string& path) {
   struct stat st;
   if (stat(path.c_str(), &st) != 0) return "";
+  if (InBackups(path, &st)) return "a file of this company's backups";
   if (S_ISDIR(st.st_mode)) return "a directory";
   if (S_ISBLK(st.st_mode)) return "a disk, not a printer";
   if (S_ISCHR(st.st_mode)) return IsOwnTerminal(st) ? "the screen of this program" : "";

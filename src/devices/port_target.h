@@ -1,8 +1,9 @@
 // What a printer or serial port of LPT.CFG may name. A port is written to,
 // so it must never name one of the company's own files (its data, key,
 // journal and totals files, templates, archive copies, VMA.ENV, LPT.CFG, the
-// manual, the temporaries and lock of the disk layer, the programs), a
-// directory, a disk, or the terminal the program draws on.
+// manual, the temporaries and lock of the disk layer, the programs), any
+// file of its backups (the folder BACKUP), a directory, a disk, or the
+// terminal the program draws on.
 #pragma once
 
 #include <string>

@@ -232,6 +232,7 @@ int PrinterPorts::Flush(Port& p) {
 int PrinterPorts::Status(int port) {
   Port* p = Get(port);
   if (!p) return kPrinterNoPort;
+  SettleLeftJobs();
   switch (p->kind) {
     case Kind::None:
       p->problem = PortNote(p->name, "", "no printer set in LPT.CFG");
@@ -261,6 +262,7 @@ int PrinterPorts::SendText(int port, std::string_view text, size_t* taken) {
     *taken = text.size();
     return status;
   }
+  if (!text.empty()) p.reached = true;
   while (*taken < text.size()) {
     if (p.pending.size() >= kBlockBytes) {
       const int flushed = Flush(p);
@@ -303,7 +305,7 @@ JobState PrinterPorts::EndHandedJob(Port& p) {
   if (!p.run) {
     if (p.job.empty()) return JobState::Done;
     if (p.kind == Kind::Queue) {
-      p.run = std::make_unique<CupsQueueJob>(CupsQueueOf(p.target), p.job, codes_);
+      p.run = std::make_unique<CupsQueueJob>(CupsQueueOf(p.target), p.job, codes_, p.breaks);
     } else {
       p.run = std::make_unique<SpoolerCommand>(p.target.substr(1), p.job);
     }
@@ -312,6 +314,7 @@ JobState PrinterPorts::EndHandedJob(Port& p) {
   if (state == JobState::Done) {
     p.run.reset();
     p.job.clear();
+    p.breaks.clear();
     p.problem.clear();
     return state;
   }
@@ -322,9 +325,13 @@ JobState PrinterPorts::EndHandedJob(Port& p) {
     p.problem = PortNote(p.name, "", problem.substr(0, newline));
     if (newline != std::string::npos) p.problem += problem.substr(newline);
     if (p.kind == Kind::Command) LogFailure(p);
-    // One that has ended is started afresh with the whole job next time;
-    // one still running is waited for again.
-    if (!p.run->Running()) p.run.reset();
+    // One that has ended is started afresh with the whole job next time
+    // (what it left at a queue is cancelled first); one still running is
+    // waited for again.
+    if (!p.run->Running()) {
+      KeepLeftJob(p.run.get());
+      p.run.reset();
+    }
   }
   return state;
 }
@@ -332,6 +339,7 @@ JobState PrinterPorts::EndHandedJob(Port& p) {
 JobState PrinterPorts::EndJob(int port) {
   Port* p = Get(port);
   if (!p) return JobState::Done;
+  SettleLeftJobs();
   switch (p->kind) {
     case Kind::None: return JobState::Done;
     case Kind::Command:
@@ -342,6 +350,7 @@ JobState PrinterPorts::EndJob(int port) {
   if (p->pending.empty()) {
     // Closing ends the job: the next one opens and checks the device again.
     Close(*p);
+    p->reached = false;
     return JobState::Done;
   }
   if (flushed == 0 || flushed == kPrinterBusy) return JobState::Waiting;
@@ -351,9 +360,14 @@ JobState PrinterPorts::EndJob(int port) {
 void PrinterPorts::DropJob(int port) {
   if (port < 0 || port > 3) return;
   Port& p = ports_[size_t(port)];
-  if (p.run) p.run->Stop();
+  if (p.run) {
+    p.run->Stop();
+    KeepLeftJob(p.run.get());
+  }
   p.run.reset();
   p.job.clear();
+  p.breaks.clear();
+  p.reached = false;
   // A device keeps what it takes at once; the rest is not printed.
   if (p.fd >= 0 && !p.pending.empty()) QuietWrite(p.fd, p.pending.data(), p.pending.size());
   p.pending.clear();
@@ -382,13 +396,73 @@ void PrinterPorts::LogFailure(Port& p) {
 }
 
 void PrinterPorts::Finish() {
-  if (!loaded_) return;
-  for (size_t i = 0; i < 4; ++i) {
-    Port& p = ports_[i];
-    if (p.run) p.run->Leave();
-    p.run.reset();
-    DropJob(int(i));
+  if (loaded_) {
+    for (size_t i = 0; i < 4; ++i) {
+      Port& p = ports_[i];
+      if (p.run) p.run->Leave();
+      p.run.reset();
+      DropJob(int(i));
+    }
   }
+  // What is not known to be cancelled is for the next run, which asks
+  // again: nothing is written once the run has ended (and let go of the
+  // company lock).
+  if (canceller_) canceller_->Stop();
+}
+
+void PrinterPorts::PageMayEnd(int port) {
+  Port* p = Get(port);
+  if (p && p->kind == Kind::Queue && !p->job.empty()) p->breaks.push_back(p->job.size());
+}
+
+bool PrinterPorts::JobReached(int port) {
+  Port* p = Get(port);
+  if (!p) return false;
+  return p->run ? p->run->Reached() : p->reached;
+}
+
+void PrinterPorts::KeepLeftJob(const JobHandover* run) {
+  const auto* queue = dynamic_cast<const CupsQueueJob*>(run);
+  const std::optional<LeftJob> job = queue ? queue->Left() : std::nullopt;
+  if (!job) return;
+  LoadLeftJobs();
+  if (std::find(left_.begin(), left_.end(), *job) != left_.end()) return;
+  left_.push_back(*job);
+  if (left_.size() > kMostLeftJobs) left_.erase(left_.begin());
+  if (disk_) WriteLeftJobs(*disk_, left_);
+  if (!canceller_) canceller_ = std::make_unique<LeftJobCanceller>(cancelAttempt_);
+  canceller_->Add(*job);
+}
+
+void PrinterPorts::SettleLeftJobs() {
+  if (!canceller_) return;
+  const std::vector<LeftJob> settled = canceller_->TakeSettled();
+  if (settled.empty()) return;
+  for (const LeftJob& job : settled) std::erase(left_, job);
+  if (disk_) WriteLeftJobs(*disk_, left_);
+}
+
+void PrinterPorts::LoadLeftJobs() {
+  if (leftLoaded_ || !disk_) return;
+  leftLoaded_ = true;
+  std::vector<LeftJob> kept;
+  if (ReadLeftJobs(*disk_, &kept) != kIoOk) return;
+  for (const LeftJob& job : left_) {
+    if (std::find(kept.begin(), kept.end(), job) == kept.end()) kept.push_back(job);
+  }
+  left_ = std::move(kept);
+}
+
+void PrinterPorts::TakeBackLeftJobs() {
+  LoadLeftJobs();
+  if (left_.empty()) return;
+  if (!canceller_) canceller_ = std::make_unique<LeftJobCanceller>(cancelAttempt_);
+  for (const LeftJob& job : left_) canceller_->Add(job);
+}
+
+const std::vector<LeftJob>& PrinterPorts::LeftJobs() {
+  SettleLeftJobs();
+  return left_;
 }
 
 }  // namespace vma::platform

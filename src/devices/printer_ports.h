@@ -8,7 +8,9 @@
 // spooler port or a CUPS queue gathers the whole job and hands it over at
 // the job's end (see spooler_command.h and cups_queue.h); the job is kept
 // until it has been taken, so that trying again hands over the whole job
-// once more.
+// once more. A CUPS job given up that its server could not be told to
+// cancel is kept in CUPSJOBS.VMA and cancelled once the server answers
+// (left_jobs.h).
 #pragma once
 
 #include <array>
@@ -17,6 +19,8 @@
 #include <string>
 #include <string_view>
 
+#include "devices/cups_cancel.h"
+#include "devices/left_jobs.h"
 #include "devices/port_config.h"
 #include "machine/machine.h"
 #include "storage/disk.h"
@@ -62,6 +66,18 @@ class PrinterPorts {
   void Wait(int port, int milliseconds, int alsoFd = -1);
   JobState EndJob(int port);
   void DropJob(int port);
+  // After a label or card: a port that lays the job out on sheets (a CUPS
+  // queue) goes on to a new sheet only at such places.
+  void PageMayEnd(int port);
+  // Some of the job under way may have reached paper (Platform::PrinterJobReached).
+  bool JobReached(int port);
+  // The CUPS jobs given up in an earlier run and not yet cancelled are
+  // cancelled from now on, in the background, as soon as their server answers.
+  void TakeBackLeftJobs();
+  // How a left job is cancelled (tests, fuzzing): CancelAtCups otherwise.
+  void SetCancelAttempt(LeftJobCanceller::Attempt attempt) { cancelAttempt_ = std::move(attempt); }
+  // The given-up jobs not yet known to be cancelled.
+  const std::vector<LeftJob>& LeftJobs();
   // Up to two lines for the message box: "LPT1=/dev/usb/lp0: out of paper",
   // "LPT2: exit status 1" and, for a failed spooler job, the log's name with
   // the first line the command wrote.
@@ -89,8 +105,10 @@ class PrinterPorts {
     int status = 0;
     std::string pending;      // taken, not yet written
     int64_t stalledSinceMs = -1;
+    bool reached = false;     // the device took some of the job
     // A spooler command or CUPS queue.
     std::string job;
+    std::vector<size_t> breaks;  // where the job may go on to a new sheet
     std::unique_ptr<JobHandover> run;
   };
   void Load();
@@ -101,12 +119,21 @@ class PrinterPorts {
   void Close(Port& p);
   JobState EndHandedJob(Port& p);
   void LogFailure(Port& p);
+  // A CUPS job that may still print though the port has given it up.
+  void KeepLeftJob(const JobHandover* run);
+  // The file's list, read once, before the first change to it.
+  void LoadLeftJobs();
+  void SettleLeftJobs();
 
   Disk* disk_;
   bool loaded_ = false;
   std::array<Port, 4> ports_;
   std::string serialDevice_ = kDefaultSerialDevice;
   PrinterCodes codes_;
+  std::vector<LeftJob> left_;
+  bool leftLoaded_ = false;
+  LeftJobCanceller::Attempt cancelAttempt_ = CancelAtCups;
+  std::unique_ptr<LeftJobCanceller> canceller_;
 };
 
 }  // namespace vma::platform

@@ -160,6 +160,7 @@ void SpoolerCommand::Reap(int status) {
   Close(outputFd_);
   int unread = 0;
   if (inputReadEnd_ >= 0 && ioctl(inputReadEnd_, FIONREAD, &unread) != 0) unread = 0;
+  read_ = written_ - std::min(written_, size_t(std::max(unread, 0)));
   Close(inputReadEnd_);
   if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
     if (brokenPipe_ || written_ < job_.size() || unread > 0) {
@@ -208,6 +209,13 @@ JobState SpoolerCommand::Advance() {
     return JobState::Failed;
   }
   return JobState::Waiting;
+}
+
+bool SpoolerCommand::Reached() const {
+  if (inputReadEnd_ < 0) return ended_ ? read_ > 0 : written_ > 0;
+  int unread = 0;
+  if (ioctl(inputReadEnd_, FIONREAD, &unread) != 0) return written_ > 0;
+  return written_ > size_t(std::max(unread, 0));
 }
 
 void SpoolerCommand::AddWaits(std::vector<pollfd>* fds) const {

@@ -37,6 +37,8 @@ class SpoolerCommand : public JobHandover {
   void AddWaits(std::vector<pollfd>* fds) const override;
   // Still running after its time-out: Advance waits for it again.
   bool Running() const override { return pid_ > 0; }
+  // The command has read some of the job.
+  bool Reached() const override;
   // Stops the command and its children.
   void Stop() override;
   // A command that has its whole job is left to end on its own.
@@ -70,6 +72,7 @@ class SpoolerCommand : public JobHandover {
   std::string output_;
   std::string problem_;
   bool ended_ = false;
+  size_t read_ = 0;  // what the command had read when it ended
   JobState result_ = JobState::Waiting;
   int64_t lastProgressMs_ = 0;
 };

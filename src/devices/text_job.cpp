@@ -16,6 +16,11 @@ constexpr double kCompressedPitch = 17;
 // Type may shrink this much below its pitch before the page turns instead.
 constexpr double kSmallerTypeLimit = 1.25;
 constexpr int kTabWidth = 8;
+// A page squeezed onto one sheet stays legible up to this.
+constexpr double kMostLinesPerInch = 8;
+// Below the last line of a page: a text filter starts a new sheet when a
+// page is full, and its own sums of the height may come out a hair short.
+constexpr double kSpareLines = 1.5;
 
 // What one overstrike stood for: the manual's arrows.
 char32_t Overstrike(char32_t first, char32_t second) {
@@ -83,6 +88,7 @@ bool IsControl(uint8_t c) { return c < 0x20 || c == 0x7F; }
 
 class Builder {
  public:
+  Builder() { job_.pages.emplace_back(); }
   void Character(char32_t c) {
     if (c != ' ') linePitch_ = std::max(linePitch_, pitch);
     if (overstrike_ && !line_.empty()) {
@@ -93,34 +99,33 @@ class Builder {
     overstrike_ = false;
   }
   void Backspace() { overstrike_ = !line_.empty(); }
-  void EndLine() {
-    FlushLine();
-    job_.text.push_back('\n');
-    ++linesOnPage_;
-  }
+  void EndLine() { FlushLine(); }
   void PageBreak() {
     // Text before a form feed on the same line is a line of the page.
-    if (!line_.empty()) {
-      FlushLine();
-      ++linesOnPage_;
-    }
-    job_.text.push_back('\f');
-    NotePage();
+    if (!line_.empty()) FlushLine();
+    job_.pages.emplace_back();
+  }
+  // A place where the job may go on to a new sheet.
+  void Break() {
+    TextPage& page = job_.pages.back();
+    const int at = int(page.lines.size()) + (line_.empty() ? 0 : 1);
+    if (at > 0 && (page.breaks.empty() || page.breaks.back() < at)) page.breaks.push_back(at);
+    job_.hasBreaks = true;
   }
   TextJob Finish() {
-    if (!line_.empty()) {
-      FlushLine();
-      ++linesOnPage_;
-    }
+    if (!line_.empty()) FlushLine();
     // The job's last page break (and what trails it) would give a blank page.
-    std::string& text = job_.text;
-    while (!text.empty() && (text.back() == '\n' || text.back() == ' ' || text.back() == '\f')) {
-      if (text.back() == '\f') --job_.pages;
-      text.pop_back();
+    auto& pages = job_.pages;
+    while (!pages.empty()) {
+      auto& lines = pages.back().lines;
+      while (!lines.empty() && lines.back().empty()) lines.pop_back();
+      if (!lines.empty()) break;
+      pages.pop_back();
     }
-    if (!text.empty()) text.push_back('\n');
-    NotePage();
-    if (text.empty()) job_.pages = 0;
+    for (TextPage& page : pages) {
+      const int count = int(page.lines.size());
+      std::erase_if(page.breaks, [count](int at) { return at >= count; });
+    }
     return job_;
   }
   double pitch = 10;
@@ -129,27 +134,23 @@ class Builder {
   void FlushLine() {
     while (!line_.empty() && line_.back() == ' ') line_.pop_back();
     int width = 0;
+    std::string text;
     for (char32_t c : line_) {
       width = c == '\t' ? (width / kTabWidth + 1) * kTabWidth : width + 1;
-      AppendUtf8(job_.text, c);
+      AppendUtf8(text, c);
     }
     if (!line_.empty()) job_.pitch = std::max(job_.pitch, linePitch_);
     job_.widest = std::max(job_.widest, width);
+    job_.pages.back().lines.push_back(std::move(text));
     line_.clear();
     linePitch_ = 0;
     overstrike_ = false;
-  }
-  void NotePage() {
-    job_.longestPage = std::max(job_.longestPage, linesOnPage_);
-    linesOnPage_ = 0;
-    ++job_.pages;
   }
 
   TextJob job_;
   std::vector<char32_t> line_;
   double linePitch_ = 0;  // the highest pitch of the line's characters
   bool overstrike_ = false;
-  int linesOnPage_ = 0;
 };
 
 bool StartsWith(std::string_view s, const std::string& code) {
@@ -161,10 +162,12 @@ double RoundUp(double value) { return std::ceil(value * 100 + 1e-3) / 100; }
 
 }  // namespace
 
-TextJob MakeTextJob(std::string_view bytes, const PrinterCodes& codes) {
+TextJob MakeTextJob(std::string_view bytes, const PrinterCodes& codes, const std::vector<size_t>& breaks) {
   Builder b;
   size_t i = 0;
+  size_t nextBreak = 0;
   while (i < bytes.size()) {
+    for (; nextBreak < breaks.size() && breaks[nextBreak] <= i; ++nextBreak) b.Break();
     const std::string_view rest = bytes.substr(i);
     if (StartsWith(rest, codes.compressedOn)) {
       b.pitch = kCompressedPitch;
@@ -199,33 +202,89 @@ TextJob MakeTextJob(std::string_view bytes, const PrinterCodes& codes) {
   return b.Finish();
 }
 
+TextPages TextJob::Pages() const {
+  TextPages out;
+  for (const TextPage& page : pages) out.push_back(page.lines);
+  return out;
+}
+
+int TextJob::LongestPage() const {
+  size_t longest = 0;
+  for (const TextPage& page : pages) longest = std::max(longest, page.lines.size());
+  return int(longest);
+}
+
+std::string JoinPages(const TextPages& pages) {
+  std::string text;
+  for (size_t i = 0; i < pages.size(); ++i) {
+    if (i > 0) text.push_back('\f');
+    for (const std::string& line : pages[i]) text += line + "\n";
+  }
+  return text;
+}
+
+namespace {
+
+double Across(const PageArea& page, bool landscape) {
+  return (landscape ? page.length - page.top - page.bottom : page.width - page.left - page.right) / 72;
+}
+
+double Down(const PageArea& page, bool landscape) {
+  return (landscape ? page.width - page.left - page.right : page.length - page.top - page.bottom) / 72;
+}
+
+// The pitch, and the page turned, for the widest line.
+void FitWidth(const TextJob& job, const PageArea& page, TextLayout* layout) {
+  layout->cpi = job.pitch;
+  const double portraitWidth = Across(page, false), landscapeWidth = Across(page, true);
+  const double needed = portraitWidth > 0 ? job.widest / portraitWidth : 0;
+  if (needed <= job.pitch) return;
+  if (needed <= job.pitch * kSmallerTypeLimit || landscapeWidth <= portraitWidth) {
+    layout->cpi = RoundUp(needed);
+  } else {
+    layout->landscape = true;
+    layout->cpi = std::max(job.pitch, RoundUp(job.widest / landscapeWidth));
+  }
+}
+
+// The lines of a page as they go onto sheets of `rows` lines: whole, or
+// parted at its last break that fits (at `rows` where none does).
+void PartPage(const TextPage& page, int rows, TextPages* out) {
+  const int count = int(page.lines.size());
+  int from = 0;
+  while (count - from > rows) {
+    int to = from + rows;
+    for (int at : page.breaks) {
+      if (at > from && at <= from + rows) to = at;
+    }
+    out->emplace_back(page.lines.begin() + from, page.lines.begin() + to);
+    from = to;
+  }
+  out->emplace_back(page.lines.begin() + from, page.lines.end());
+}
+
+}  // namespace
+
 int ColumnsOf(const PageArea& page, const TextLayout& layout) {
-  const double width = layout.landscape ? page.length - page.top - page.bottom : page.width - page.left - page.right;
-  return int(width / 72 * layout.cpi);
+  return int(Across(page, layout.landscape) * layout.cpi);
 }
 
 int RowsOf(const PageArea& page, const TextLayout& layout) {
-  const double height = layout.landscape ? page.width - page.left - page.right : page.length - page.top - page.bottom;
-  return int(height / 72 * layout.lpi);
+  return std::max(1, int(Down(page, layout.landscape) * layout.lpi - kSpareLines));
 }
 
-TextLayout FitText(const TextJob& job, const PageArea& page) {
-  TextLayout layout;
-  layout.cpi = job.pitch;
-  const double portraitWidth = (page.width - page.left - page.right) / 72;
-  const double landscapeWidth = (page.length - page.top - page.bottom) / 72;
-  const double needed = portraitWidth > 0 ? job.widest / portraitWidth : 0;
-  if (needed > job.pitch) {
-    if (needed <= job.pitch * kSmallerTypeLimit || landscapeWidth <= portraitWidth) {
-      layout.cpi = RoundUp(needed);
-    } else {
-      layout.landscape = true;
-      layout.cpi = std::max(job.pitch, RoundUp(job.widest / landscapeWidth));
-    }
+FittedText FitText(const TextJob& job, const PageArea& page) {
+  FittedText fitted;
+  TextLayout& layout = fitted.layout;
+  FitWidth(job, page, &layout);
+  const double height = Down(page, layout.landscape);
+  const int longest = job.LongestPage();
+  if (!job.hasBreaks && height > 0 && longest > RowsOf(page, layout)) {
+    layout.lpi = std::min(kMostLinesPerInch, RoundUp((longest + kSpareLines) / height));
   }
-  const double height = (layout.landscape ? page.width - page.left - page.right : page.length - page.top - page.bottom) / 72;
-  if (height > 0 && job.longestPage > height * layout.lpi) layout.lpi = RoundUp(job.longestPage / height);
-  return layout;
+  const int rows = RowsOf(page, layout);
+  for (const TextPage& p : job.pages) PartPage(p, rows, &fitted.pages);
+  return fitted;
 }
 
 }  // namespace vma::platform

@@ -3,8 +3,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 
 #include "backup/restore.h"
 #include "storage/disk.h"
@@ -39,14 +37,21 @@ bool ValidDate(const Date& d) {
 
 int FullYear(int yy) { return yy + (yy < 70 ? 2000 : 1900); }
 
-// A daily journal "RCmmddyy.VMA"/"PYmmddyy.VMA": its date.
-bool DailyFileDate(const std::string& name, Date* date) {
+// A daily journal "RCmmddyy.VMA"/"PYmmddyy.VMA": the day it is named for, as
+// the general ledger opens them (days 1 to 31 of every month), and the date
+// its records take: that day, or the month's last day for a day the month
+// does not have.
+bool DailyFileDate(const std::string& name, Date* named, Date* date) {
   if (name.size() != 12 || name.compare(8, 4, ".VMA") != 0) return false;
-  return ParseProgramDate(TwoDigitNumber(name, 2), TwoDigitNumber(name, 4), TwoDigitNumber(name, 6), date);
+  const int month = TwoDigitNumber(name, 2), day = TwoDigitNumber(name, 4), yy = TwoDigitNumber(name, 6);
+  if (month < 1 || month > 12 || day < 1 || day > 31 || yy < 0) return false;
+  *named = Date{FullYear(yy), month, day};
+  *date = Date{named->year, month, std::min(day, DaysInMonth(named->year, month))};
+  return true;
 }
 
-void ReadJournalFile(platform::Disk& disk, const std::string& name, Side side, const Date& date, bool orders,
-                     CompanyData* company, std::string* problem, bool* ok) {
+void ReadJournalFile(platform::Disk& disk, const std::string& name, Side side, const Date& named, const Date& date,
+                     bool orders, CompanyData* company, std::string* problem, bool* ok) {
   std::vector<uint8_t> bytes;
   if (!ReadFile(disk, name, &bytes, problem)) {
     *ok = false;
@@ -61,6 +66,7 @@ void ReadJournalFile(platform::Disk& disk, const std::string& name, Side side, c
     e.file = name;
     e.index = int(i);
     e.date = date;
+    e.named = named;
     e.record.Unpack(bytes.data() + i * kJournalRecordBytes);
     if (orders) {
       // A purchase order carries its "MM-DD" in the check field.
@@ -69,19 +75,49 @@ void ReadJournalFile(platform::Disk& disk, const std::string& name, Side side, c
       if (mmdd.size() == 5 && mmdd[2] == '-' &&
           ParseProgramDate(TwoDigitNumber(mmdd, 0), TwoDigitNumber(mmdd, 3), date.year % 100, &d)) {
         e.date = d;
+        e.named = d;
       }
     }
     company->journal.push_back(e);
   }
 }
 
+// A log larger than this is none that VMA wrote: it settles its log every
+// few megabytes, and no change of a company's files comes near.
+constexpr int64_t kLargestLog = int64_t(256) << 20;
+
+// VMA's log of changes, read through the disk layer: a regular file only,
+// never waited on. False, with the reason, for a log that is there but
+// cannot be read: it may hold a change the files do not have yet.
+bool ReadIntentLog(platform::Disk& disk, std::vector<uint8_t>* log, bool* there, std::string* problem) {
+  platform::DosFile file;
+  int rc = disk.OpenRead(platform::kIntentLogName, &file);
+  *there = rc != platform::kIoFileNotFound && rc != platform::kIoPathNotFound;
+  if (!*there) return true;
+  const int64_t size = rc == platform::kIoOk ? file.Size() : -1;
+  if (rc == platform::kIoOk && (size < 0 || size > kLargestLog)) rc = platform::kIoReadError;
+  size_t got = 0;
+  if (rc == platform::kIoOk) {
+    log->resize(size_t(size));
+    rc = file.Read(log->data(), log->size(), &got);
+    log->resize(got);
+  }
+  if (rc == platform::kIoOk) return true;
+  *problem = std::string("cannot read ") + platform::kIntentLogName +
+             ", VMA's log of a change in progress (I/O result " + std::to_string(rc) +
+             "), so the files may be in the middle of a change: run velmor vma here once (and quit), as the user "
+             "who runs VMA here, then export";
+  return false;
+}
+
 // Files that do not agree with each other yet: a change VMA was cut short
 // in (its intent log holds it whole) or a restore cut short. VMA's next
 // start finishes either; reading before that would give half a change.
 bool Unfinished(platform::Disk& disk, std::string* problem) {
-  std::ifstream in(platform::kIntentLogName, std::ios::binary);
-  const std::vector<uint8_t> log((std::istreambuf_iterator<char>(in)), {});
-  if (!platform::DecodeIntentLog(log, nullptr).empty()) {
+  std::vector<uint8_t> log;
+  bool there = false;
+  if (!ReadIntentLog(disk, &log, &there, problem)) return true;
+  if (there && !platform::DecodeIntentLog(log, nullptr).empty()) {
     *problem = "VMA was cut short in the middle of a change, which it finishes at its next start: "
                "run velmor vma here once (and quit), then export";
     return true;
@@ -165,12 +201,13 @@ bool LoadCompany(CompanyData* company, std::string* problem) {
   bool ok = true;
   for (Side side : {Side::kReceivables, Side::kPayables}) {
     for (const std::string& name : disk.Search(side == Side::kReceivables ? "RC*.VMA" : "PY*.VMA")) {
-      Date date;
-      if (!DailyFileDate(name, &date)) {
+      Date named, date;
+      if (!DailyFileDate(name, &named, &date)) {
         company->skippedFiles.push_back(name);
         continue;
       }
-      ReadJournalFile(disk, name, side, date, false, company, problem, &ok);
+      if (named != date) company->redatedFiles.push_back({name, named, date});
+      ReadJournalFile(disk, name, side, named, date, false, company, problem, &ok);
       if (!ok) return false;
     }
   }
@@ -180,17 +217,32 @@ bool LoadCompany(CompanyData* company, std::string* problem) {
       company->skippedFiles.push_back(name);
       continue;
     }
-    ReadJournalFile(disk, name, Side::kPayables, Date{FullYear(yy), 1, 1}, true, company, problem, &ok);
+    const Date year{FullYear(yy), 1, 1};
+    ReadJournalFile(disk, name, Side::kPayables, year, year, true, company, problem, &ok);
     if (!ok) return false;
   }
   std::stable_sort(company->journal.begin(), company->journal.end(), [](const JournalEntry& a, const JournalEntry& b) {
     if (a.date != b.date) return a.date < b.date;
+    // Day by day, as the general ledger reads them: the 28th of February,
+    // then a 30th that dates as the 28th.
+    if (a.named != b.named) return a.named < b.named;
     if (a.side != b.side) return a.side < b.side;
     if (a.purchaseOrder != b.purchaseOrder) return !a.purchaseOrder;
     if (a.file != b.file) return a.file < b.file;
     return a.index < b.index;
   });
   return true;
+}
+
+std::string RedatedNote(const CompanyData::Redated& f) {
+  static const char* const kMonthNames[12] = {"January", "February", "March",     "April",   "May",      "June",
+                                              "July",    "August",   "September", "October", "November", "December"};
+  char named[16];
+  std::snprintf(named, sizeof named, "%02d-%02d-%02d", f.named.month, f.named.day, f.named.year % 100);
+  const std::string month = kMonthNames[f.named.month - 1];
+  return f.file + " is named for " + named + ", a day " + month + " " + std::to_string(f.named.year) +
+         " does not have; the general ledger counts it in " + month + ", and its records are dated " +
+         f.date.Iso() + ", the month's last day";
 }
 
 const AccountRecord* AccountByNumber(const CompanyData& company, Side side, uint16_t number) {

@@ -1,6 +1,8 @@
 // A company's files read for export, and nothing written: the accounts of
 // both sides, the group and disbursement tables, the items, the check
-// register and every journal record with the date its file gives it. The
+// register and every journal record with the date its file gives it (a day
+// its month does not have, as in RC023025.VMA, which the general ledger
+// counts in its month, is the month's last day). The
 // record layouts are those of the program (account_record.h, groups.h,
 // inventory_file.h, check_register.h, journal.h); a missing file is an empty
 // one, as it is for the program at its first start.
@@ -43,6 +45,7 @@ enum class Side { kReceivables = 0, kPayables = 1 };
 
 struct JournalEntry {
   Date date;
+  Date named;  // the day its file is named for, which may not exist
   Side side = Side::kReceivables;
   bool purchaseOrder = false;
   std::string file;  // the journal file it was read from
@@ -60,11 +63,22 @@ struct CompanyData {
   std::vector<JournalEntry> journal;
   // Journal files whose names hold no date, left out.
   std::vector<std::string> skippedFiles;
+  // Daily journals named for a day their month does not have (day 29 to 31),
+  // their records dated the month's last day.
+  struct Redated {
+    std::string file;
+    Date named, date;
+  };
+  std::vector<Redated> redatedFiles;
 };
+
+// "RC023025.VMA is named for 02-30-25, a day February 2025 does not have; ..."
+std::string RedatedNote(const CompanyData::Redated& file);
 
 // Reads the company in the current directory. False, with the reason, when
 // a file that is there cannot be read whole, or when VMA left a change or a
-// restore unfinished (its next start finishes it).
+// restore unfinished (its next start finishes it), or may have: its log of
+// changes is there but cannot be read.
 bool LoadCompany(CompanyData* company, std::string* problem);
 
 // The record on a side with this account number (the first one, in record

@@ -1,6 +1,8 @@
 // The four CSV tables.
 #include "export/csv_tables.h"
 
+#include <string_view>
+
 #include "export/plain_journal.h"
 #include "export/text.h"
 
@@ -10,8 +12,6 @@ namespace {
 
 const char* const kMonths[12] = {"jan", "feb", "mar", "apr", "may", "jun",
                                  "jul", "aug", "sep", "oct", "nov", "dec"};
-
-std::string Money(const Real48& amount) { return Decimal(Cents(amount)); }
 
 // "MM-DD-YY" as ISO, "" for the blank date "  -  -  " or anything else.
 std::string AccountDate(const std::string& text) {
@@ -58,6 +58,16 @@ std::string CsvField(const std::string& text) {
   return quoted + "\"";
 }
 
+std::string GuardedText(const std::string& text) {
+  if (text.empty() || std::string_view("=+-@\t\r").find(text[0]) == std::string_view::npos) return text;
+  return "'" + text;
+}
+
+std::string CsvWriter::Text(const std::string& bytes) const {
+  const std::string text = Field(bytes);
+  return options_.rawText ? text : GuardedText(text);
+}
+
 void CsvWriter::Row(const std::vector<std::string>& fields) {
   for (size_t i = 0; i < fields.size(); ++i) {
     if (i > 0) out_ << ',';
@@ -66,8 +76,8 @@ void CsvWriter::Row(const std::vector<std::string>& fields) {
   out_ << "\r\n";
 }
 
-void WriteAccountsCsv(const CompanyData& company, std::ostream& out) {
-  CsvWriter csv(out);
+void WriteAccountsCsv(const CompanyData& company, std::ostream& out, const CsvOptions& options) {
+  CsvWriter csv(out, options);
   std::vector<std::string> header = {"side",         "record",        "number",   "name",        "name2",
                                      "street",       "city",          "phone",    "street2",     "city2",
                                      "phone2",       "group",         "group_name", "group_type", "assigned_number",
@@ -84,43 +94,44 @@ void WriteAccountsCsv(const CompanyData& company, std::ostream& out) {
     for (size_t r = side == Side::kReceivables ? 0 : 1; r < records.size(); ++r) {
       const AccountRecord& a = records[r];
       const GroupEntry& g = company.groups[size_t(side)][a.group < kGroupCount ? a.group : 0];
-      const int64_t balance = Cents(a.due) + Cents(a.due30) + Cents(a.due60) + Cents(a.due90);
+      // Added as the program adds them, and written exactly whatever they are.
+      const double balance = a.due.ToDouble() + a.due30.ToDouble() + a.due60.ToDouble() + a.due90.ToDouble();
       std::vector<std::string> row = {SideName(side),
                                       std::to_string(r),
                                       std::to_string(a.number),
-                                      Field(a.name1.Str()),
-                                      Field(a.name2.Str()),
-                                      Field(a.street1.Str()),
-                                      Field(a.city1.Str()),
-                                      Field(a.phone1.Str()),
-                                      Field(a.street2.Str()),
-                                      Field(a.city2.Str()),
-                                      Field(a.phone2.Str()),
+                                      csv.Text(a.name1.Str()),
+                                      csv.Text(a.name2.Str()),
+                                      csv.Text(a.street1.Str()),
+                                      csv.Text(a.city1.Str()),
+                                      csv.Text(a.phone1.Str()),
+                                      csv.Text(a.street2.Str()),
+                                      csv.Text(a.city2.Str()),
+                                      csv.Text(a.phone2.Str()),
                                       std::to_string(a.group),
-                                      Field(g.name.Str()),
+                                      csv.Text(g.name.Str()),
                                       side == Side::kReceivables ? "income" : TypeName(g.type),
-                                      Field(a.assignedNumber.Str()),
-                                      Money(a.creditLimit),
-                                      Money(a.due),
-                                      Money(a.due30),
-                                      Money(a.due60),
-                                      Money(a.due90),
-                                      Decimal(balance),
+                                      csv.Text(a.assignedNumber.Str()),
+                                      Amount(a.creditLimit),
+                                      Amount(a.due),
+                                      Amount(a.due30),
+                                      Amount(a.due60),
+                                      Amount(a.due90),
+                                      Amount(balance),
                                       AccountDate(a.lastBillDate.Str()),
-                                      Money(a.lastBill),
+                                      Amount(a.lastBill),
                                       AccountDate(a.lastPaymentDate.Str()),
-                                      Money(a.lastPayment),
+                                      Amount(a.lastPayment),
                                       a.checkNumber > 0 ? std::to_string(a.checkNumber) : ""};
-      for (const Real48& m : a.months) row.push_back(Money(m));
-      row.push_back(Money(a.year));
-      row.push_back(Money(a.interest));
+      for (const Real48& m : a.months) row.push_back(Amount(m));
+      row.push_back(Amount(a.year));
+      row.push_back(Amount(a.interest));
       csv.Row(row);
     }
   }
 }
 
-void WriteItemsCsv(const CompanyData& company, std::ostream& out) {
-  CsvWriter csv(out);
+void WriteItemsCsv(const CompanyData& company, std::ostream& out, const CsvOptions& options) {
+  CsvWriter csv(out, options);
   std::vector<std::string> header = {"record", "id_code", "description", "supplier", "aisle", "section", "shelf",
                                      "stock",  "reorder", "cost",        "wholesale", "retail"};
   for (const char* m : kMonths) header.push_back(std::string("sold_") + m);
@@ -130,40 +141,41 @@ void WriteItemsCsv(const CompanyData& company, std::ostream& out) {
   int record = 0;
   for (const InventoryItem& item : company.items) {
     ++record;
-    auto place = [](const std::array<uint8_t, 2>& p) { return Field(std::string(p.begin(), p.end())); };
+    auto place = [&csv](const std::array<uint8_t, 2>& p) { return csv.Text(std::string(p.begin(), p.end())); };
     std::vector<std::string> row = {std::to_string(record),
-                                    Field(item.idCode.Str()),
-                                    Field(item.description.Str()),
+                                    csv.Text(item.idCode.Str()),
+                                    csv.Text(item.description.Str()),
                                     item.supplier > 0 ? std::to_string(item.supplier) : "",
                                     place(item.aisle),
                                     place(item.section),
                                     place(item.shelf),
                                     std::to_string(item.stockLevel),
                                     std::to_string(item.reorderLevel),
-                                    Money(item.prices[0]),
-                                    Money(item.prices[1]),
-                                    Money(item.prices[2])};
+                                    Amount(item.prices[0]),
+                                    Amount(item.prices[1]),
+                                    Amount(item.prices[2])};
     for (int m = 0; m < 13; ++m) row.push_back(std::to_string(item.sales[0][size_t(m)]));
     for (int y = 1; y < kSalesYears; ++y) row.push_back(std::to_string(item.sales[size_t(y)][12]));
     csv.Row(row);
   }
 }
 
-void WriteChecksCsv(const CompanyData& company, std::ostream& out) {
-  CsvWriter csv(out);
+void WriteChecksCsv(const CompanyData& company, std::ostream& out, const CsvOptions& options) {
+  CsvWriter csv(out, options);
   csv.Row({"record", "check_number", "date_mm_dd", "account", "description", "reconciled", "amount", "balance"});
   int record = 0;
   for (const CheckEntry& c : company.checks) {
     const std::string line = c.Text();
     const int number = c.CheckNumber();
-    csv.Row({std::to_string(record++), number > 0 ? std::to_string(number) : "", Field(line.substr(5, 5)),
-             c.account > 0 ? std::to_string(c.account) : "", Field(line.substr(17, 30)),
-             c.Reconciled() ? "yes" : "no", Money(c.amount), Money(c.balance)});
+    csv.Row({std::to_string(record++), number > 0 ? std::to_string(number) : "", csv.Text(line.substr(5, 5)),
+             c.account > 0 ? std::to_string(c.account) : "", csv.Text(line.substr(17, 30)),
+             c.Reconciled() ? "yes" : "no", Amount(c.amount), Amount(c.balance)});
   }
 }
 
-void WriteJournalCsv(const CompanyData& company, const DateRange& range, std::ostream& out) {
-  CsvWriter csv(out);
+void WriteJournalCsv(const CompanyData& company, const DateRange& range, std::ostream& out,
+                     const CsvOptions& options) {
+  CsvWriter csv(out, options);
   csv.Row({"date", "side", "kind", "file", "document", "check_number", "sales_code", "method", "account",
            "account_name", "ledger_account", "retail", "wholesale", "cost", "labor", "deposit", "tax", "total"});
   for (const JournalEntry& e : company.journal) {
@@ -177,14 +189,14 @@ void WriteJournalCsv(const CompanyData& company, const DateRange& range, std::os
                                     e.side == Side::kReceivables ? "receivables" : "payables",
                                     Kind(e),
                                     e.file,
-                                    payment ? "" : Field(r.transaction.Str()),
-                                    payment ? Field(r.CheckNumber()) : "",
-                                    Field(r.salesCode.Str()),
+                                    payment ? "" : csv.Text(r.transaction.Str()),
+                                    payment ? csv.Text(r.CheckNumber()) : "",
+                                    csv.Text(r.salesCode.Str()),
                                     Trimmed(PaymentMethodName(r.method)),
                                     r.accountNumber > 0 ? std::to_string(r.accountNumber) : "",
-                                    a != nullptr && r.accountNumber > 0 ? Field(a->name1.Str()) : "",
+                                    a != nullptr && r.accountNumber > 0 ? csv.Text(a->name1.Str()) : "",
                                     ledger};
-    for (int t = 1; t <= kPriceTypeCount; ++t) row.push_back(Money(r.amounts[size_t(t)]));
+    for (int t = 1; t <= kPriceTypeCount; ++t) row.push_back(Amount(r.amounts[size_t(t)]));
     csv.Row(row);
   }
 }

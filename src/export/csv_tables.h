@@ -2,7 +2,10 @@
 // RFC 4180 (fields separated by commas, a field holding a comma, a double
 // quote or a line end quoted, quotes doubled, CRLF line ends), UTF-8 text
 // converted from code page 437, one header row. Amounts are plain decimals
-// with two places, dates ISO 8601 where the record holds a whole date.
+// with two places, dates ISO 8601 where the record holds a whole date. A
+// text cell that a spreadsheet would take for a formula (a customer named
+// "=SUM(A1)", a phone "+1 555") gets a "'" before it, as spreadsheet users
+// guard such cells, unless the text is asked for raw; numbers stay numbers.
 //
 //   accounts.csv  both sides, record by record, with balance and aging
 //   items.csv     the inventory, with its current year's sales by month
@@ -18,22 +21,34 @@
 
 namespace vma::exporting {
 
+struct CsvOptions {
+  bool rawText = false;  // text cells as they are, formulas and all
+};
+
 // One CSV file being written.
 class CsvWriter {
  public:
-  explicit CsvWriter(std::ostream& out) : out_(out) {}
+  CsvWriter(std::ostream& out, const CsvOptions& options) : out_(out), options_(options) {}
+  // A text cell of the company's files (code page 437, padded), guarded
+  // against formulas unless the options want it raw.
+  std::string Text(const std::string& bytes) const;
   void Row(const std::vector<std::string>& fields);
 
  private:
   std::ostream& out_;
+  CsvOptions options_;
 };
 
 // RFC 4180 quoting of one field.
 std::string CsvField(const std::string& text);
+// The text with a "'" before it when it begins with =, +, -, @, a tab or a
+// carriage return.
+std::string GuardedText(const std::string& text);
 
-void WriteAccountsCsv(const CompanyData& company, std::ostream& out);
-void WriteItemsCsv(const CompanyData& company, std::ostream& out);
-void WriteChecksCsv(const CompanyData& company, std::ostream& out);
-void WriteJournalCsv(const CompanyData& company, const DateRange& range, std::ostream& out);
+void WriteAccountsCsv(const CompanyData& company, std::ostream& out, const CsvOptions& options = {});
+void WriteItemsCsv(const CompanyData& company, std::ostream& out, const CsvOptions& options = {});
+void WriteChecksCsv(const CompanyData& company, std::ostream& out, const CsvOptions& options = {});
+void WriteJournalCsv(const CompanyData& company, const DateRange& range, std::ostream& out,
+                     const CsvOptions& options = {});
 
 }  // namespace vma::exporting

@@ -140,6 +140,33 @@ std::string Note(const JournalEntry& e) {
   return "reversal of " + ReversedText(e.record) + ": " + PlainNote(e);
 }
 
+// "2026-01-01 to 2026-12-31", "from 2026-03-06", "every day".
+std::string RangeText(const DateRange& range) {
+  const DateRange every;
+  if (range.from == every.from && range.to == every.to) return "every day";
+  if (range.to == every.to) return "from " + range.from.Iso();
+  if (range.from == every.from) return "to " + range.to.Iso();
+  return range.from.Iso() + " to " + range.to.Iso();
+}
+
+// What the journal holds, as comments: the range asked for, the span of the
+// transactions found in it, and the dating of days that do not exist.
+void WriteHeading(const CompanyData& company, const DateRange& range, const std::vector<Transaction>& transactions,
+                  std::ostream& out) {
+  out << "; Velmor Accounting: the receivables and payables journals, " << RangeText(range) << ".\n";
+  if (transactions.empty()) {
+    out << "; No transactions in that range.\n";
+  } else {
+    out << "; " << transactions.size() << (transactions.size() == 1 ? " transaction" : " transactions") << ", "
+        << transactions.front().date.Iso() << " to " << transactions.back().date.Iso() << ".\n";
+  }
+  out << "; Purchase orders are not postings and are not in this journal.\n";
+  for (const CompanyData::Redated& f : company.redatedFiles) {
+    if (range.Holds(f.date)) out << "; " << RedatedNote(f) << ".\n";
+  }
+  out << "\n";
+}
+
 }  // namespace
 
 std::string GroupAccount(const CompanyData& company, const JournalEntry& e) {
@@ -160,7 +187,7 @@ Transaction TransactionOf(const CompanyData& company, const JournalEntry& e) {
   Transaction t;
   t.date = e.date;
   const JournalRecord& r = e.record;
-  const int64_t total = Cents(r.amounts[kAmountTotal]);
+  const double total = r.amounts[kAmountTotal].ToDouble();
   const int method = r.method;
   t.note = Note(e);
   auto post = [&](const std::string& taker, const std::string& giver) {
@@ -216,11 +243,7 @@ void WritePlainJournal(const CompanyData& company, const DateRange& range, std::
     for (const Posting& p : t.postings) accounts.insert(p.account);
   }
 
-  out << "; Velmor Accounting: the receivables and payables journals";
-  if (!transactions.empty()) {
-    out << ", " << transactions.front().date.Iso() << " to " << transactions.back().date.Iso();
-  }
-  out << ".\n; Purchase orders are not postings and are not in this journal.\n\n";
+  WriteHeading(company, range, transactions, out);
   out << "commodity $\n    format $1,000.00\n\n";
   for (const std::string& a : accounts) out << "account " << a << "\n";
   for (const Transaction& t : transactions) {
@@ -233,7 +256,7 @@ void WritePlainJournal(const CompanyData& company, const DateRange& range, std::
     if (code.empty() && !description.empty() && description[0] == '(') description = "- " + description;
     out << " " << description << "\n";
     out << "    ; " << LineText(t.note) << "\n";
-    for (const Posting& p : t.postings) out << "    " << p.account << "  $" << Decimal(p.cents) << "\n";
+    for (const Posting& p : t.postings) out << "    " << p.account << "  $" << Amount(p.amount) << "\n";
   }
 }
 

@@ -36,7 +36,7 @@ namespace vma::exporting {
 
 struct Posting {
   std::string account;
-  int64_t cents = 0;
+  double amount = 0;  // as the record holds it; written by Amount
 };
 
 struct Transaction {
@@ -53,7 +53,9 @@ Transaction TransactionOf(const CompanyData& company, const JournalEntry& entry)
 // names; "" when the record names no account that is there.
 std::string GroupAccount(const CompanyData& company, const JournalEntry& entry);
 
-// The whole journal of the entries in the range.
+// The whole journal of the entries in the range. Its first comments say the
+// range asked for, the span of the records found in it and how the records
+// of days their month does not have are dated.
 void WritePlainJournal(const CompanyData& company, const DateRange& range, std::ostream& out);
 
 }  // namespace vma::exporting

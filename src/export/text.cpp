@@ -1,6 +1,7 @@
 // Code page 437 to UTF-8, trimming and cents.
 #include "export/text.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 
@@ -43,10 +44,24 @@ int64_t Cents(double amount) { return std::isfinite(amount) ? std::llround(amoun
 int64_t Cents(const Real48& amount) { return Cents(amount.ToDouble()); }
 
 std::string Decimal(int64_t cents) {
-  const int64_t whole = std::llabs(cents) / 100, part = std::llabs(cents) % 100;
+  // Unsigned, so that the most negative value has a magnitude too.
+  const uint64_t magnitude = cents < 0 ? 0 - uint64_t(cents) : uint64_t(cents);
+  const uint64_t whole = magnitude / 100, part = magnitude % 100;
   std::string text = (cents < 0 ? "-" : "") + std::to_string(whole) + ".";
   if (part < 10) text += "0";
   return text + std::to_string(part);
 }
+
+std::string Amount(double amount) {
+  // Below 2^53 the cents are those of the program's own rounding, and fit.
+  constexpr double kWholeDollars = 9007199254740992.0;
+  if (!std::isfinite(amount) || std::fabs(amount) < kWholeDollars) return Decimal(Cents(amount));
+  // Any double fits, though a Real48 needs no more than 39 digits.
+  char digits[320];
+  const auto end = std::to_chars(digits, digits + sizeof digits, amount, std::chars_format::fixed, 0);
+  return std::string(digits, end.ptr) + ".00";
+}
+
+std::string Amount(const Real48& amount) { return Amount(amount.ToDouble()); }
 
 }  // namespace vma::exporting

@@ -106,6 +106,7 @@ class Completion {
   bool Print();
   bool Post();
   DocumentRecord Record() const;
+  void UseNumber();
   void Finish();
 
   int side_ = Side();
@@ -115,6 +116,7 @@ class Completion {
   bool order_ = false;
   double grandTotal_ = 0;
   int salesRow_ = 13;
+  bool numberUsed_ = false;
   AccountRecord accountAsRead_;
   bool accountRead_ = false;
   std::vector<ItemChange> items_;
@@ -357,14 +359,32 @@ DocumentRecord Completion::Record() const {
   return r;
 }
 
+// Some of the document may have reached paper: its number is never offered
+// again, posted or not, and VMA.ENV says so at once, whatever becomes of
+// the change (a printer that fails later on, a crash, a disk that refuses).
+void Completion::UseNumber() {
+  numberUsed_ = true;
+  g_state.documentCounters[size_t(kind_)] = g_completion.documentNumber;
+  SaveViewState();
+  WriteStateFileNow();
+}
+
 // Check, print, post: one change of the disk, so the document is posted
 // whole or not at all. What it changed in memory goes back when it is not.
 bool Completion::Log() {
   Posting posting;
   if (!posting.Began()) return false;
   posting.Keep(g_accounts.sides[size_t(side_)].groupTotals);
-  posting.Keep(g_state.documentCounters[size_t(kind_)]);
+  // A number that reached paper stays used, posted or not.
+  posting.PutBackWith([this, counter = g_state.documentCounters[size_t(kind_)]] {
+    if (!numberUsed_) g_state.documentCounters[size_t(kind_)] = counter;
+  });
   posting.Keep(g_completion.awaitingNewDocument);
+  // Told by the print stream, for this document's printout only.
+  struct WhenReached {
+    explicit WhenReached(Completion* c) { g_print.onJobReached = [c] { c->UseNumber(); }; }
+    ~WhenReached() { g_print.onJobReached = nullptr; }
+  } whenReached(this);
   if (ChargeOrCredit() && PrepareStock() && Print() && Post()) {
     // Posted from the moment its change is logged, which the end of a run
     // meanwhile tells by the change no longer being held.

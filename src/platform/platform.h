@@ -87,6 +87,17 @@ class Platform {
   virtual std::string PrinterProblem(int port) = 0;
   // The codes of the jobs that follow.
   virtual void PrinterSetCodes(const PrinterCodes& codes) = 0;
+  // After each label or card of a run that has no form feeds: a port that
+  // lays the job out on sheets of its own (a CUPS queue) goes on to a new
+  // sheet only at such a place, so that none is cut across two sheets.
+  virtual void PrinterPageMayEnd(int port) = 0;
+  // Some of the job under way at the port may have reached paper: a device
+  // took some of it, a command read some, a queue has been handed it.
+  virtual bool PrinterJobReached(int port) = 0;
+  // Start-up: the jobs given up at a CUPS queue in an earlier run that its
+  // server could not be told to cancel are cancelled from now on, in the
+  // background, once the server answers.
+  virtual void PrinterTakeBackLeftJobs() = 0;
 
   // First serial port (COM1), where the cash drawer hangs.
   virtual void SerialInit() = 0;

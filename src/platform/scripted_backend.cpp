@@ -234,10 +234,7 @@ void ScriptedPlatform::UseHostPorts() {
 }
 
 void ScriptedPlatform::UseHostPort(int port, const std::string& target) {
-  if (!host_) {
-    host_ = std::make_unique<PrinterPorts>(&disk_);
-    host_->SetCodes(codes_);
-  }
+  HostPorts();
   hostTargets_[size_t(port)] = target;
   hosted_[size_t(port)] = true;
   host_->SetTargets(hostTargets_);
@@ -325,6 +322,28 @@ std::string ScriptedPlatform::PrinterProblem(int port) {
 void ScriptedPlatform::PrinterSetCodes(const PrinterCodes& codes) {
   codes_ = codes;
   if (host_) host_->SetCodes(codes);
+}
+
+void ScriptedPlatform::PrinterPageMayEnd(int port) {
+  if (Hosted(port)) return host_->PageMayEnd(port);
+  if (port >= 0 && port <= 3) ports_[size_t(port)].pageEnds.push_back(ports_[size_t(port)].printed.size());
+}
+
+bool ScriptedPlatform::PrinterJobReached(int port) {
+  if (Hosted(port)) return host_->JobReached(port);
+  return port >= 0 && port <= 3 && ports_[size_t(port)].printed.size() > ports_[size_t(port)].jobStart;
+}
+
+void ScriptedPlatform::PrinterTakeBackLeftJobs() {
+  if (host_) host_->TakeBackLeftJobs();
+}
+
+PrinterPorts& ScriptedPlatform::HostPorts() {
+  if (!host_) {
+    host_ = std::make_unique<PrinterPorts>(&disk_);
+    host_->SetCodes(codes_);
+  }
+  return *host_;
 }
 
 void ScriptedPlatform::SerialInit() {

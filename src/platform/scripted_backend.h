@@ -49,6 +49,8 @@ struct ScriptedPort {
   std::string problem;
   // Every byte sent, and each job that was handed over whole.
   std::string printed;
+  // Where in printed the jobs may go on to a new sheet.
+  std::vector<size_t> pageEnds;
   std::vector<std::string> jobs;
   int jobsEnded = 0;
   int jobsDropped = 0;
@@ -125,7 +127,12 @@ class ScriptedPlatform : public Platform {
   void PrinterDropJob(int port) override;
   std::string PrinterProblem(int port) override;
   void PrinterSetCodes(const PrinterCodes& codes) override;
+  void PrinterPageMayEnd(int port) override;
+  bool PrinterJobReached(int port) override;
+  void PrinterTakeBackLeftJobs() override;
   const PrinterCodes& codes() const { return codes_; }
+  // The host ports (UseHostPort), made at the first use.
+  PrinterPorts& HostPorts();
   void SerialInit() override;
   void SerialSend(uint8_t ch) override;
   Disk& disk() override { return disk_; }

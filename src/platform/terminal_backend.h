@@ -62,6 +62,9 @@ class TerminalPlatform : public Platform {
   void PrinterDropJob(int port) override { printers_.DropJob(port); }
   std::string PrinterProblem(int port) override { return printers_.Problem(port); }
   void PrinterSetCodes(const PrinterCodes& codes) override { printers_.SetCodes(codes); }
+  void PrinterPageMayEnd(int port) override { printers_.PageMayEnd(port); }
+  bool PrinterJobReached(int port) override { return printers_.JobReached(port); }
+  void PrinterTakeBackLeftJobs() override { printers_.TakeBackLeftJobs(); }
 
   void SerialInit() override {
     serial_.SetDevice(printers_.SerialDevice());

@@ -21,6 +21,7 @@ bool SendToPort(int port, std::string_view text, PortDialog& dialog) {
     size_t taken = 0;
     const int status = p.PrinterSendText(port, text, &taken);
     text.remove_prefix(std::min(taken, text.size()));
+    if (taken > 0 && p.PrinterJobReached(port)) dialog.JobReached();
     if (status == platform::kPrinterNoPort) {
       if (dialog.NoPort(p.PrinterProblem(port))) continue;
       return false;
@@ -46,6 +47,7 @@ bool EndJobAtPort(int port, PortDialog& dialog) {
   auto& p = platform::P();
   platform::JobState state = p.PrinterEndJob(port);
   for (;;) {
+    if (p.PrinterJobReached(port)) dialog.JobReached();
     switch (state) {
       case platform::JobState::Done: return true;
       case platform::JobState::Waiting:

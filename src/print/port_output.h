@@ -22,6 +22,8 @@ class PortDialog {
   virtual bool TryAgain(const std::string& why) = 0;
   // The port is not connected. True to look again.
   virtual bool NoPort(const std::string& why) = 0;
+  // Some of the job may have reached paper (told at every step from then on).
+  virtual void JobReached() {}
 };
 
 // How long one wait on a port lasts at most.

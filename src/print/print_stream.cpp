@@ -75,6 +75,11 @@ class StreamDialog : public PortDialog {
     ShowMessage(msg::kPortNotConnected, why);
     return false;
   }
+  void JobReached() override {
+    if (g_print.jobReached) return;
+    g_print.jobReached = true;
+    if (g_print.onJobReached) g_print.onJobReached();
+  }
 };
 
 // Notes the port a job prints to; moving to another port ends the job on
@@ -82,6 +87,7 @@ class StreamDialog : public PortDialog {
 bool NoteJobPort(int port) {
   if (g_print.jobPort == port) return true;
   const bool ended = EndPrintJob();
+  g_print.jobReached = false;
   // A port that prints text tells the settings block's codes from the text.
   platform::P().PrinterSetCodes({CodeText(g_config.compressedOn), CodeText(g_config.compressedOff)});
   g_print.jobPort = port;
@@ -325,6 +331,12 @@ bool EndPrintJob() {
   }
   g_tk.resultCode = result;
   return true;
+}
+
+void PrintPageMayEnd() {
+  if (g_print.jobPort >= 0 && g_print.abortFlag == 0 && !PrintingToDisk()) {
+    platform::P().PrinterPageMayEnd(g_print.jobPort);
+  }
 }
 
 void DropPrintJob() {

@@ -57,6 +57,10 @@ void CloseDiskFile();
 // waiting for its hand-over with the clock running and the pause key alive;
 // an abandoned job is dropped instead. False when the job did not go through.
 bool EndPrintJob();
+// After each label or card of a run without form feeds: a port that lays
+// the job out on sheets of its own goes on to a new one only at such a
+// place, so that none is cut across two sheets.
+void PrintPageMayEnd();
 // The run ends with a job under way: it is dropped at its port, so that a
 // spooler never gets a cut-off document and nothing waits for an answer.
 void DropPrintJob();

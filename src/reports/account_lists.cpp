@@ -334,6 +334,7 @@ void PrintRun(AccountListRun& run) {
         completed = false;
         break;
       }
+      PrintPageMayEnd();
       continue;
     }
     if (Skipped(run, position)) continue;
@@ -371,6 +372,8 @@ void PrintRun(AccountListRun& run) {
         completed = false;
         break;
       }
+      // Labels and cards, which no form feed parts, go onto sheets whole.
+      if (run.report != kFormLetters) PrintPageMayEnd();
     }
     if (g_print.abortFlag != 0) {
       completed = false;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "settings/settings_check.h"
 #include "setup/setup_editor.h"
 #include "setup/setup_program.h"
 #include "tui/field_editor.h"
@@ -17,7 +18,6 @@ namespace vma::setup {
 namespace {
 
 constexpr uint8_t kEmptyPosition = 0xFA;
-constexpr char kForbiddenInPath[] = "*? \"+,/:;<=>[]{|}.";
 
 // Runs the fields of a multi-field dialog: Enter, Down and F2 go to the
 // next field (round to the first), Up and Tab to the previous one (staying
@@ -90,12 +90,6 @@ std::string Fixed(double value, int decimals) {
   return text;
 }
 
-std::string TwoDecimals(double value) {
-  char text[400];
-  std::snprintf(text, sizeof text, "%.2f", value);
-  return text;
-}
-
 // A rate in 6 columns with 3 decimals; fewer decimals when 3 would run into
 // the "%" beside it (999.99 needs 7 columns with 3).
 std::string RateText(double value) {
@@ -117,9 +111,7 @@ void EditRate(int index) {
     if (g_tk.exitCode == kExitEsc) return;
     const std::string& text = g_tk.workString;
     auto value = text.empty() ? std::optional<double>(0.0) : ParseAmount(text);
-    // A rate is a percentage from 0 to 999.99: its two-decimal form fits
-    // the field.
-    if (value && *value >= 0 && TwoDecimals(*value).size() <= 6) {
+    if (value && RateTaken(*value)) {
       Rate(g_setup.image, index) = Real48::Of(*value);
       ShowRate(index);
       return;
@@ -159,25 +151,6 @@ void EditOwnerLine(int index) {
 }
 
 }  // namespace
-
-std::string CleanArchivePath(const std::string& typed) {
-  std::string drive, rest = typed;
-  if (rest.size() >= 2 && rest[1] == ':') {
-    drive = rest.substr(0, 2);
-    rest.erase(0, 2);
-  }
-  std::string kept;
-  for (char c : rest) {
-    if (std::string(kForbiddenInPath).find(c) == std::string::npos) kept.push_back(c);
-  }
-  while (!kept.empty() && kept.back() == '\\') kept.pop_back();
-  std::string path = drive + kept;
-  for (char& c : path) {
-    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-  }
-  if (!path.empty()) path.push_back('\\');
-  return path;
-}
 
 // The plain code shows in its field while the owner types it; it leaves the
 // screen with the window.

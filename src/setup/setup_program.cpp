@@ -7,6 +7,7 @@
 
 #include "block_offset.h"
 #include "platform/platform.h"
+#include "settings/settings_check.h"
 #include "setup/setup_editor.h"
 #include "storage/company_lock.h"
 #include "tui/keyboard.h"
@@ -18,11 +19,6 @@ namespace vma::setup {
 SetupState g_setup;
 
 namespace {
-
-// Offsets of the block that the menu loop copies from the accepted copy over
-// the image: everything but the version and the edition line.
-constexpr int kEditableFirst = 5;
-constexpr int kEditableEnd = 287;
 
 struct MenuEntry {
   int row;
@@ -68,7 +64,8 @@ void AcceptedOverImage() {
   uint8_t accepted[kConfigBlockBytes];
   g_setup.image.Pack(image);
   g_setup.accepted.Pack(accepted);
-  std::memcpy(image + kEditableFirst, accepted + kEditableFirst, kEditableEnd - kEditableFirst);
+  // Everything but the version and the edition line.
+  std::memcpy(image + kOwnerSettingsFirst, accepted + kOwnerSettingsFirst, kOwnerSettingsEnd - kOwnerSettingsFirst);
   g_setup.image = ConfigBlock::Unpack(image);
 }
 

@@ -93,10 +93,6 @@ void EditArchivePath();
 void EditRates();
 void EditOwnerLines();
 
-// The archive path rules: drive prefix kept, forbidden characters removed,
-// upper case, trailing backslashes dropped and one appended.
-std::string CleanArchivePath(const std::string& typed);
-
 // The help bars of row 25 for one-field and multi-field dialogs.
 void ShowOneFieldBar();
 void ShowMultiFieldBar();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,10 @@ struct PrintState {
   bool diskFullTest = false;
   // The port that has been sent characters since the last job end (-1: none).
   int jobPort = -1;
+  // Some of the job printed last (or under way) may have reached paper at
+  // its port, and what the caller of a print job does the first time it may.
+  bool jobReached = false;
+  std::function<void()> onJobReached;
   PrintDiskFile disk;
 };
 

@@ -35,7 +35,9 @@ bool ReadStateFile() {
   return true;
 }
 
-void WriteStateFile(int newDocumentSide) {
+namespace {
+
+std::vector<uint8_t> StateFileBytes(int newDocumentSide) {
   std::vector<uint8_t> bytes(kStateFileBytes);
   std::memcpy(bytes.data(), g_lineBuffers.data(), kLineBufferBytes);
   StateRecord state = g_state;
@@ -48,7 +50,15 @@ void WriteStateFile(int newDocumentSide) {
     state.invoiceCursor[side] = 0;
   }
   state.Pack(bytes.data() + kLineBufferBytes);
-  platform::P().disk().WriteWholeFile(kStateFileName, bytes);
+  return bytes;
 }
+
+}  // namespace
+
+void WriteStateFile(int newDocumentSide) {
+  platform::P().disk().WriteWholeFile(kStateFileName, StateFileBytes(newDocumentSide));
+}
+
+void WriteStateFileNow() { platform::P().disk().WriteWholeFileNow(kStateFileName, StateFileBytes(-1)); }
 
 }  // namespace vma

@@ -10,5 +10,9 @@ bool ReadStateFile();
 // (0 or 1), that side's panel is written as a new document leaves it (every
 // line blank, line count, top and cursor 0), whatever the panel holds now.
 void WriteStateFile(int newDocumentSide = -1);
+// The same at once, also while a change of the files is under way, which
+// does not take it back: a document that may have printed keeps its number
+// whether or not it is posted.
+void WriteStateFileNow();
 
 }  // namespace vma

@@ -351,6 +351,18 @@ bool Disk::Exists(const std::string& dosName) {
   return stat(r.path.c_str(), &st) == 0;
 }
 
+bool Disk::IsRegularFile(const std::string& dosName) {
+  const Resolved r = Resolve(dosName, &listing_);
+  struct stat st;
+  return r.result == kIoOk && stat(r.path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+int64_t Disk::ClusterBytes() {
+  struct statvfs fs;
+  if (statvfs(".", &fs) != 0 || fs.f_frsize == 0) return 4096;
+  return static_cast<int64_t>(fs.f_frsize);
+}
+
 namespace {
 
 int OpenInto(Disk* disk, DirListing* listing, DiskOp op, const std::string& dosName, int flags, int* fd,
@@ -542,6 +554,22 @@ int Disk::WriteWholeFile(const std::string& dosName, const std::vector<uint8_t>&
   renamed = file.Renamed();
   // A directory that could not be synced holds the new name all the same.
   return renamed ? kIoOk : rc;
+}
+
+// The change under way is set aside for the write: it holds nothing of the
+// file, and a log settled meanwhile holds only changes committed before it.
+int Disk::WriteWholeFileNow(const std::string& dosName, const std::vector<uint8_t>& bytes) {
+  std::unique_ptr<DiskChange> held = std::move(change_);
+  const int rc = WriteWholeFile(dosName, bytes);
+  change_ = std::move(held);
+  return rc;
+}
+
+int Disk::RemoveNow(const std::string& dosName) {
+  std::unique_ptr<DiskChange> held = std::move(change_);
+  const int rc = Remove(dosName);
+  change_ = std::move(held);
+  return rc;
 }
 
 int Disk::ReadWholeFile(const std::string& dosName, std::vector<uint8_t>* bytes) {

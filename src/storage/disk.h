@@ -127,6 +127,11 @@ class Disk {
   // leaves the company tree or names another drive.
   std::string HostPath(const std::string& dosName);
   bool Exists(const std::string& dosName);
+  // True for a regular file, a link to one followed: the only kind the disk
+  // opens (a FIFO, a device or a directory under the name is refused).
+  bool IsRegularFile(const std::string& dosName);
+  // The file system's unit of room, in bytes: a file takes whole units.
+  int64_t ClusterBytes();
 
   int Open(const std::string& dosName, DosFile* file);       // read and write
   int OpenRead(const std::string& dosName, DosFile* file);   // read only
@@ -136,6 +141,11 @@ class Disk {
   // Writes a whole file through a temporary file renamed over the old one
   // (whole_file.h), so that a crash never leaves it half-written.
   int WriteWholeFile(const std::string& dosName, const std::vector<uint8_t>& bytes);
+  // The same at once, also while a change is under way: for a file that no
+  // change ever writes (the list of print jobs to cancel), which must stand
+  // whether or not the change does.
+  int WriteWholeFileNow(const std::string& dosName, const std::vector<uint8_t>& bytes);
+  int RemoveNow(const std::string& dosName);
   // Reads a whole file; kIoFileNotFound when it is missing.
   int ReadWholeFile(const std::string& dosName, std::vector<uint8_t>* bytes);
   // Names in the current directory (or the directory of the pattern) that

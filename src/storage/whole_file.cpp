@@ -150,50 +150,59 @@ int WholeFileReplace::ReplaceWith(const void* bytes, size_t count, mode_t mode) 
   return rc;
 }
 
-int CommitTogether(const std::vector<WholeFileReplace*>& files) {
-  // How each file took its name: 1 exchanged with the old file (which the
-  // temporary now holds), 2 made where there was none, 3 renamed over.
-  std::vector<int> how;
-  int rc = kIoOk;
-  for (WholeFileReplace* f : files) {
-    if (f->fd_ >= 0 || f->temp_.empty()) {
-      rc = kIoNotOpen;
-      break;
-    }
-    if ((rc = f->Injected(DiskOp::Rename)) != kIoOk) break;
-    struct stat st;
-    const bool there = lstat(f->path_.c_str(), &st) == 0;
-    if (there && Exchange(f->temp_, f->path_)) {
-      how.push_back(1);
-    } else if (!there && renameat2(AT_FDCWD, f->temp_.c_str(), AT_FDCWD, f->path_.c_str(), RENAME_NOREPLACE) == 0) {
-      how.push_back(2);
-    } else if ((errno == EINVAL || errno == ENOSYS) && rename(f->temp_.c_str(), f->path_.c_str()) == 0) {
-      how.push_back(3);
-    } else {
-      f->error_ = errno;
-      rc = OpenResult(errno, f->path_);
-      break;
-    }
+int WholeFileReplace::TakeName(Took* took) {
+  if (fd_ >= 0 || temp_.empty()) return kIoNotOpen;
+  if (const int injected = Injected(DiskOp::Rename)) return injected;
+  struct stat st;
+  const bool there = lstat(path_.c_str(), &st) == 0;
+  // An exchange would put a directory where the temporary was.
+  if (there && S_ISDIR(st.st_mode)) return kIoAccessDenied;
+  if (there && Exchange(temp_, path_)) {
+    *took = Took::kExchanged;
+  } else if (!there && renameat2(AT_FDCWD, temp_.c_str(), AT_FDCWD, path_.c_str(), RENAME_NOREPLACE) == 0) {
+    *took = Took::kMade;
+  } else if ((errno == EINVAL || errno == ENOSYS) && rename(temp_.c_str(), path_.c_str()) == 0) {
+    *took = Took::kRenamedOver;
+  } else {
+    error_ = errno;
+    return OpenResult(errno, path_);
   }
+  return kIoOk;
+}
+
+void WholeFileReplace::GiveBack(Took took) {
+  if (took == Took::kExchanged) Exchange(temp_, path_);
+  if (took == Took::kMade) rename(path_.c_str(), temp_.c_str());
+  // Renamed over its old file, which is gone: it stays.
+  if (took == Took::kRenamedOver) {
+    renamed_ = true;
+    temp_.clear();
+  }
+  Abandon();
+}
+
+void WholeFileReplace::Keep(Took took) {
+  // The temporary holds the old file now.
+  if (took == Took::kExchanged) unlink(temp_.c_str());
+  renamed_ = true;
+  temp_.clear();
+}
+
+int CommitTogether(const std::vector<WholeFileReplace*>& files) {
+  std::vector<WholeFileReplace::Took> took(files.size());
+  size_t named = 0;
+  int rc = kIoOk;
+  while (named < files.size() && (rc = files[named]->TakeName(&took[named])) == kIoOk) ++named;
   if (rc != kIoOk) {
     // The ones before go back, last first.
-    for (size_t i = how.size(); i-- > 0;) {
-      WholeFileReplace* f = files[i];
-      if (how[i] == 1) Exchange(f->temp_, f->path_);
-      if (how[i] == 2) rename(f->path_.c_str(), f->temp_.c_str());
-      if (how[i] == 3) f->temp_.clear();
-    }
+    while (named-- > 0) files[named]->GiveBack(took[named]);
     for (WholeFileReplace* f : files) f->Abandon();
     return rc;
   }
   std::set<std::string> dirs;
   for (size_t i = 0; i < files.size(); ++i) {
-    WholeFileReplace* f = files[i];
-    // The temporary holds the old file now.
-    if (how[i] == 1) unlink(f->temp_.c_str());
-    f->renamed_ = true;
-    f->temp_.clear();
-    dirs.insert(f->dir_);
+    files[i]->Keep(took[i]);
+    dirs.insert(files[i]->dir_);
   }
   for (const std::string& dir : dirs) {
     if (const int synced = SyncHostDirectory(dir)) rc = synced;

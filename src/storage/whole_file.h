@@ -59,6 +59,13 @@ class WholeFileReplace {
 
  private:
   friend int CommitTogether(const std::vector<WholeFileReplace*>& files);
+  // How a file of a set took its name: exchanged with the old file (which
+  // the temporary then holds), made where there was none, or renamed over
+  // the old one where names cannot be exchanged.
+  enum class Took { kExchanged, kMade, kRenamedOver };
+  int TakeName(Took* took);
+  void GiveBack(Took took);
+  void Keep(Took took);
   int Fail(int io, int err);
   int Injected(DiskOp op) const { return fault_ ? fault_(op) : 0; }
 
@@ -75,7 +82,7 @@ class WholeFileReplace {
 // where there was none), so the set stays the old one. The names are
 // exchanged with the old files, which is what makes them come back; on a
 // file system that cannot exchange names a file is renamed over the old one
-// and cannot be put back.
+// and cannot be put back (it is Renamed() after a failure).
 int CommitTogether(const std::vector<WholeFileReplace*>& files);
 
 }  // namespace vma::platform

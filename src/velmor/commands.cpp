@@ -19,10 +19,10 @@ const std::vector<Command> kCommands = {
     {"setup", "", "start setup: this company's owner, rates and options", RunSetupCommand},
     {"manual", "", "show or print this company's user's manual", RunManualCommand},
     {"new", "DIR", "make a new company in the directory DIR", RunNewCommand},
-    {"export", "journal|csv [--year Y | --from D --to D] [FILE|DIR]",
+    {"export", "journal [--year Y | --from D --to D] [FILE]\ncsv [--year Y | --from D --to D] [--raw-text] DIR",
      "the journals for hledger/ledger, or the files as CSV", RunExportCommand},
     {"backups", "[--keep DAYS]", "list the daily backups, or keep DAYS days of them", RunBackupsCommand},
-    {"restore", "NAME", "put a backup back (today's files are saved first)", RunRestoreCommand},
+    {"restore", "NAME [--with-ports]", "put a backup back (today's files are saved first)", RunRestoreCommand},
     {"help", "[COMMAND]", "this list, or the usage of one command", RunHelp},
 };
 
@@ -33,10 +33,25 @@ const Command* Find(const std::string& name) {
   return nullptr;
 }
 
+// The forms of a command's arguments, one a line in its table entry.
+std::vector<std::string> Forms(const Command& c) {
+  std::vector<std::string> forms;
+  std::string rest = c.arguments;
+  for (size_t cut; (cut = rest.find('\n')) != std::string::npos; rest.erase(0, cut + 1)) {
+    forms.push_back(rest.substr(0, cut));
+  }
+  forms.push_back(rest);
+  return forms;
+}
+
+// "velmor export journal ...", and under it each other form.
 std::string Usage(const Command& c) {
-  std::string line = std::string("velmor ") + c.name;
-  if (*c.arguments != 0) line += std::string(" ") + c.arguments;
-  return line;
+  std::string lines;
+  for (const std::string& form : Forms(c)) {
+    if (!lines.empty()) lines += "\n       ";
+    lines += std::string("velmor ") + c.name + (form.empty() ? "" : " " + form);
+  }
+  return lines;
 }
 
 void ListCommands(std::ostream& out) {
@@ -45,7 +60,9 @@ void ListCommands(std::ostream& out) {
          "(which holds the company's settings), setup, manual and templates.\n\n"
          "Commands:\n";
   for (const Command& c : kCommands) {
-    std::string head = std::string(c.name) + " " + c.arguments;
+    const std::vector<std::string> forms = Forms(c);
+    for (size_t f = 0; f + 1 < forms.size(); ++f) out << "  " << c.name << " " << forms[f] << "\n";
+    std::string head = std::string(c.name) + " " + forms.back();
     // A long usage gets its summary on a line of its own.
     if (head.size() >= 24) head += "\n" + std::string(26, ' ');
     head.resize(std::max<size_t>(head.size(), 24), ' ');

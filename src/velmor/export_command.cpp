@@ -1,15 +1,8 @@
-// The export subcommand: options, the company lock, and the files written
-// whole (a temporary file renamed over the old one).
+// The export subcommand: options, the company lock, and the text handed to
+// the output (export_output.h).
 #include "velmor/export_command.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <functional>
-#include <iostream>
 #include <sstream>
 
 #include "devices/port_target.h"
@@ -18,6 +11,7 @@
 #include "export/plain_journal.h"
 #include "storage/company_lock.h"
 #include "velmor/company_commands.h"
+#include "velmor/export_output.h"
 
 namespace vma::velmor {
 
@@ -31,6 +25,7 @@ namespace {
 struct Options {
   std::string format;  // "journal" or "csv"
   DateRange range;
+  exporting::CsvOptions csv;
   std::string output;  // a file (journal, "-" for standard output) or a directory (csv)
 };
 
@@ -77,6 +72,8 @@ bool ParseOptions(const Invocation& call, Options* o, int* code) {
       }
       (a == "--from" ? o->range.from : o->range.to) = d;
       span = true;
+    } else if (a == "--raw-text" && o->format == "csv") {
+      o->csv.rawText = true;
     } else if (a.size() > 1 && a[0] == '-') {
       Complain(call, "no option " + a + " (velmor help export)", kUsage);
       return false;
@@ -107,41 +104,47 @@ bool ParseOptions(const Invocation& call, Options* o, int* code) {
   return true;
 }
 
-// Writes a file through a temporary one, synced and renamed over it; false
-// with the reason when any step failed.
-bool WriteWhole(const fs::path& path, const std::function<void(std::ostream&)>& write, std::string* why) {
-  const fs::path temp = path.parent_path() / ("." + path.filename().string() + ".new");
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) {
-      *why = "cannot write " + temp.string();
-      return false;
-    }
-    write(out);
-    out.flush();
-    if (!out) {
-      *why = "cannot write " + temp.string();
-      std::remove(temp.c_str());
-      return false;
-    }
+// What the export leaves out or dates otherwise, on standard error.
+void Notes(const Invocation& call, const CompanyData& company, const DateRange& range) {
+  for (const std::string& name : company.skippedFiles) {
+    call.err << "velmor: note: " << name << " is named like a journal but holds no date; left out\n";
   }
-  // On the disk before it takes the name.
-  const int fd = open(temp.c_str(), O_RDONLY | O_CLOEXEC);
-  const bool synced = fd >= 0 && fsync(fd) == 0;
-  if (fd >= 0) close(fd);
+  for (const CompanyData::Redated& f : company.redatedFiles) {
+    if (range.Holds(f.date)) call.err << "velmor: note: " << exporting::RedatedNote(f) << "\n";
+  }
+}
+
+int ExportJournal(const Invocation& call, const Options& o, const CompanyData& company) {
+  std::ostringstream text;
+  exporting::WritePlainJournal(company, o.range, text);
+  if (o.output == "-") {
+    call.out << text.str();
+    call.out.flush();
+    return call.out ? kDone : Complain(call, "cannot write the journal");
+  }
+  std::string why;
+  return WriteExportFile(o.output, text.str(), call.err, &why) ? kDone : Complain(call, why);
+}
+
+int ExportCsv(const Invocation& call, const Options& o, const CompanyData& company) {
+  const fs::path dir(o.output);
   std::error_code ec;
-  if (!synced) {
-    *why = "cannot write " + temp.string();
-    fs::remove(temp, ec);
-    return false;
+  fs::create_directories(dir, ec);
+  if (!fs::is_directory(dir, ec)) return Complain(call, "cannot make the directory " + dir.string());
+  std::ostringstream accounts, items, checks, journal;
+  exporting::WriteAccountsCsv(company, accounts, o.csv);
+  exporting::WriteItemsCsv(company, items, o.csv);
+  exporting::WriteChecksCsv(company, checks, o.csv);
+  exporting::WriteJournalCsv(company, o.range, journal, o.csv);
+  std::string why;
+  if (!WriteExportSet(dir.string(),
+                      {{"accounts.csv", accounts.str()}, {"items.csv", items.str()}, {"checks.csv", checks.str()},
+                       {"journal.csv", journal.str()}},
+                      &why)) {
+    return Complain(call, why);
   }
-  fs::rename(temp, path, ec);
-  if (ec) {
-    *why = "cannot replace " + path.string() + ": " + ec.message();
-    fs::remove(temp, ec);
-    return false;
-  }
-  return true;
+  call.out << "Wrote accounts.csv, items.csv, checks.csv and journal.csv in " << dir.string() << "\n";
+  return kDone;
 }
 
 }  // namespace
@@ -166,35 +169,8 @@ int RunExportCommand(const Invocation& call) {
   CompanyData company;
   if (!exporting::LoadCompany(&company, &why)) return Complain(call, why);
   lock.Release();
-  for (const std::string& name : company.skippedFiles) {
-    call.err << "velmor: note: " << name << " is named like a journal but holds no date; left out\n";
-  }
-
-  if (o.format == "journal") {
-    auto write = [&](std::ostream& out) { exporting::WritePlainJournal(company, o.range, out); };
-    if (o.output == "-") {
-      write(call.out);
-      call.out.flush();
-      return call.out ? kDone : Complain(call, "cannot write the journal");
-    }
-    return WriteWhole(o.output, write, &why) ? kDone : Complain(call, why);
-  }
-
-  const fs::path dir(o.output);
-  std::error_code ec;
-  fs::create_directories(dir, ec);
-  if (!fs::is_directory(dir, ec)) return Complain(call, "cannot make the directory " + dir.string());
-  const std::vector<std::pair<const char*, std::function<void(std::ostream&)>>> tables = {
-      {"accounts.csv", [&](std::ostream& out) { exporting::WriteAccountsCsv(company, out); }},
-      {"items.csv", [&](std::ostream& out) { exporting::WriteItemsCsv(company, out); }},
-      {"checks.csv", [&](std::ostream& out) { exporting::WriteChecksCsv(company, out); }},
-      {"journal.csv", [&](std::ostream& out) { exporting::WriteJournalCsv(company, o.range, out); }},
-  };
-  for (const auto& [name, write] : tables) {
-    if (!WriteWhole(dir / name, write, &why)) return Complain(call, why);
-  }
-  call.out << "Wrote accounts.csv, items.csv, checks.csv and journal.csv in " << dir.string() << "\n";
-  return kDone;
+  Notes(call, company, o.range);
+  return o.format == "journal" ? ExportJournal(call, o, company) : ExportCsv(call, o, company);
 }
 
 }  // namespace vma::velmor

@@ -1,21 +1,32 @@
 // Printing to a real CUPS queue: the aging report, the yearly general ledger
-// and an F6 invoice printed to "cups:" ports of a cupsd started for the test,
-// whose queue prints PDF into a file. For each: the document the queue kept
-// is UTF-8 text with every line of the same printout as Disk has it, in
-// order, and no printer control bytes; the job options read back with
-// ipptool fit the widest line and the longest page on the queue's page; the
-// PDF's pages are not blank and number as the form feeds say. And the
-// queue's failures: a queue that does not exist and a stopped printer give
-// the printer error, Y after cupsenable prints the job once, N posts nothing.
+// (on A4 and on US Letter) and an F6 invoice printed to "cups:" ports of a
+// cupsd started for the test, whose queues print PDF into files. For each:
+// the document the queue kept is UTF-8 text with every line of the same
+// printout as Disk has it, in order, and no printer control bytes; the job
+// options read back with ipptool fit the widest line and the longest page on
+// the queue's page; the PDF's pages are not blank and number as the form
+// feeds say, no blank sheet among them. Mailing labels on both papers: six
+// lines an inch, whole labels on every sheet. And the queue's failures: a
+// queue that does not exist and a stopped printer give the printer error, Y
+// after cupsenable prints the job once, N posts nothing; cupsd killed while
+// it holds an invoice's job gives the printer error within 30 seconds, and
+// the job given up with N is cancelled once cupsd is back (in the same run,
+// or at the next start), never printed, and its number never offered again.
 //
 // tests/cups/test_cups.sh starts the cupsd and runs this program with
-// CUPS_SERVER, VMA_CUPS_QUEUE (the PDF queue), VMA_CUPS_SPOOL (its request
-// directory, jobs kept), VMA_CUPS_PDF (the queue's output file) and
-// VMA_CUPS_OUT (where the PDFs and a picture of a page are kept).
+// CUPS_SERVER, VMA_CUPS_QUEUE (the A4 queue, the default), VMA_CUPS_LETTER
+// (the Letter queue), VMA_CUPS_HOLD (an A4 queue that holds every job),
+// VMA_CUPS_SPOOL (the request directory, jobs kept), VMA_CUPS_PDF (the
+// directory of the queues' output files QUEUE.pdf), VMA_CUPS_OUT (where the
+// PDFs and pictures of pages are kept), VMA_CUPSD_START (starts cupsd again)
+// and VMA_CUPSD_PIDFILE (the pid of the cupsd running).
 #include <cups/cups.h>
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +37,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "account_test_fixture.h"
@@ -35,9 +47,11 @@
 #include "invoice/invoice_entry.h"
 #include "state/line_buffer.h"
 #include "invoice_test_fixture.h"
+#include "devices/left_jobs.h"
 #include "devices/text_job.h"
 #include "ledger/journal.h"
 #include "print/print_stream.h"
+#include "records/bytes.h"
 #include "reports/account_lists.h"
 #include "reports/ledger_reports.h"
 
@@ -120,21 +134,40 @@ class Cups {
  public:
   Cups()
       : queue(Env("VMA_CUPS_QUEUE")),
+        letter(Env("VMA_CUPS_LETTER")),
+        hold(Env("VMA_CUPS_HOLD")),
         spool(Env("VMA_CUPS_SPOOL")),
-        pdf(Env("VMA_CUPS_PDF")),
+        pdfDir(Env("VMA_CUPS_PDF")),
         out(Env("VMA_CUPS_OUT")),
-        server(Env("CUPS_SERVER")) {}
-  bool Ready() const { return !queue.empty() && !spool.empty() && !pdf.empty() && !out.empty() && !server.empty(); }
-  std::string Uri() const { return "ipp://" + server + "/printers/" + queue; }
+        server(Env("CUPS_SERVER")),
+        start(Env("VMA_CUPSD_START")),
+        pidFile(Env("VMA_CUPSD_PIDFILE")) {}
+  bool Ready() const {
+    return !queue.empty() && !letter.empty() && !hold.empty() && !spool.empty() && !pdfDir.empty() && !out.empty() &&
+           !server.empty() && !start.empty() && !pidFile.empty();
+  }
+  std::string Uri(const std::string& name) const { return "ipp://" + server + "/printers/" + name; }
+  std::string Uri() const { return Uri(queue); }
+  std::string Pdf(const std::string& name) const { return pdfDir + "/" + name + ".pdf"; }
 
-  // The newest job of the queue, 0 when none.
-  int LastJob() const {
+  // The newest job of a queue, 0 when none.
+  int LastJob() const { return LastJob(queue); }
+  int LastJob(const std::string& name) const {
     cups_job_t* jobs = nullptr;
-    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.c_str(), 0, CUPS_WHICHJOBS_ALL);
+    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, name.c_str(), 0, CUPS_WHICHJOBS_ALL);
     int last = 0;
     for (int i = 0; i < count; ++i) last = std::max(last, jobs[i].id);
     cupsFreeJobs(count, jobs);
     return last;
+  }
+  // A job's state at its queue, 0 when the queue does not know it.
+  int StateOf(const std::string& name, int job) const {
+    cups_job_t* jobs = nullptr;
+    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, name.c_str(), 0, CUPS_WHICHJOBS_ALL);
+    int state = 0;
+    for (int i = 0; i < count; ++i) state = jobs[i].id == job ? int(jobs[i].state) : state;
+    cupsFreeJobs(count, jobs);
+    return state;
   }
   int CompletedJobs() const {
     cups_job_t* jobs = nullptr;
@@ -165,15 +198,15 @@ class Cups {
     for (size_t i = 0; i < names.size() && i < values.size(); ++i) options[names[i]] = values[i];
     return options;
   }
-  // The queue's default page with its margins, in points, from ipptool.
-  platform::PageArea Page() const {
+  // A queue's default page with its margins, in points, from ipptool.
+  platform::PageArea Page(const std::string& name) const {
     const std::string test = out + "/get-printer.test";
     std::ofstream(test) << "{\n OPERATION Get-Printer-Attributes\n GROUP operation-attributes-tag\n"
                            " ATTR charset attributes-charset utf-8\n"
                            " ATTR naturalLanguage attributes-natural-language en\n"
                            " ATTR uri printer-uri $uri\n ATTR keyword requested-attributes media-col-default\n"
                            " STATUS successful-ok\n DISPLAY media-col-default\n}\n";
-    const std::string said = Shell("ipptool -t '" + Uri() + "' '" + test + "'");
+    const std::string said = Shell("ipptool -t '" + Uri(name) + "' '" + test + "'");
     auto value = [&](const std::string& name) {
       std::smatch m;
       return std::regex_search(said, m, std::regex(name + "=([0-9]+)")) ? std::stod(m[1]) * 72 / 2540 : -1.0;
@@ -184,7 +217,23 @@ class Cups {
   void Disable() const { Shell("cupsdisable -h " + server + " " + queue + " 2>&1"); }
   void Enable() const { Shell("cupsenable -h " + server + " " + queue + " 2>&1"); }
 
-  const std::string queue, spool, pdf, out, server;
+  // cupsd killed as a crash would end it, and started again.
+  void Kill() const {
+    const pid_t pid = std::stoi(ReadFile(pidFile));
+    kill(pid, SIGKILL);
+    for (int i = 0; i < 500 && kill(pid, 0) == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  bool Start() const {
+    Shell("'" + start + "'");
+    for (int i = 0; i < 150; ++i) {
+      if (Shell("lpstat -r 2>&1").find("is running") != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    return false;
+  }
+  bool Answers() const { return Shell("lpstat -r 2>&1").find("is running") != std::string::npos; }
+
+  const std::string queue, letter, hold, spool, pdfDir, out, server, start, pidFile;
 };
 
 // Records the screen at each key read (not at each presentation: the waits
@@ -323,10 +372,12 @@ class CupsQueueTest : public ::testing::Test {
     return true;
   }
 
-  // The checks of one document printed to the queue as job `job`, against
-  // the same printout on Disk; its PDF is kept as out/name.pdf.
-  void CheckJob(const std::string& name, int job, const std::string& disk) {
+  // The checks of one document printed to a queue (the default one when
+  // none is named) as job `job`, against the same printout on Disk; its PDF
+  // is kept as out/name.pdf.
+  void CheckJob(const std::string& name, int job, const std::string& disk, std::string queue = "") {
     SCOPED_TRACE(name);
+    if (queue.empty()) queue = cups.queue;
     ASSERT_GT(job, 0);
     const std::string received = cups.Document(job);
     ASSERT_FALSE(received.empty()) << "no document kept for job " << job;
@@ -365,16 +416,17 @@ class CupsQueueTest : public ::testing::Test {
     layout.cpi = std::stod(options.at("cpi"));
     layout.lpi = std::stod(options.at("lpi"));
     layout.landscape = options.count("orientation-requested") && options.at("orientation-requested") == "landscape";
-    const platform::PageArea page = cups.Page();
+    const platform::PageArea page = cups.Page(queue);
     ASSERT_GT(page.width, 0);
     const double across = layout.landscape ? page.length - page.top - page.bottom : page.width - page.left - page.right;
     const double down = layout.landscape ? page.width - page.left - page.right : page.length - page.top - page.bottom;
     EXPECT_LE(double(widest), std::floor(across / 72 * layout.cpi))
         << "cpi " << layout.cpi << (layout.landscape ? " landscape" : " portrait");
-    EXPECT_LE(double(longestPage), std::floor(down / 72 * layout.lpi)) << "lpi " << layout.lpi;
+    // A line to spare: a filter starts a new sheet once a page is full.
+    EXPECT_LT(double(longestPage), std::floor(down / 72 * layout.lpi)) << "lpi " << layout.lpi;
     // The PDF: as many pages as the form feeds say, none blank.
     const std::string pdf = cups.out + "/" + name + ".pdf";
-    fs::copy_file(cups.pdf, pdf, fs::copy_options::overwrite_existing);
+    fs::copy_file(cups.Pdf(queue), pdf, fs::copy_options::overwrite_existing);
     std::smatch m;
     const std::string info = Shell("pdfinfo '" + pdf + "' 2>&1");
     ASSERT_TRUE(std::regex_search(info, m, std::regex("Pages: +([0-9]+)"))) << info;
@@ -421,6 +473,13 @@ TEST_F(CupsQueueTest, TheAgingReportTheYearlyLedgerAndAnInvoicePrintAsTextThatFi
   YearlyLedger();
   EXPECT_EQ(g_print.abortFlag, 0);
   CheckJob("ledger", cups.LastJob(), ledger);
+  // On US Letter the same pages, no blank sheet after a full one.
+  ToQueue("cups:" + cups.letter);
+  YearlyLedger();
+  EXPECT_EQ(g_print.abortFlag, 0);
+  CheckJob("ledger-letter", cups.LastJob(cups.letter), ledger, cups.letter);
+  Shell("pdftoppm -png -r 60 -f 1 -l 1 -singlefile '" + cups.out + "/ledger-letter.pdf' '" + cups.out +
+        "/ledger-letter-page-1'");
 
   // The invoice, to the default queue: posted, its archive copy the printout.
   ToQueue("cups:");
@@ -456,6 +515,147 @@ TEST_F(CupsQueueTest, AMissingQueueAndAStoppedPrinterGiveThePrinterErrorAndPostO
   EXPECT_EQ(cups.CompletedJobs(), before + 1);
   const std::string received = cups.Document(cups.LastJob());
   EXPECT_NE(received.find("Invoice #"), std::string::npos) << received;
+}
+
+// 45 mailing labels of 6 lines (no form feed among them) on A4 and on
+// Letter: six lines an inch, whole labels on every sheet, as many as fit.
+TEST_F(CupsQueueTest, MailingLabelsGoOnSheetsAtSixLinesAnInchNoLabelCut) {
+  dir.WriteText("MLABELS.TEM", "LABEL <NAME1>\r\n<ACT#>   END\r\n\r\n\r\n\r\n\r\n");
+  struct Case {
+    std::string queue;
+    int perSheet;  // 62 lines a sheet on A4, 58 on Letter
+  } cases[] = {{cups.queue, 10}, {cups.letter, 9}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.queue);
+    ToQueue("cups:" + c.queue);
+    g_print.abortFlag = 0;
+    Keys({"Enter"});  // all groups
+    PrintAccountList('D');
+    CloseDiskFile();
+    ASSERT_EQ(g_print.abortFlag, 0);
+    const int job = cups.LastJob(c.queue);
+    const auto options = cups.JobOptions(job);
+    EXPECT_EQ(options.count("lpi") ? options.at("lpi") : "", "6");
+    const auto sheets = Split(cups.Document(job), '\f');
+    ASSERT_EQ(int(sheets.size()), (45 + c.perSheet - 1) / c.perSheet);
+    int labels = 0;
+    for (const std::string& sheet : sheets) {
+      auto lines = Split(sheet, '\n');
+      if (lines.back().empty()) lines.pop_back();
+      // Each sheet starts with a label and holds whole ones: its NAME and
+      // END lines together.
+      for (size_t i = 0; i < lines.size(); i += 6) {
+        EXPECT_EQ(lines[i].substr(0, 6), "LABEL ") << i;
+        ASSERT_LT(i + 1, lines.size());
+        EXPECT_EQ(lines[i + 1].substr(lines[i + 1].size() - 3), "END");
+        ++labels;
+      }
+      EXPECT_LE(int(lines.size()), c.perSheet * 6);
+    }
+    EXPECT_EQ(labels, 45);
+    const std::string pdf = cups.out + "/labels-" + c.queue + ".pdf";
+    fs::copy_file(cups.Pdf(c.queue), pdf, fs::copy_options::overwrite_existing);
+    EXPECT_NE(Shell("pdfinfo '" + pdf + "'").find("Pages:           " + std::to_string(sheets.size()) + "\n"),
+              std::string::npos);
+    Shell("pdftoppm -png -r 60 -f 1 -l 1 -singlefile '" + pdf + "' '" + cups.out + "/labels-" + c.queue + "-page-1'");
+  }
+}
+
+// Waits for a condition, up to a deadline.
+bool Eventually(const std::function<bool()>& condition, int seconds = 60) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return true;
+}
+
+// cupsd killed while it holds the invoice's job: the printer error comes,
+// with what went wrong, and N gives the job up. cupsd is started again: the
+// job is cancelled, not printed, and the invoice's number is used.
+TEST_F(CupsQueueTest, CupsdKilledWhileItHoldsAnInvoicesJobThenStartedAgain) {
+  ToQueue("cups:" + cups.hold);
+  const int before = cups.LastJob(cups.hold);
+  // cupsd goes once the job waits there.
+  int job = 0;
+  std::thread killer([&] {
+    if (Eventually([&] {
+          job = cups.LastJob(cups.hold);
+          return job > before && cups.StateOf(cups.hold, job) == IPP_JSTATE_HELD;
+        })) {
+      cups.Kill();
+    }
+  });
+  const auto start = std::chrono::steady_clock::now();
+  double silentFor = 0;
+  p->onKey = [&](const Screen& s) {
+    if (Asks(s, msg::kPrinterError) && silentFor == 0)
+      silentFor = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  };
+  ASSERT_TRUE(Invoice({"N"}));  // give the job up
+  killer.join();
+  p->onKey = nullptr;
+  ASSERT_GT(job, before);
+  ASSERT_FALSE(cups.Answers());
+  std::printf("the printer error came %.1f s after the invoice was printed\n", silentFor);
+  EXPECT_TRUE(ShowedDetail(12, "LPT1: CUPS gave no answer for 30 seconds"));
+  EXPECT_TRUE(ShowedDetail(14, "queue " + cups.hold + ": Service Unavailable"));
+  // Not posted; its number is used all the same, VMA.ENV says so.
+  EXPECT_EQ(LineCount(0), 2);
+  EXPECT_FALSE(dir.Exists("00000001.INV"));
+  EXPECT_EQ(g_state.documentCounters[0], 1u);
+  const auto env = dir.Read("VMA.ENV");
+  ASSERT_EQ(env.size(), 15000u);
+  EXPECT_EQ(GetU32(&env[14544 + 444]), 1u);
+  // The job waits to be cancelled, in the file too.
+  std::vector<platform::LeftJob> left = platform::UnpackLeftJobs(dir.Read(platform::kLeftJobsName));
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0].id, uint32_t(job));
+  EXPECT_EQ(left[0].queue, cups.hold);
+  EXPECT_EQ(left[0].uuid.substr(0, 9), "urn:uuid:");
+
+  ASSERT_TRUE(cups.Start());
+  EXPECT_TRUE(Eventually([&] { return p->HostPorts().LeftJobs().empty(); }));
+  EXPECT_FALSE(dir.Exists(platform::kLeftJobsName));
+  EXPECT_EQ(cups.StateOf(cups.hold, job), IPP_JSTATE_CANCELED);
+  // Released now, it prints nothing.
+  Shell("lp -i " + cups.hold + "-" + std::to_string(job) + " -H resume 2>&1");
+  EXPECT_EQ(cups.StateOf(cups.hold, job), IPP_JSTATE_CANCELED);
+  EXPECT_FALSE(fs::exists(cups.Pdf(cups.hold)));
+}
+
+// A job given up while cupsd was down, left by a run that ended before
+// cupsd came back: the next start cancels it once cupsd answers.
+TEST_F(CupsQueueTest, AJobLeftByAnEarlierRunIsCancelledAtTheNextStart) {
+  ASSERT_TRUE(cups.Answers());
+  const std::string file = dir.File("held.txt");
+  std::ofstream(file) << "an invoice given up\n";
+  Shell("lp -d " + cups.hold + " '" + file + "' 2>&1");
+  const int job = cups.LastJob(cups.hold);
+  ASSERT_EQ(cups.StateOf(cups.hold, job), IPP_JSTATE_HELD);
+  const std::string uuid = Shell("ipptool -c -d job=" + std::to_string(job) + " '" + cups.Uri(cups.hold) +
+                                 "' /dev/stdin <<'EOF' | tail -1\n{\n OPERATION Get-Job-Attributes\n"
+                                 " GROUP operation-attributes-tag\n ATTR charset attributes-charset utf-8\n"
+                                 " ATTR naturalLanguage attributes-natural-language en\n ATTR uri printer-uri $uri\n"
+                                 " ATTR integer job-id $job\n STATUS successful-ok\n DISPLAY job-uuid\n}\nEOF");
+  ASSERT_EQ(uuid.substr(0, 9), "urn:uuid:") << uuid;
+  // Another job of the same id and another uuid (cupsd's ids start again
+  // when its spool is lost) is no job of ours.
+  const std::vector<platform::LeftJob> left = {{uint32_t(job), uuid.substr(0, uuid.find('\n')), cups.hold},
+                                               {uint32_t(job), "urn:uuid:00000000-0000-0000-0000-000000000000",
+                                                cups.hold}};
+  dir.Write(platform::kLeftJobsName, platform::PackLeftJobs(left));
+  cups.Kill();
+
+  // The next start, with cupsd down.
+  platform::PrinterPorts ports(&p->disk());
+  ports.TakeBackLeftJobs();
+  ASSERT_EQ(ports.LeftJobs().size(), 2u);
+  ASSERT_TRUE(cups.Start());
+  EXPECT_TRUE(Eventually([&] { return ports.LeftJobs().empty(); }));
+  EXPECT_FALSE(dir.Exists(platform::kLeftJobsName));
+  EXPECT_EQ(cups.StateOf(cups.hold, job), IPP_JSTATE_CANCELED);
 }
 
 }  // namespace

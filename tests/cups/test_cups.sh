@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Printing to a real CUPS: starts a cupsd of the test's own (its own
 # configuration, port and spool directory, as the user the test runs as,
-# filters as lp when that is root), adds a queue "vmapdf" that prints PDF into
-# a file through the generic PDF driver on A4 (jobs kept, so each document
-# can be read back), and runs the printing tests against it. The packages
+# filters as lp when that is root), adds queues that print PDF into a file
+# each through the generic PDF driver: "vmapdf" on A4 (the default queue),
+# "vmaletter" on US Letter and "vmahold" on A4 holding every job until it is
+# released (jobs kept, so each document can be read back), and runs the
+# printing tests against them. The tests may kill this cupsd and start it
+# again (VMA_CUPSD_START, VMA_CUPSD_PIDFILE). The packages
 # come from scripts/install-deps.sh. Skipped (exit 77) with a notice only
 # where cupsd cannot start.
 # Run as: bash test_cups.sh <vma_cups_tests> <output directory>
@@ -44,7 +47,9 @@ mkdir -p "$out"
 run=$(mktemp -d /tmp/vma-cups.XXXXXX)
 pid=""
 cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+  # The cupsd the tests started last, if they did.
+  [ -s "$run/cupsd.pid" ] && pid=$(cat "$run/cupsd.pid")
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null && while kill -0 "$pid" 2>/dev/null; do sleep 0.1; done
   cp "$run/log/error_log" "$out/cupsd-error_log" 2>/dev/null
   rm -rf "$run"
 }
@@ -68,6 +73,8 @@ PreserveJobFiles Yes
 PreserveJobHistory Yes
 WebInterface No
 Browsing No
+# Queues and jobs reach the disk at once: a cupsd killed keeps them.
+DirtyCleanInterval 0
 DefaultAuthType None
 <Location />
   Order allow,deny
@@ -94,8 +101,15 @@ Sandboxing Relaxed
 User $user
 Group $group
 EOF
-cupsd -f -c "$run/conf/cupsd.conf" -s "$run/conf/cups-files.conf" >"$run/log/stdout" 2>&1 &
-pid=$!
+# Starts cupsd in the background and notes its pid.
+cat >"$run/start-cupsd" <<EOF
+#!/usr/bin/env bash
+PATH=\$PATH:/usr/sbin cupsd -f -c "$run/conf/cupsd.conf" -s "$run/conf/cups-files.conf" >>"$run/log/stdout" 2>&1 </dev/null &
+echo \$! >"$run/cupsd.pid"
+EOF
+chmod 755 "$run/start-cupsd"
+"$run/start-cupsd"
+pid=$(cat "$run/cupsd.pid")
 export CUPS_SERVER=127.0.0.1:$port
 up=""
 for _ in $(seq 100); do
@@ -119,8 +133,13 @@ admin() {
 admin -p vmapdf -E -v "file://$run/pdf/vmapdf.pdf" -P "$ppd" -o PageSize=A4 ||
   fail "lpadmin could not add the PDF queue: $(cat "$run/log/lpadmin")"
 admin -d vmapdf || fail "lpadmin could not make vmapdf the default queue: $(cat "$run/log/lpadmin")"
+admin -p vmaletter -E -v "file://$run/pdf/vmaletter.pdf" -P "$ppd" -o PageSize=Letter ||
+  fail "lpadmin could not add the Letter queue: $(cat "$run/log/lpadmin")"
+admin -p vmahold -E -v "file://$run/pdf/vmahold.pdf" -P "$ppd" -o PageSize=A4 -o job-hold-until-default=indefinite ||
+  fail "lpadmin could not add the holding queue: $(cat "$run/log/lpadmin")"
 
-VMA_CUPS_QUEUE=vmapdf VMA_CUPS_SPOOL="$run/spool" VMA_CUPS_PDF="$run/pdf/vmapdf.pdf" VMA_CUPS_OUT="$out" \
+VMA_CUPS_QUEUE=vmapdf VMA_CUPS_LETTER=vmaletter VMA_CUPS_HOLD=vmahold VMA_CUPS_SPOOL="$run/spool" \
+  VMA_CUPS_PDF="$run/pdf" VMA_CUPS_OUT="$out" VMA_CUPSD_START="$run/start-cupsd" VMA_CUPSD_PIDFILE="$run/cupsd.pid" \
   "$tests" || fail "the printing tests failed (cupsd's log: $out/cupsd-error_log)"
-echo "The aging report's first page: $out/aging-page-1.png"
+echo "Pictures of printed pages: $out/*.png"
 echo "PASS"

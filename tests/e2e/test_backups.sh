@@ -3,8 +3,11 @@
 # first that finds books) makes the day's backup, velmor backups lists it,
 # velmor restore refuses while VMA runs and puts the day back after a new
 # customer once it has ended, and restoring the backup of the files as they
-# were before undoes it. Nothing here depends on
-# which day it is: the backup is found by listing BACKUP.
+# were before undoes it. FIFOs under BACKUP (the setting, a day's list, the
+# restore's mark) hold up neither velmor backups nor VMA, which will not act
+# on a mark it cannot read and says what to do; a name with control bytes is
+# printed escaped. Nothing here depends on which day it is: the backup is
+# found by listing BACKUP.
 # Run as: bash test_backups.sh <path-to-VMA> <source-dir>
 set -uo pipefail
 vma=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
@@ -60,4 +63,22 @@ cmp -s "$E2E_DIR/CUSTOMER.VMA" "$E2E_DIR/with-carter" || fail "the undo did not 
 start_main_screen "$E2E_DIR/VMA"
 wait_for_text "carter" 5 || fail "VMA does not show the customer after the undo"
 quit
+
+rm "$E2E_DIR/BACKUP/BACKUP.CFG" "$E2E_DIR/BACKUP/$day/BACKUP.LST"
+mkfifo "$E2E_DIR/BACKUP/BACKUP.CFG" "$E2E_DIR/BACKUP/$day/BACKUP.LST" "$E2E_DIR/BACKUP/RESTORE.RUN"
+list=$(cd "$E2E_DIR" && timeout 60 "$velmor" backups 2>&1) || fail "velmor backups with FIFOs: $list"
+grep -qE "^  $day +not a whole backup: its list of contents cannot be read" <<<"$list" ||
+  fail "the day's list that is a FIFO is not named: $list"
+grep -q "^BACKUP/BACKUP.CFG: it cannot be read" <<<"$list" || fail "the setting that is a FIFO is not named: $list"
+grep -q "^BACKUP/RESTORE.RUN is not the mark of a restore of these files" <<<"$list" ||
+  fail "the mark that is a FIFO is not named: $list"
+e2e_tmux kill-session -t "$E2E_SESSION" >/dev/null 2>&1 || true
+start_program "$E2E_DIR/VMA"
+wait_for_text "RESTORE.RUN is no restore of these files" || fail "VMA does not name the mark it refuses"
+send_keys Enter
+wait_for_exit || fail "VMA did not end"
+[ "$(exit_code)" = 3 ] || fail "VMA ended with $(exit_code) on a mark it refused"
+wait_for_text "If no restore was cut short here, remove BACKUP/RESTORE.RUN" || fail "VMA does not say what to do"
+out=$(cd "$E2E_DIR" && "$velmor" restore $'\e[2J\e]0;x\a' 2>&1) && fail "a restore of no backup: $out"
+grep -qF 'there is no backup \x1B[2J\x1B]0;x\x07 here' <<<"$out" || fail "the name is not shown escaped: $out"
 echo "PASS"

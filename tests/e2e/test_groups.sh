@@ -35,6 +35,10 @@ send_keys F2
 type_text "Wholesale"
 send_keys Enter
 wait_for_text "7. Wholesale" 5 || fail "group 7 not named"
+# The screen shows the name as the save begins: wait for the file to have it.
+end=$(e2e_deadline 5)
+until grep -qF "Wholesale" "$E2E_DIR/GROUPS.VMA" 2>/dev/null || [ "$(date +%s%N)" -ge "$end" ]; do sleep 0.05; done
+grep -qF "Wholesale" "$E2E_DIR/GROUPS.VMA" || fail "GROUPS.VMA does not hold the new name"
 [ "$(stat -c %s "$E2E_DIR/GROUPS.VMA")" = 1700 ] || fail "GROUPS.VMA is not 1700 bytes"
 send_keys Escape
 wait_for_text "F9=VelLink" 5 || fail "Esc did not close the groups window"

@@ -3,10 +3,12 @@ reports: hledger's balances equal the general ledger of the year and of a
 quarter (entry by entry and in its closing balance), the profit/loss
 statement of the month and the year, and the totals of the aging report and
 the supplier summary, cent for cent; ledger reads the same journal without a
-warning and agrees with hledger.
+warning and agrees with hledger. Two days' journals are named for days
+February does not have, which the general ledger counts all the same.
 
 Use: python3 test_ledger_figures.py DEMOGEN VELMOR VMA DATA_DIR"""
 
+import calendar
 import csv
 import glob
 import io
@@ -78,12 +80,30 @@ def ledger_entries(text):
             plus, minus, bal = line[88:102].strip(), line[102:116].strip(), line[116:131].strip()
             document = line[14:22].strip() if line[14:22].strip() else line[49:57].strip()
             amount = Decimal(plus) if plus else -Decimal(minus)
-            date = "20" + line[6:8] + "-" + line[0:2] + "-" + line[3:5]
+            # A day the month does not have is dated its last day.
+            year, month = 2000 + int(line[6:8]), int(line[0:2])
+            day = min(int(line[3:5]), calendar.monthrange(year, month)[1])
+            date = f"{year}-{month:02d}-{day:02d}"
             entries.append((date, document, amount))
             balance = Decimal(bal)
         elif line.strip() and re.fullmatch(r"\s{100,}-?\d+\.\d\d", line):
             balance = Decimal(line.strip())  # the opening balance
     return entries, balance
+
+
+def move_to_missing_days(company):
+    """Two February days' journals renamed for the 29th and the 30th, days
+    February 2026 does not have: the names moved to."""
+    days = sorted({os.path.basename(p)[4:6] for p in glob.glob(os.path.join(company, "RC02??26.VMA"))})
+    moved = []
+    for day, missing in zip([d for d in days if int(d) < 28][:2], ("29", "30")):
+        for side in ("RC", "PY"):
+            old = os.path.join(company, f"{side}02{day}26.VMA")
+            if os.path.exists(old):
+                os.rename(old, os.path.join(company, f"{side}02{missing}26.VMA"))
+                moved.append(f"{side}02{missing}26.VMA")
+    check(len(moved) >= 2, f"no February journals to move: {days}")
+    return moved
 
 
 def hledger_entries(journal, period):
@@ -119,11 +139,13 @@ def main():
             shutil.copy(f, company)
         shutil.copy(VMA, company)
         run([DEMOGEN, "build", company, "--end", DAY, "--months", str(MONTHS)])
+        moved = move_to_missing_days(company)
         out = os.path.join(top, "reports")
         run([DEMOGEN, "reports", company, "--date", DAY, "--quarter", str(QUARTER), out])
         journal = os.path.join(top, "company.journal")
         r = run([VELMOR, "export", "journal", journal], company)
-        check(r.stderr == "", f"export warns: {r.stderr}")
+        notes = sorted(line.split()[2] for line in r.stderr.splitlines() if " is named for 02-" in line)
+        check(notes == sorted(moved) and len(r.stderr.splitlines()) == len(moved), f"export notes: {r.stderr}")
         r = run(["hledger", "-f", journal, "--strict", "check", "ordereddates"])
         check(r.stderr == "", f"hledger warns: {r.stderr}")
 
