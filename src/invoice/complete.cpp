@@ -106,7 +106,6 @@ class Completion {
   bool Print();
   bool Post();
   DocumentRecord Record() const;
-  void UseNumber();
   void Finish();
 
   int side_ = Side();
@@ -116,7 +115,6 @@ class Completion {
   bool order_ = false;
   double grandTotal_ = 0;
   int salesRow_ = 13;
-  bool numberUsed_ = false;
   AccountRecord accountAsRead_;
   bool accountRead_ = false;
   std::vector<ItemChange> items_;
@@ -359,16 +357,6 @@ DocumentRecord Completion::Record() const {
   return r;
 }
 
-// Some of the document may have reached paper: its number is never offered
-// again, posted or not, and VMA.ENV says so at once, whatever becomes of
-// the change (a printer that fails later on, a crash, a disk that refuses).
-void Completion::UseNumber() {
-  numberUsed_ = true;
-  g_state.documentCounters[size_t(kind_)] = g_completion.documentNumber;
-  SaveViewState();
-  WriteStateFileNow();
-}
-
 // Check, print, post: one change of the disk, so the document is posted
 // whole or not at all. What it changed in memory goes back when it is not.
 bool Completion::Log() {
@@ -376,15 +364,8 @@ bool Completion::Log() {
   if (!posting.Began()) return false;
   posting.Keep(g_accounts.sides[size_t(side_)].groupTotals);
   // A number that reached paper stays used, posted or not.
-  posting.PutBackWith([this, counter = g_state.documentCounters[size_t(kind_)]] {
-    if (!numberUsed_) g_state.documentCounters[size_t(kind_)] = counter;
-  });
+  NumberOnPaper number(posting, kind_, g_completion.documentNumber);
   posting.Keep(g_completion.awaitingNewDocument);
-  // Told by the print stream, for this document's printout only.
-  struct WhenReached {
-    explicit WhenReached(Completion* c) { g_print.onJobReached = [c] { c->UseNumber(); }; }
-    ~WhenReached() { g_print.onJobReached = nullptr; }
-  } whenReached(this);
   if (ChargeOrCredit() && PrepareStock() && Print() && Post()) {
     // Posted from the moment its change is logged, which the end of a run
     // meanwhile tells by the change no longer being held.
@@ -486,6 +467,27 @@ bool PrintDocument(int side, bool purchaseOrder, const std::string& numberText, 
   g_print.archiveCopy = false;
   if (g_print.abortFlag != 0) printed = false;
   return printed;
+}
+
+NumberOnPaper::NumberOnPaper(Posting& posting, int kind, uint32_t number)
+    : kind_(std::clamp(kind, 0, 2)), number_(number), used_(std::make_shared<bool>(false)) {
+  posting.PutBackWith([kind = kind_, used = used_, counter = g_state.documentCounters[size_t(kind_)]] {
+    if (!*used) g_state.documentCounters[size_t(kind)] = counter;
+  });
+  // Told by the print stream, for this document's printout only.
+  g_print.onJobReached = [this] { Use(); };
+}
+
+NumberOnPaper::~NumberOnPaper() { g_print.onJobReached = nullptr; }
+
+// Some of the document may have reached paper: its number is never offered
+// again, posted or not, and VMA.ENV says so at once, whatever becomes of
+// the change (a printer that fails later on, a crash, a disk that refuses).
+void NumberOnPaper::Use() {
+  *used_ = true;
+  g_state.documentCounters[size_t(kind_)] = number_;
+  SaveViewState();
+  WriteStateFileNow();
 }
 
 int LineQuantity(int side, int method, int quantity) {

@@ -28,11 +28,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "accounts/account_record.h"
 #include "inventory/inventory_file.h"
 #include "records/real48.h"
+#include "storage/posting.h"
 
 namespace vma {
 
@@ -81,6 +83,26 @@ int MethodForKey(int side, int key);
 // every line was printed: only then is a document posted.
 bool PrintDocument(int side, bool purchaseOrder, const std::string& numberText, const std::string& fileName,
                    const std::string& salesCode, int method);
+
+// While it lives, a posting's document whose printout may have reached
+// paper keeps its number, posted or not: the kind's counter takes it and
+// VMA.ENV says so at once; a posting given up before that puts the counter
+// back.
+class NumberOnPaper {
+ public:
+  NumberOnPaper(Posting& posting, int kind, uint32_t number);
+  ~NumberOnPaper();
+  NumberOnPaper(const NumberOnPaper&) = delete;
+  NumberOnPaper& operator=(const NumberOnPaper&) = delete;
+
+ private:
+  void Use();
+
+  int kind_;
+  uint32_t number_;
+  // Shared with what the posting puts back, which may run after this ends.
+  std::shared_ptr<bool> used_;
+};
 
 // What a line of a quantity does to its item: positive sells (receivables
 // sales, refunds and credits taken back), negative brings in (payables,

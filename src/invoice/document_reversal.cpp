@@ -434,7 +434,7 @@ bool Reversal::Run() {
   Posting posting;
   if (!posting.Began()) return false;
   posting.Keep(g_accounts.sides[size_t(side_)].groupTotals);
-  posting.Keep(g_state.documentCounters[size_t(kind_)]);
+  NumberOnPaper number(posting, kind_, number_);
   if (TakeOffAccountOf() && TakeOffItems() && Print() && Post()) return posting.Commit();
   return false;
 }
