@@ -100,7 +100,7 @@ std::vector<PaymentOnFile> OfThisYear(const std::vector<PaymentOnFile>& payments
   return out;
 }
 
-// The payment's split as its record keeps it; nullptr for a payment made
+// The payment's split as its record keeps it; false for a payment made
 // before payments were recorded.
 bool FindSplit(int side, const PaymentOnFile& p, PaymentRecord* split) {
   std::vector<PaymentRecord> records;
@@ -199,7 +199,7 @@ void PaymentWindow::Draw() {
   DrawWindow(kTop, kLeft, kBottom, kRight, Bright(11), Bright(11));
   PutAttrText(kTop, 29, Reverse(17), " Payments of This Year ");
   PutText(kTop + 1, kTextCol, account_.name1.Str());
-  PutAttrText(kTop + 2, kTextCol - 1, Reverse(17), "  Date     Check #        Amount            ");
+  PutAttrText(kTop + 2, kLeft + 1, Reverse(17), Fitted("  Date     Check #        Amount", kRight - kLeft - 1));
   PutText(25, 25, kKeyBar);
   FillAttr(25, 25, 2, Bright(1));
   FillAttr(25, 34, 5, Bright(1));
