@@ -83,10 +83,13 @@ void WriteCompany(const TempDir& dir, const std::vector<InvoiceLine>& invoice) {
 
 const std::vector<InvoiceLine> kTwoLines = {MakeLine("CUP01", 2, 3.00, 'R', true), MakeLine("PLATE", 1, 2.00, 'W', false)};
 
+// The company's files; the program's own (the lock, the log a run keeps
+// while it runs) apart.
 Files Read(const TempDir& dir) {
   Files files;
   for (const auto& entry : fs::directory_iterator(dir.path())) {
-    if (entry.is_regular_file()) files[entry.path().filename().string()] = dir.Read(entry.path().filename().string());
+    const std::string name = entry.path().filename().string();
+    if (entry.is_regular_file() && name[0] != '.') files[name] = dir.Read(name);
   }
   return files;
 }

@@ -15,6 +15,7 @@
 #include "platform/platform.h"
 #include "print/print_stream.h"
 #include "state/print_state.h"
+#include "state/state_file.h"
 #include "state/state_record.h"
 #include "state/status_line.h"
 #include "storage/posting.h"
@@ -82,8 +83,9 @@ PaymentRecord SplitOf(const AccountRecord& before, const AccountRecord& after) {
   return r;
 }
 
-// The save of a payment: the account, the supplier's check, the journal
-// entry and the record of the payment's split are one change of the disk, so they are stored together or not at
+// The save of a payment: the account, the supplier's check with the next
+// check number (VMA.ENV), the journal entry and the record of the payment's
+// split are one change of the disk, so they are stored together or not at
 // all; a payment not stored leaves the memory as it was too.
 bool SavePayment(const AccountRecord& original) {
   ShowSaving();
@@ -94,6 +96,7 @@ bool SavePayment(const AccountRecord& original) {
   posting.Keep(g_accounts.record);
   posting.Keep(g_checks);
   posting.Keep(g_state.checkCarryOver);
+  posting.Keep(g_state.nextCheck);
   a.due = g_payment.buckets.due;
   a.due30 = g_payment.buckets.due30;
   a.due60 = g_payment.buckets.due60;
@@ -110,13 +113,18 @@ bool SavePayment(const AccountRecord& original) {
     stored = PostJournalEntry();
   }
   if (stored) stored = AppendPaymentRecord(SplitOf(original, a));
+  if (stored && payables) {
+    // The next check number goes with the check: a run cut short after the
+    // payment never offers this number again.
+    g_state.nextCheck = int16_t(CheckNumberAfter(g_payment.checkNumber));
+    WriteStateFile();
+  }
   if (stored) stored = posting.Commit();
   if (!stored) {
     posting.Abandon();
     AccountBalance();
     return false;
   }
-  if (payables) g_state.nextCheck = int16_t(CheckNumberAfter(g_payment.checkNumber));
   AccountBalance();
   g_payment.saved = true;
   return true;
