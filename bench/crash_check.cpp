@@ -38,6 +38,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -152,7 +153,7 @@ struct Added {
 struct Journals {
   // [side] records in file order; orders (kind 2) apart.
   std::vector<Added> added[2];
-  std::vector<vma::JournalRecord> addedOrders;
+  std::vector<Added> addedOrders;  // dated by the year of their file
 };
 
 void CheckJournalsAndTotals(const std::map<std::string, fs::path>& now, const std::map<std::string, fs::path>& base,
@@ -176,7 +177,8 @@ void CheckJournalsAndTotals(const std::map<std::string, fs::path>& now, const st
         vma::JournalFileDay(name, side, &day);
         journals->added[side].push_back({records[i], day, uint32_t(i)});
       } else {
-        journals->addedOrders.push_back(records[i]);
+        const int yy = std::stoi(name.substr(2, 2));
+        journals->addedOrders.push_back({records[i], vma::DayNumber(yy + (yy < 70 ? 2000 : 1900), 0, 0), uint32_t(i)});
       }
     }
     if (!daily) continue;
@@ -350,8 +352,8 @@ std::vector<uint8_t> BaselineFile(const std::map<std::string, fs::path>& base, c
 // The records of payments and documents: whole, and one for each payment,
 // reversal and document the journals gained since the baseline, and no
 // more.
-void CheckRecords(const std::map<std::string, fs::path>& now, const std::map<std::string, fs::path>& base,
-                  const Journals& journals, int year) {
+void CheckRecordsOf(const std::map<std::string, fs::path>& now, const std::map<std::string, fs::path>& base,
+                    const Journals& journals, int year) {
   const std::string splits = vma::PaymentRecordFileName(year), lines = vma::DocumentRecordFileName(year);
   if (now.count(splits) && ReadFile(now.at(splits)).size() % vma::kPaymentRecordBytes != 0)
     Problem(splits + ": a torn record at its end");
@@ -381,13 +383,24 @@ void CheckRecords(const std::map<std::string, fs::path>& now, const std::map<std
       if (!noted) Problem("a payment of day " + std::to_string(a.day) + " without its record in " + splits);
     }
   }
-  documented += journals.addedOrders.size();
+  for (const Added& a : journals.addedOrders) documented += vma::YearOf(a.day) == year;
   size_t notes = 0;
   for (size_t i = paymentsBefore; i < payments.size(); ++i) notes += payments[i].kind != vma::kAccountAged;
   if (notes != paid) Problem(splits + ": " + std::to_string(notes) + " payments noted since, the journals " + std::to_string(paid));
   if (documents.size() - std::min(documents.size(), documentsBefore) != documented)
     Problem(lines + ": " + std::to_string(documents.size() - documentsBefore) + " documents since, the journals " +
             std::to_string(documented));
+}
+
+// Each year the journals gained records in.
+void CheckRecords(const std::map<std::string, fs::path>& now, const std::map<std::string, fs::path>& base,
+                  const Journals& journals) {
+  std::set<int> years;
+  for (const auto& side : journals.added) {
+    for (const Added& a : side) years.insert(vma::YearOf(a.day));
+  }
+  for (const Added& a : journals.addedOrders) years.insert(vma::YearOf(a.day));
+  for (int year : years) CheckRecordsOf(now, base, journals, year);
 }
 
 void CheckAccounts(int side, const fs::path& nowPath, const fs::path& basePath, const Journals& journals) {
@@ -488,6 +501,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   vma::platform::ScriptedPlatform platform;
+  // Today, as the program that was killed had it: the bill runs since a
+  // payment reach up to it.
+  const std::time_t clock = std::time(nullptr);
+  const std::tm* local = std::localtime(&clock);
+  platform.SetClock(local->tm_year + 1900, local->tm_mon + 1, local->tm_mday, local->tm_hour, local->tm_min,
+                    local->tm_sec);
   vma::platform::SetPlatform(&platform);
   vma::ResetProgramState();
 
@@ -516,7 +535,7 @@ int main(int argc, char** argv) {
 
   Journals journals;
   CheckJournalsAndTotals(now, base, &journals);
-  CheckRecords(now, base, journals, vma::YearOf(vma::Today()));
+  CheckRecords(now, base, journals);
   if (now.count("CHECKS.VMA")) CheckRegister(now.at("CHECKS.VMA"));
   for (int side = 0; side <= 1; ++side) {
     const std::string name = vma::AccountFileName(side);
