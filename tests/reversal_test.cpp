@@ -161,6 +161,9 @@ TEST_P(ReversalTest, LeavesTheFilesAsIfNeverPostedAndTheJournalNettingToZero) {
   ASSERT_EQ(Records(posted.at(c.journal)).size(), 1u);
   const Outcome reversed = RunScript(Then(c.reverse, kQuit));
   ASSERT_EQ(reversed.exitCode, 0) << reversed.screen;
+  // The cash drawer opened for the sale, and stays shut for its reversal.
+  EXPECT_EQ(post.serial, std::string(c.what) == "cash sale" ? std::vector<uint8_t>{'0'} : std::vector<uint8_t>{});
+  EXPECT_TRUE(reversed.serial.empty());
   const Files after = Read(dir);
 
   for (const char* name : {"CUSTOMER.VMA", "SUPPLIER.VMA", "INVENTRY.VMA", "GROUPS.VMA", "DISBURSE.VMA"}) {

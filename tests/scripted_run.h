@@ -59,6 +59,7 @@ struct Outcome {
   int exitCode = 0;
   bool crashed = false;
   std::string screen;  // the last screen, a line a row, "." for what is no ASCII
+  std::vector<uint8_t> serial;  // what went to the serial port (the cash drawer)
 };
 
 struct RunClock {
@@ -87,6 +88,7 @@ inline Outcome RunScriptOn(RunClock clock, const Script& script, int crashAt = 0
   } catch (const Crash&) {
     out.crashed = true;
   }
+  out.serial = run.p().serial();
   for (int row = 1; row <= 25; ++row) {
     std::string text = run.Row(row);
     for (char& ch : text) {

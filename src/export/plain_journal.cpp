@@ -105,7 +105,7 @@ std::string PartyName(const CompanyData& company, const JournalEntry& e) {
 }
 
 // What a reversal takes back, by its mark: "invoice 00000117", or the day
-// of the payment.
+// of the payment and its check ("the payment of 2026-03-14, check 1041").
 std::string ReversedText(const JournalRecord& r) {
   switch (r.reverses) {
     case kReversesInvoice: return "invoice " + EightDigits(r.reversed);
@@ -113,7 +113,8 @@ std::string ReversedText(const JournalRecord& r) {
     case kReversesOrder: return "purchase order " + EightDigits(r.reversed);
     default: {
       const Date paid{int(r.reversed / 10000), int(r.reversed / 100 % 100), int(r.reversed % 100)};
-      return "the payment of " + paid.Iso();
+      const std::string check = Field(r.CheckNumber());
+      return "the payment of " + paid.Iso() + (check.empty() ? "" : ", check " + check);
     }
   }
 }

@@ -120,7 +120,8 @@ report=$(grep -E "^Sub Totals - Payment" <<<"$daily" | grep -oE -- "-?[0-9]+\.[0
 # The export, read by hledger.
 (cd "$E2E_DIR" && "$velmor" export journal company.journal) || fail "velmor export journal failed"
 journal=$E2E_DIR/company.journal
-grep -qF "reversal of the payment of 2026-03-14" "$journal" || fail "the reversal does not name the payment"
+grep -qF "reversal of the payment of 2026-03-14, check 1234: payment received, customer 00002" "$journal" ||
+  fail "the reversal does not name the payment and its check"
 hledger -f "$journal" --strict check ordereddates || fail "hledger does not take the journal"
 paid=$(hledger -f "$journal" balance -N -O csv assets:receivables:payment | tail -1 | cut -d, -f2 | tr -d '"$')
 [ "$paid" = 500.00 ] || fail "hledger's payments $paid, the daily report $report"

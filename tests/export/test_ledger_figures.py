@@ -153,7 +153,7 @@ def main():
         with open(journal, encoding="utf-8") as f:
             text = f.read()
         check(re.search(r"; reversal of invoice \d{8}: invoice, ", text), "no document's reversal in the journal")
-        check(re.search(r"; reversal of the payment of \d{4}-\d\d-\d\d: payment received", text),
+        check(re.search(r"; reversal of the payment of \d{4}-\d\d-\d\d(, check \d+)?: payment received", text),
               "no payment's reversal in the journal")
 
         # The general ledger, entry by entry and in its balance.
