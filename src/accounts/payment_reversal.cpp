@@ -285,7 +285,8 @@ bool AskToReverseVoid(CheckEntry* entry) {
   const std::vector<PaymentOnFile> payments = OfThisYear(PaymentsOnFile(1, 0));
   const PaymentOnFile* found = nullptr;
   for (const PaymentOnFile& p : payments) {
-    if (!p.reversed && p.checkNumber == check && Cents(p.amount) == cents &&
+    // Account 0 pays no supplier: a check to anyone's payment of its category.
+    if (!p.reversed && p.account != 0 && p.checkNumber == check && Cents(p.amount) == cents &&
         (entry->account == 0 || entry->account == p.account))
       found = &p;
   }
@@ -297,7 +298,7 @@ bool AskToReverseVoid(CheckEntry* entry) {
     position = PositionOfAccount(found->account);
     if (position > 0) name = NameAt(position);
   }
-  if (position < 0) return false;
+  if (position <= 0) return false;
   DrawPromptBox(Reverse(3));
   char text[32];
   std::snprintf(text, sizeof text, "Void of Check #%04d to", check);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -288,6 +289,14 @@ bool Completion::PrepareStock() {
   return true;
 }
 
+// A document is a job of its own, named for a port that files each one.
+void NameDocumentJob(int kind, uint32_t number) {
+  static const char* const kKinds[3] = {"Invoice", "Payable", "PurchaseOrder"};
+  static const char* const kTitles[3] = {"Invoice", "Payable", "Purchase Order"};
+  const size_t k = size_t(std::clamp(kind, 0, 2));
+  NamePrintJob(kKinds[k], std::to_string(number), std::string(kTitles[k]) + " " + std::to_string(number));
+}
+
 // The template printed as often as the lines need, and the archive copy
 // closed at once.
 bool Completion::Print() {
@@ -459,6 +468,7 @@ bool PrintDocument(int side, bool purchaseOrder, const std::string& numberText, 
   g_print.archiveCopy = true;
   g_print.abortFlag = 0;
   const bool filed = g_config.diskArchiving == 1 || PrintingToDisk();
+  NameDocumentJob(DocumentKind(side, purchaseOrder), uint32_t(std::strtoul(numberText.c_str(), nullptr, 10)));
   // The archive copy is part of the change: a document not posted leaves
   // none, and any copy there was under its number stays as it was.
   if (filed) OpenDiskFile(fileName);
@@ -585,6 +595,7 @@ void ReprintDocument() {
     PutText(14, 37, numberText);
     platform::P().Present();
     g_print.abortFlag = 0;
+    NameDocumentJob(kind, uint32_t(number));
     ReprintTextFile(FormatDocumentFileName(number, kind));
   }
   CloseCentreWindow();

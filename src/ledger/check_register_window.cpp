@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "ledger/check_register.h"
+#include "ledger/check_printout.h"
 #include "state/status_line.h"
 #include "storage/posting.h"
 #include "tui/field_editor.h"
@@ -27,6 +29,8 @@ constexpr int kFirstRow = 10, kTextCol = 2;
 constexpr int kReconciledRow = 19;
 constexpr const char* kKeyLine =
     "F1=Help  F2=Edit  F3=Deposit  F4=Debit  F5=Void  F6=Print Register  F7=Reconcile";
+// The keys the key line has no room for, shown by F1 below the list keys.
+const std::vector<std::string> kOwnKeys = {"F10  Wrt Chk", "S-F6 Prt Chk"};
 
 // Where the fields of an entry stand: screen column, width, and the
 // characters of the display line they fill (1-based).
@@ -309,6 +313,36 @@ void ToggleReconciled() {
   });
 }
 
+// Shift-F6: the check of the current entry printed again; only an entry
+// that pays money out has one.
+void PrintCheckOfEntry() {
+  const int position = CurrentPosition();
+  const auto& print = GetCheckHooks().printEntry;
+  if (!print || position < 1 || position > g_checks.count || g_checks.entries[size_t(position)].sign >= 0) {
+    RejectKey();
+    return;
+  }
+  print(position);
+}
+
+// F10: a check to a payee who is no supplier, on the last row once posted.
+void WriteCheckToAnyone() {
+  const auto& write = GetCheckHooks().writeCheck;
+  if (!write) {
+    RejectKey();
+    return;
+  }
+  if (g_checks.count > kCheckEntriesKept) {
+    ShowMessage(msg::kNoFileRoom);
+    return;
+  }
+  if (write()) {
+    g_checks.top = std::max(g_checks.count - (kCheckWindowRows - 1), 0);
+    g_checks.cursor = std::min(g_checks.count, kCheckWindowRows - 1);
+  }
+  FitPositions();
+}
+
 // The window after an action: rows, reconciled balance and key line.
 void RedrawAfterAction() {
   FitPositions();
@@ -345,7 +379,7 @@ void ShowCheckRegister() {
     SyncListPositions();
     switch (g_tk.scanCode) {
       case scan::kF1:
-        ShowFileHelp();
+        ShowFileHelp(kOwnKeys);
         continue;
       case scan::kF2:
         EditCurrentEntry();
@@ -362,6 +396,16 @@ void ShowCheckRegister() {
       case scan::kF7:
         ToggleReconciled();
         break;
+      case scan::kShiftF6:
+        PrintCheckOfEntry();
+        DrawRegisterWindow();
+        continue;
+      case scan::kF10:
+        WriteCheckToAnyone();
+        // Its form reaches above the register.
+        RestoreMainScreen();
+        DrawRegisterWindow();
+        continue;
       default:
         if (IsListMovementKey()) {
           const int oldTop = g_checks.top;

@@ -179,20 +179,27 @@ void ShowSaving() {
   PutText(13, 38, "Saving");
 }
 
-void ShowFileHelp() {
+void ShowFileHelp() { ShowFileHelp({}); }
+
+void ShowFileHelp(const std::vector<std::string>& ownKeys) {
+  constexpr int kTop = 5, kLeft = 15, kWidth = 16, kListKeys = 6;
+  const int bottom = kTop + kListKeys + int(ownKeys.size()) + 1;
   g_messages.fileHelpUp = true;
-  SaveStrips(g_scr.helpArea.data(), 5, 12, 15, 18);
-  DrawWindow(5, 15, 12, 30, Normal(9), Bright(5));
-  PutAttrText(5, 17, Reverse(10), " File Help ");
-  for (int i = 0; i < 6; ++i) {
-    PutText(6 + i, 17, kFileHelpLines[i]);
-    FillAttr(6 + i, 17, 4, Bright(9));
+  g_messages.fileHelpBottom = bottom;
+  // The shadow takes two more columns.
+  g_messages.fileHelpSaved.assign(size_t(bottom - kTop + 1) * (kWidth + 2) * 2, 0);
+  SaveStrips(g_messages.fileHelpSaved.data(), kTop, bottom, kLeft, kWidth + 2);
+  DrawWindow(kTop, kLeft, bottom, kLeft + kWidth - 1, Normal(9), Bright(5));
+  PutAttrText(kTop, 17, Reverse(10), " File Help ");
+  for (int i = 0; i < kListKeys + int(ownKeys.size()); ++i) {
+    PutText(kTop + 1 + i, 17, i < kListKeys ? kFileHelpLines[i] : Fitted(ownKeys[size_t(i - kListKeys)], 12));
+    FillAttr(kTop + 1 + i, 17, 4, Bright(9));
   }
 }
 
 void HideFileHelp() {
   if (!g_messages.fileHelpUp) return;
-  RestoreStrips(g_scr.helpArea.data(), 5, 12, 15, 18);
+  RestoreStrips(g_messages.fileHelpSaved.data(), 5, g_messages.fileHelpBottom, 15, 18);
   g_messages.fileHelpUp = false;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace vma {
 
@@ -56,6 +57,9 @@ void DrawPromptBox(uint8_t fill);
 void AskDelete();
 void ShowSaving();
 void ShowFileHelp();
+// The same with a window's own keys listed below the list keys, one line
+// of at most 12 characters each ("F10  Wrt Chk").
+void ShowFileHelp(const std::vector<std::string>& ownKeys);
 void HideFileHelp();
 // Reads the next key of a list window that may show the file help: any key
 // but F1 takes the help down, and an Esc that does so is used up. False when
@@ -64,6 +68,9 @@ bool WaitListWindowKey();
 
 struct MessageState {
   bool fileHelpUp = false;
+  // The rows the file help covers (below its list keys, a window's own).
+  int fileHelpBottom = 12;
+  std::vector<uint8_t> fileHelpSaved;
 };
 extern MessageState g_messages;
 
