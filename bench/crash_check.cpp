@@ -14,7 +14,9 @@
 //     next check number after the last check a payment or a check to
 //     anyone added;
 //   - each check to anyone added with its payee record (PAYEES.VMA) and,
-//     with a category, its charge and payment in the payables journal;
+//     with a category, its charge and payment in the payables journal; a
+//     check to anyone's spending taken back with the reversals of both,
+//     beside the void of the check;
 //   - every account's balance moved by exactly the postings for it (and,
 //     for an account billed, the interest its bill charged), the aging
 //     buckets as the postings leave them (a payment taken back as the
@@ -279,15 +281,6 @@ void CheckRegister(const fs::path& path) {
 // VMA.ENV's next check number past it in one change: the number offered
 // next follows the last such check added since the baseline. (Deposits,
 // debits and voids typed in the register carry no number of a check paid.)
-// Some of the check of this number is in what LPT1 printed (the shipped
-// CHECK.TEM heads it "Check #  1042").
-bool CheckPrinted(const fs::path& registerPath, int number) {
-  const auto bytes = ReadFile(registerPath.parent_path() / "printed.txt");
-  char heading[32];
-  std::snprintf(heading, sizeof heading, "Check #  %04d", number);
-  return std::string(bytes.begin(), bytes.end()).find(heading) != std::string::npos;
-}
-
 void CheckNextCheckNumber(const fs::path& nowPath, const fs::path* basePath) {
   const auto now = ReadFile(nowPath);
   const size_t from = basePath != nullptr ? ReadFile(*basePath).size() / vma::kCheckRecordBytes : 0;
@@ -298,9 +291,12 @@ void CheckNextCheckNumber(const fs::path& nowPath, const fs::path* basePath) {
     if (e.sign < 0 && e.CheckNumber() != 0) last = e.CheckNumber();
   }
   // A check that may have reached paper keeps its number, posted or not:
-  // a kill while the next one printed leaves its number used.
+  // a kill while the next one printed leaves its number used. The port
+  // counts a check as reached once it holds its first line, which it writes
+  // out to LPT1's file in blocks, so what the kill left there need not show
+  // any of that check yet.
   const int next = vma::CheckNumberAfter(last);
-  if (last >= 0 && vma::g_state.nextCheck == vma::CheckNumberAfter(next) && CheckPrinted(nowPath, next)) return;
+  if (last >= 0 && vma::g_state.nextCheck == vma::CheckNumberAfter(next)) return;
   if (last >= 0 && vma::g_state.nextCheck != next)
     Problem("VMA.ENV offers check " + std::to_string(vma::g_state.nextCheck) + " next, after the payment's check " +
             std::to_string(last) + " in CHECKS.VMA");
@@ -320,6 +316,50 @@ std::vector<vma::PayeeRecord> Payees(const std::map<std::string, fs::path>& file
 // A check to anyone is one change: its register entry (no account, a check
 // number), its payee record, and with a category the payables journal's
 // charge "Chk nnnn" and its payment, all of its amount.
+// A check to anyone's spending taken back by a void: the reversals of its
+// charge and its payment, one after the other, each of minus the amount of
+// a payee record of its number with a category, beside a void of that
+// check for the amount added to the register.
+void CheckChecksTakenBack(const std::map<std::string, fs::path>& now, const std::map<std::string, fs::path>& base,
+                          const std::vector<const vma::JournalRecord*>& takenBack) {
+  if (takenBack.size() % 2 != 0) {
+    Problem(std::to_string(takenBack.size()) + " reversals of checks to anyone: not charge and payment in pairs");
+    return;
+  }
+  std::vector<vma::CheckEntry> voids;
+  if (now.count("CHECKS.VMA")) {
+    const auto bytes = ReadFile(now.at("CHECKS.VMA"));
+    const size_t from = base.count("CHECKS.VMA") ? ReadFile(base.at("CHECKS.VMA")).size() : 0;
+    for (size_t at = from; at + vma::kCheckRecordBytes <= bytes.size(); at += vma::kCheckRecordBytes) {
+      vma::CheckEntry e;
+      e.Unpack(bytes.data() + at);
+      if (e.account == 0 && e.sign > 0 && e.CheckNumber() != 0) voids.push_back(e);
+    }
+  }
+  const auto payees = Payees(now);
+  for (size_t i = 0; i < takenBack.size(); i += 2) {
+    const vma::JournalRecord& charge = *takenBack[i];
+    const vma::JournalRecord& payment = *takenBack[i + 1];
+    const double amount = -charge.amounts[vma::kAmountTotal].ToDouble();
+    const std::string who = "check to anyone " + std::to_string(charge.reversed) + " taken back";
+    if (charge.method != vma::pay_method::kCharge || payment.method != vma::pay_method::kPayment ||
+        payment.reversed != charge.reversed || !Near(payment.amounts[vma::kAmountTotal].ToDouble(), -amount))
+      Problem(who + ": its charge and payment reversed do not agree");
+    const bool paid = std::any_of(payees.begin(), payees.end(), [&](const vma::PayeeRecord& p) {
+      return p.checkNumber == charge.reversed && p.HasCategory() && Near(p.amount.ToDouble(), amount);
+    });
+    if (!paid) Problem(who + ": no payee record of it with a category for " + Money(amount));
+    const auto v = std::find_if(voids.begin(), voids.end(), [&](const vma::CheckEntry& e) {
+      return uint32_t(e.CheckNumber()) == charge.reversed && Near(e.amount.ToDouble(), amount);
+    });
+    if (v == voids.end()) {
+      Problem(who + ": no void of it added to the register");
+      continue;
+    }
+    voids.erase(v);
+  }
+}
+
 void CheckChecksToAnyone(const std::map<std::string, fs::path>& now, const std::map<std::string, fs::path>& base,
                          const Journals& journals) {
   std::vector<vma::CheckEntry> checks;
@@ -340,13 +380,18 @@ void CheckChecksToAnyone(const std::map<std::string, fs::path>& now, const std::
             " payees added to PAYEES.VMA");
     return;
   }
-  std::vector<const vma::JournalRecord*> charges, payments;
+  std::vector<const vma::JournalRecord*> charges, payments, takenBack;
   for (const auto& a : journals.added[1]) {
     const vma::JournalRecord& r = a.record;
     if (r.accountNumber != 0) continue;
+    if (r.reverses == vma::kReversesCheckToAnyone) {
+      takenBack.push_back(&r);
+      continue;
+    }
     if (r.method == vma::pay_method::kCharge) charges.push_back(&r);
     if (r.method == vma::pay_method::kPayment) payments.push_back(&r);
   }
+  CheckChecksTakenBack(now, base, takenBack);
   size_t categorised = 0;
   for (size_t i = 0; i < checks.size(); ++i) {
     const vma::PayeeRecord& p = payees[from + i];

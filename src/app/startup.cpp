@@ -62,6 +62,21 @@ long HundredthsOfDay() {
   return ((t.hour * 60L + t.minute) * 60L + t.second) * 100L + t.hundredths;
 }
 
+// A void in the check register takes back what its check paid, when asked:
+// a check to anyone's spending on its category, or the supplier's payment
+// that wrote the check.
+bool g_voidOfCheckToAnyone = false;
+
+bool AskToReverseAtVoid(CheckEntry* voidEntry) {
+  g_voidOfCheckToAnyone = VoidsCheckToAnyone(*voidEntry);
+  if (g_voidOfCheckToAnyone) return AskToTakeBackCheckToAnyone(*voidEntry);
+  return PaymentVoidHooks().askToReverse(voidEntry);
+}
+
+bool ReverseAtVoid(const CheckEntry& voidEntry) {
+  return g_voidOfCheckToAnyone ? TakeBackCheckToAnyone(voidEntry) : PaymentVoidHooks().reverse(voidEntry);
+}
+
 void ShowBanner() {
   if (g_main.screenUp) {
     RestoreWholeMainScreen();
@@ -179,7 +194,7 @@ void ResetProgramState() {
   LoadConfigBlock();
   SetEndOfRun(SaveAtEnd);
   SetSearchHook(SearchList);
-  SetCheckVoidHooks(PaymentVoidHooks());
+  SetCheckVoidHooks({AskToReverseAtVoid, ReverseAtVoid});
   SetCheckHooks(CheckPrintingHooks());
 }
 

@@ -70,6 +70,11 @@ std::string FiveDigits(unsigned n) {
   return std::string(text.size() < 5 ? 5 - text.size() : 0, '0') + text;
 }
 
+std::string FourDigitsOf(unsigned n) {
+  const std::string text = std::to_string(n % 10000u);
+  return std::string(4 - text.size(), '0') + text;
+}
+
 std::string EightDigits(unsigned n) {
   const std::string text = std::to_string(n % 100000000u);
   return std::string(8 - text.size(), '0') + text;
@@ -104,13 +109,15 @@ std::string PartyName(const CompanyData& company, const JournalEntry& e) {
   return (side == Side::kReceivables ? "Customer " : "Supplier ") + FiveDigits(e.record.accountNumber);
 }
 
-// What a reversal takes back, by its mark: "invoice 00000117", or the day
-// of the payment and its check ("the payment of 2026-03-14, check 1041").
+// What a reversal takes back, by its mark: "invoice 00000117", a check to
+// anyone ("check 1042 to anyone"), or the day of the payment and its check
+// ("the payment of 2026-03-14, check 1041").
 std::string ReversedText(const JournalRecord& r) {
   switch (r.reverses) {
     case kReversesInvoice: return "invoice " + EightDigits(r.reversed);
     case kReversesPayable: return "payable " + EightDigits(r.reversed);
     case kReversesOrder: return "purchase order " + EightDigits(r.reversed);
+    case kReversesCheckToAnyone: return "check " + FourDigitsOf(r.reversed) + " to anyone";
     default: {
       const Date paid{int(r.reversed / 10000), int(r.reversed / 100 % 100), int(r.reversed % 100)};
       const std::string check = Field(r.CheckNumber());

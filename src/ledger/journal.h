@@ -20,9 +20,12 @@
 //       23   42 7 x Real48 amounts by price type: Retail, Wholesale, Cost,
 //               Labor, Deposit, Tax, Grand total
 //       65    1 what a reversal takes back: 'P' a payment, 'I' an invoice,
-//               'Y' a payable, 'O' a purchase order; 0 in every other record
+//               'Y' a payable, 'O' a purchase order, 'C' the charge or the
+//               payment of a check to anyone's category; 0 in every other
+//               record
 //       66    4 of a reversal, unsigned 32: the number of the document it
-//               takes back, or the date of the payment as YYYYMMDD
+//               takes back, the date of the payment as YYYYMMDD, or the
+//               number of the check to anyone
 //       70    1 not used; zero
 //
 // A reversal is a posting like the others, read by every report as it
@@ -83,7 +86,7 @@ inline constexpr int kPayment = 0, kCash = 1, kCharge = 2, kRefund = 3, kCredit 
 
 // What a reversal takes back (offset 65 of its record).
 inline constexpr uint8_t kReversesPayment = 'P', kReversesInvoice = 'I', kReversesPayable = 'Y',
-                         kReversesOrder = 'O';
+                         kReversesOrder = 'O', kReversesCheckToAnyone = 'C';
 // The transaction of a payment's reversal.
 inline constexpr const char* kPaymentReversalText = "Reversal";
 
