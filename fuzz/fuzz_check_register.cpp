@@ -10,7 +10,7 @@ using namespace vma::fuzz;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   InScratch here;
   LayOutCompany({{"CHECKS.VMA", Bytes(data, data + size)}});
-  RunVma({"Enter", "F5", "Up", "Up", "PgUp", "Home", "End", "Up", "F7", "F5", "Text:30", "Enter", "Text:2", "F3", "Y",
+  RunVma({"Enter", "F5", "Up", "Up", "PgUp", "Home", "End", "Up", "F7", "F5", "Text:30", "Enter", "Text:1", "F3", "Y",
           "F5", "Text:75", "Enter", "Text:1", "F3", "Y", "F6", "Enter", "Enter", "Enter", "Esc", "Esc", "Y"});
   return 0;
 }
