@@ -417,7 +417,9 @@ TEST(CupsTargetTest, TheQueueIsNamedAfterCups) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.target);
     EXPECT_EQ(IsCupsTarget(c.target), c.cups);
-    if (c.cups) EXPECT_EQ(CupsQueueOf(c.target), c.queue);
+    if (c.cups) {
+      EXPECT_EQ(CupsQueueOf(c.target), c.queue);
+    }
   }
 }
 
