@@ -266,6 +266,9 @@ TEST(CheckToAnyoneTest, ACheckWithACategoryIsInTheRegisterThePayablesJournalAndT
   }
 }
 
+constexpr const char* kRentTakenBack = "Rent                        0.00                    0.00";
+constexpr const char* kRentSpent = "Rent                     1200.00                 1200.00";
+
 // The register's F5: a void of check 0001 for 1200.00, saved with F3.
 void VoidRentCheck(VmaRun& run) {
   run.p().Keys({"F5"});
@@ -305,8 +308,7 @@ TEST(CheckToAnyoneTest, AVoidOfItTakesItsSpendingBackWhenAsked) {
       VoidRentCheck(run);
       run.p().Keys({answer, "Esc", "F3", "L", "Esc", "Esc", "Y"});
       ASSERT_EQ(run.Run(), 0) << Screen(run);
-      EXPECT_EQ(RentLine(run.p().ports()[0].printed), back ? "Rent                        0.00                    0.00"
-                                                           : "Rent                     1200.00                 1200.00");
+      EXPECT_EQ(RentLine(run.p().ports()[0].printed), back ? kRentTakenBack : kRentSpent);
     }
     const auto checks = dir.Read("CHECKS.VMA");
     ASSERT_EQ(checks.size(), 2u * 64);
@@ -339,8 +341,7 @@ TEST(CheckToAnyoneTest, AVoidOfItTakesItsSpendingBackWhenAsked) {
       run.PassBanner();
       run.p().Keys({"F5", "Esc", "F3", "L", "Esc", "Esc", "Y"});
       ASSERT_EQ(run.Run(), 0) << Screen(run);
-      EXPECT_EQ(RentLine(run.p().ports()[0].printed), back ? "Rent                        0.00                    0.00"
-                                                           : "Rent                     1200.00                 1200.00");
+      EXPECT_EQ(RentLine(run.p().ports()[0].printed), back ? kRentTakenBack : kRentSpent);
     }
     VmaRun run;
     run.PassBanner();

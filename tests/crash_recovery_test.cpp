@@ -236,7 +236,8 @@ const Kind kKinds[] = {
      {"F2", "Left", "P", "7", "Enter", "50", "F3", "Right", "F2"}},
     {"ReverseDocument", {"R", "1", "Enter", "Y"}, {"Left", "Down", "Right", "F6", "B", "Enter", "Enter", "N"}},
     {"VoidOfACheckToAnyoneWithItsSpending", {"F5", "F5", "75", "Enter", "100", "F3", "Y", "Esc"},
-     {"F5", "F10", "Harbor Realty", "Enter", "Enter", "Enter", "75", "Enter", "Enter", "Rent", "Enter", "7", "F3", "Esc"}},
+     {"F5", "F10", "Harbor Realty", "Enter", "Enter", "Enter", "75", "Enter", "Enter", "Rent", "Enter", "7", "F3",
+      "Esc"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(EveryKind, CrashAtEveryWrite, ::testing::ValuesIn(kKinds),

@@ -1,7 +1,8 @@
 // The main screen's help: the list keys on the left, the panel's letter
 // keys on the right (the account and invoice panels also name R, which
-// takes a payment or a document back, a row lower), over the half of the lower screen that the active
-// panel does not use when it is the account panel.
+// takes a payment or a document back, a row lower), over the half of the
+// lower screen that the active panel does not use when it is the account
+// panel.
 #include "app/main_help.h"
 
 #include <string>
