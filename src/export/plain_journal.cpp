@@ -68,7 +68,36 @@ std::string PartyName(const CompanyData& company, const JournalEntry& e) {
   return (side == Side::kReceivables ? "Customer " : "Supplier ") + FiveDigits(e.record.accountNumber);
 }
 
-std::string RecordNote(const JournalEntry& e) {
+namespace {
+
+std::string FourDigitsOf(unsigned n) {
+  const std::string text = std::to_string(n % 10000u);
+  return std::string(4 - text.size(), '0') + text;
+}
+
+std::string EightDigits(unsigned n) {
+  const std::string text = std::to_string(n % 100000000u);
+  return std::string(8 - text.size(), '0') + text;
+}
+
+// What a reversal takes back, by its mark: "invoice 00000117", a check to
+// anyone ("check 1042 to anyone"), or the day of the payment and its check
+// ("the payment of 2026-03-14, check 1041").
+std::string ReversedText(const JournalRecord& r) {
+  switch (r.reverses) {
+    case kReversesInvoice: return "invoice " + EightDigits(r.reversed);
+    case kReversesPayable: return "payable " + EightDigits(r.reversed);
+    case kReversesOrder: return "purchase order " + EightDigits(r.reversed);
+    case kReversesCheckToAnyone: return "check " + FourDigitsOf(r.reversed) + " to anyone";
+    default: {
+      const Date paid{int(r.reversed / 10000), int(r.reversed / 100 % 100), int(r.reversed % 100)};
+      const std::string check = Field(r.CheckNumber());
+      return "the payment of " + paid.Iso() + (check.empty() ? "" : ", check " + check);
+    }
+  }
+}
+
+std::string PlainNote(const JournalEntry& e) {
   const int method = e.record.method;
   const std::string number = FiveDigits(e.record.accountNumber);
   const std::string code = Field(e.record.salesCode.Str());
@@ -81,6 +110,15 @@ std::string RecordNote(const JournalEntry& e) {
   }
   if (method == pay_method::kPayment) return "check paid, supplier " + number;
   return "payable, " + how + ", supplier " + number + sales;
+}
+
+}  // namespace
+
+// A reversal names what it takes back; its postings are those of what it
+// takes back with the other sign.
+std::string RecordNote(const JournalEntry& e) {
+  if (!e.record.IsReversal()) return PlainNote(e);
+  return "reversal of " + ReversedText(e.record) + ": " + PlainNote(e);
 }
 
 std::string LedgerAccount(const CompanyData& company, const JournalEntry& e, const LedgerNames& names) {

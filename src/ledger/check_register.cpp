@@ -225,8 +225,11 @@ bool SaveCheckRegister() {
   return true;
 }
 
-bool AppendCheck(int checkNumber, uint16_t account, const std::string& description,
-                 const Real48& paid) {
+namespace {
+
+// A supplier's check (sign -1) or its void (sign 1) appended and saved.
+bool AppendEntry(int checkNumber, uint16_t account, const std::string& description, const Real48& paid,
+                 int8_t sign) {
   if (g_checks.count > kCheckEntriesKept) {
     // Only a save that failed outside this module leaves the table full.
     ShowMessage(msg::kNoFileRoom);
@@ -244,14 +247,43 @@ bool AppendCheck(int checkNumber, uint16_t account, const std::string& descripti
   entry.SetText(std::string(number) + " " + g_status.today.substr(0, 5) + " " +
                 AccountNumberText(account) + " " + desc + " ");
   entry.account = account;
-  entry.sign = -1;
-  entry.amount = CheckCents(-paid.ToDouble());
+  entry.sign = sign;
+  entry.amount = CheckCents(sign * paid.ToDouble());
   const int n = g_checks.count;
   const double previous = g_checks.entries[size_t(n)].balance.ToDouble();
   entry.balance = CheckCents(previous + entry.amount.ToDouble());
   g_checks.entries[size_t(n + 1)] = entry;
   g_checks.count = n + 1;
   return SaveCheckRegister() && posting.Commit();
+}
+
+int64_t Cents(const Real48& amount) { return CentsOf(amount.ToDouble()); }
+
+}  // namespace
+
+bool AppendCheck(int checkNumber, uint16_t account, const std::string& description,
+                 const Real48& paid) {
+  return AppendEntry(checkNumber, account, description, paid, -1);
+}
+
+bool AppendVoid(int checkNumber, uint16_t account, const std::string& description, const Real48& paid) {
+  return AppendEntry(checkNumber, account, description, paid, 1);
+}
+
+bool CheckIsVoided(int checkNumber, uint16_t account, const Real48& paid) {
+  std::vector<uint8_t> bytes;
+  if (TheDisk().ReadWholeFile(kCheckFileName, &bytes) != platform::kIoOk) return false;
+  const int64_t cents = Cents(paid);
+  bool written = false;
+  for (size_t at = 0; at + kCheckRecordBytes <= bytes.size(); at += kCheckRecordBytes) {
+    CheckEntry e;
+    e.Unpack(bytes.data() + at);
+    if (e.CheckNumber() != checkNumber) continue;
+    const bool sameAccount = e.account == account;
+    if (e.sign < 0 && sameAccount && Cents(e.amount) == -cents) written = true;
+    if (e.sign > 0 && written && (sameAccount || e.account == 0) && Cents(e.amount) == cents) return true;
+  }
+  return false;
 }
 
 std::string CheckEntryRow(const CheckEntry& entry) {
