@@ -189,8 +189,9 @@ TEST(BooksTest, ChecksVoidsAndDebitsMoveTheBankAgainstWhatWroteThem) {
 }
 
 // A check written to anyone on a category is spent on the category, as the
-// profit/loss counts it, and described by its payee; one on no category is
-// the register's own debit.
+// profit/loss counts it, and described by its payee, and so is its void
+// that takes the spending back; one on no category is the register's own
+// debit.
 TEST(BooksTest, ACheckToAnyoneIsSpentOnItsCategory) {
   Company c;
   c.data().groups[1][3].name.Set("Utilities      ");
@@ -205,6 +206,13 @@ TEST(BooksTest, ACheckToAnyoneIsSpentOnItsCategory) {
   c.Line(0, "03-10", 0, "Deposit", 100.00);
   c.Line(1004, "03-12", 0, "City Water", -60.00);
   c.Line(1005, "03-13", 0, "Window cleaner", -25.00);
+  c.Record(Side::kPayables, {2026, 3, 14}, pay_method::kCharge, 0, -60.00, 0, "1004", "Chk 1004");
+  c.Record(Side::kPayables, {2026, 3, 14}, pay_method::kPayment, 0, -60.00, 0, "1004");
+  for (size_t last : {c.data().journal.size() - 2, c.data().journal.size() - 1}) {
+    c.data().journal[last].record.reverses = kReversesCheckToAnyone;
+    c.data().journal[last].record.reversed = 1004;
+  }
+  c.Line(1004, "03-14", 0, "Void", 60.00);
   const Books books = BooksOf(c);
   EXPECT_EQ(Lines(books), (std::vector<std::string>{
                               "2026-03-10 | assets:bank 100.00 =100.00 | equity:deposits not from receipts -100.00",
@@ -212,9 +220,12 @@ TEST(BooksTest, ACheckToAnyoneIsSpentOnItsCategory) {
                               "liabilities:payables:00000 -60.00",
                               "2026-03-12 1004 | liabilities:payables:00000 60.00 | assets:bank -60.00 =40.00",
                               "2026-03-13 1005 | assets:bank -25.00 =15.00 | expenses:register debits 25.00",
+                              "2026-03-14 Chk 1004 | expenses:disbursements:03 Utilities -60.00 | "
+                              "liabilities:payables:00000 60.00",
+                              "2026-03-14 1004 | liabilities:payables:00000 -60.00 | assets:bank 60.00 =75.00",
                           }));
-  EXPECT_EQ(books.transactions[1].description, "City Water");
-  EXPECT_EQ(books.transactions[2].description, "City Water");
+  for (size_t t : {1, 2}) EXPECT_EQ(books.transactions[t].description, "City Water");
+  for (size_t t : {4, 5}) EXPECT_EQ(books.transactions[t].description, "Reversal: City Water");
 }
 
 // One sequence of deposits over a week of receipts: each takes in a run of
@@ -310,6 +321,21 @@ TEST(BooksTest, SalesAreNetOfTaxAndTheTaxIsOwed) {
                 "2026-03-05 0000 | assets:undeposited:cash 12.75 | assets:receivables:00007 Harbor Cafe -12.75",
                 "2026-03-05 00000001 | assets:undeposited:discover 4.00 | income:sales:03 Restaurants -4.00",
             }));
+
+  // A sale taken back: the sale's postings with the other sign, said so.
+  Company back;
+  back.Account(Side::kReceivables, 7, "Harbor Cafe", 0);
+  back.Record(Side::kReceivables, day, pay_method::kCharge, 7, 107.50, 7.50, "", "00000117");
+  back.Record(Side::kReceivables, day, pay_method::kCharge, 7, -107.50, -7.50, "", "00000118");
+  back.data().journal.back().record.reverses = kReversesInvoice;
+  back.data().journal.back().record.reversed = 117;
+  const Books books = BooksOf(back);
+  ASSERT_EQ(books.transactions.size(), 2u);
+  const exporting::Transaction& t = books.transactions[1];
+  EXPECT_EQ(t.description, "Reversal: Harbor Cafe");
+  EXPECT_EQ(t.notes, std::vector<std::string>{"reversal of invoice 00000117: invoice, Charge, customer 00007"});
+  EXPECT_EQ(Lines(books)[1], "2026-03-05 00000118 | assets:receivables:00007 Harbor Cafe -107.50 | "
+                             "income:sales:00 100.00 | liabilities:sales tax 7.50");
 }
 
 // A range opens with what the books before it leave on the balance-sheet

@@ -85,13 +85,15 @@ void BookCheckPaid(const CompanyData& company, const JournalEntry& e, const Bank
 
 // A check written to anyone (F10 of the register) on a category is a
 // charge and a payment of supplier 0 with the check's number, one after the
-// other; PAYEES.VMA names its payee and its category.
+// other, and the void that takes its spending back the same two with minus
+// the amount; PAYEES.VMA names its payee and its category.
 const PayeeRecord* PayeeOf(const CompanyData& company, const JournalEntry& e) {
   if (e.side != Side::kPayables || e.purchaseOrder || e.record.accountNumber != 0) return nullptr;
   const int number = PaymentCheckNumber(e.record);
   const Money total = Money::Of(e.record.amounts[kAmountTotal]);
+  const Money paid = total.IsNegative() ? -total : total;
   for (const PayeeRecord& p : company.payees) {
-    if (p.HasCategory() && p.checkNumber == number && Money::Of(p.amount) == total) return &p;
+    if (p.HasCategory() && p.checkNumber == number && Money::Of(p.amount) == paid) return &p;
   }
   return nullptr;
 }
@@ -116,7 +118,10 @@ Booked BookRecord(const CompanyData& company, const JournalEntry& e, const std::
   // A bill run's record holds the word "Interest" where a document has its number.
   t.code = IsInterest(e) ? "" : Field(payment ? r.CheckNumber() : r.transaction.Str());
   const PayeeRecord* payee = PayeeOf(company, e);
-  t.description = IsInterest(e) ? "Interest" : payee != nullptr ? Field(payee->payee.Str()) : PartyName(company, e);
+  // A reversal says so where a register of the books shows it; its note
+  // names what it takes back.
+  const std::string party = payee != nullptr ? Field(payee->payee.Str()) : PartyName(company, e);
+  t.description = IsInterest(e) ? "Interest" : (r.IsReversal() ? "Reversal: " : "") + party;
   if (payee != nullptr) t.notes.push_back("check " + std::to_string(payee->checkNumber) + " written to anyone");
   if (e.side == Side::kReceivables) {
     if (IsInterest(e)) {

@@ -176,11 +176,23 @@ std::string InterestHeading(const std::vector<Transaction>& transactions) {
          "; not split (" + book::kInterestNotSplit + "): " + std::to_string(notSplit) + ".";
 }
 
+// The reversals of the range: payments, documents and checks' spending
+// taken back.
+std::string ReversalsHeading(const CompanyData& company, const DateRange& range) {
+  size_t count = 0;
+  for (const JournalEntry& e : company.journal) {
+    if (!e.purchaseOrder && e.record.IsReversal() && range.Holds(e.date)) ++count;
+  }
+  return "Reversals (what was taken back in VMA, described as \"Reversal: \" with the postings of what they take "
+         "back with the other sign): " + std::to_string(count) + ".";
+}
+
 std::vector<std::string> BooksHeading(const CompanyData& company, const DateRange& range, const Books& books) {
   std::vector<std::string> heading = {"Velmor Accounting: the complete books, " + RangeText(range) + ".",
                                       TransactionsText(books.transactions)};
   for (const std::string& line : BankHeading(books.bank)) heading.push_back(line);
   heading.push_back(InterestHeading(books.transactions));
+  heading.push_back(ReversalsHeading(company, range));
   heading.push_back("Purchase orders are not postings and are not in these books.");
   for (const std::string& note : RedatedNotes(company, range)) heading.push_back(note);
   for (const std::string& note : books.notes) heading.push_back(note + ".");
