@@ -19,6 +19,7 @@
 #include "ledger/journal.h"
 #include "platform/platform.h"
 #include "print/print_stream.h"
+#include "reconcile/reconcile_keys.h"
 #include "reports/account_lists.h"
 #include "reports/bills.h"
 #include "reports/inventory_reports.h"
@@ -171,6 +172,7 @@ void ResetProgramState() {
   LoadConfigBlock();
   SetEndOfRun(SaveAtEnd);
   SetSearchHook(SearchList);
+  reconcile::InstallRegisterKeys();
 }
 
 namespace {

@@ -219,13 +219,24 @@ bool SaveCheckRegister() {
   return true;
 }
 
-bool AppendCheck(int checkNumber, uint16_t account, const std::string& description,
-                 const Real48& paid) {
+bool AppendEntry(CheckEntry entry, int64_t* record) {
   if (g_checks.count > kCheckEntriesKept) {
     // Only a save that failed outside this module leaves the table full.
     ShowMessage(msg::kNoFileRoom);
     return false;
   }
+  const int n = g_checks.count;
+  const double previous = g_checks.entries[size_t(n)].balance.ToDouble();
+  entry.balance = CheckCents(previous + entry.amount.ToDouble());
+  g_checks.entries[size_t(n + 1)] = entry;
+  g_checks.count = n + 1;
+  // Taken before the save drops the oldest entry from memory.
+  *record = g_checks.firstRecord + n;
+  return SaveCheckRegister();
+}
+
+bool AppendCheck(int checkNumber, uint16_t account, const std::string& description,
+                 const Real48& paid) {
   // The memory keeps what the file holds.
   Posting posting;
   if (!posting.Began()) return false;
@@ -240,12 +251,8 @@ bool AppendCheck(int checkNumber, uint16_t account, const std::string& descripti
   entry.account = account;
   entry.sign = -1;
   entry.amount = CheckCents(-paid.ToDouble());
-  const int n = g_checks.count;
-  const double previous = g_checks.entries[size_t(n)].balance.ToDouble();
-  entry.balance = CheckCents(previous + entry.amount.ToDouble());
-  g_checks.entries[size_t(n + 1)] = entry;
-  g_checks.count = n + 1;
-  return SaveCheckRegister() && posting.Commit();
+  int64_t record = 0;
+  return AppendEntry(entry, &record) && posting.Commit();
 }
 
 std::string CheckEntryRow(const CheckEntry& entry) {

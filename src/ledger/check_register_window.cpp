@@ -36,6 +36,14 @@ constexpr int kAccountCol = 13, kAccountWidth = 5, kAccountChar = 12;
 constexpr int kDescriptionCol = 19, kDescriptionWidth = 30, kDescriptionChar = 18;
 constexpr int kPaymentCol = 51, kDepositCol = 61, kAmountWidth = 9;
 constexpr int kBalanceCol = 70;
+// The keys handed in from above are named on the reconciled balance's row,
+// left of it: the key line holds no more.
+constexpr int kMoreKeysCol = 3, kMoreKeysWidth = 44;
+
+std::vector<RegisterKey>& MoreKeys() {
+  static std::vector<RegisterKey> keys;
+  return keys;
+}
 
 enum class Field { kCheck, kDate, kAccount, kDescription, kAmount };
 
@@ -48,6 +56,32 @@ void ShowKeyLine() {
     if (keys[i] == 'F' && keys[i + 1] >= '1' && keys[i + 1] <= '9' && keys[i + 2] == '=')
       FillAttr(25, int(i) + 1, 2, Bright(1));
   }
+}
+
+void ShowMoreKeys() {
+  int col = kMoreKeysCol;
+  for (const RegisterKey& key : MoreKeys()) {
+    if (col + int(key.label.size()) > kMoreKeysCol + kMoreKeysWidth) break;
+    PutText(kReconciledRow, col, key.label);
+    FillAttr(kReconciledRow, col, int(key.label.find('=')), Bright(11));
+    col += int(key.label.size()) + 2;
+  }
+}
+
+void ShowRegisterHelp() {
+  std::vector<std::string> lines;
+  for (const RegisterKey& key : MoreKeys()) lines.push_back(key.help);
+  ShowFileHelp(lines);
+}
+
+// A key handed in from above; false when the key is none of them.
+bool RunMoreKey(int scanCode) {
+  for (const RegisterKey& key : MoreKeys()) {
+    if (key.scanCode != scanCode) continue;
+    key.run();
+    return true;
+  }
+  return false;
 }
 
 void ShowReconciledLine() {
@@ -83,6 +117,7 @@ void DrawRegisterWindow() {
   PutAttrText(kWindowTop, 33, Reverse(12), " Check Register ");
   PutAttrText(9, kTextCol, Reverse(13), kCheckHeader);
   ShowKeyLine();
+  ShowMoreKeys();
   DrawRows();
 }
 
@@ -303,6 +338,19 @@ void RedrawAfterAction() {
 
 }  // namespace
 
+void SetRegisterKey(RegisterKey key) {
+  auto& keys = MoreKeys();
+  for (RegisterKey& k : keys) {
+    if (k.scanCode == key.scanCode) {
+      k = std::move(key);
+      return;
+    }
+  }
+  keys.push_back(std::move(key));
+}
+
+const std::vector<RegisterKey>& RegisterKeys() { return MoreKeys(); }
+
 void ShowCheckRegister() {
   if (!IsManager()) {
     ShowMessage(msg::kManagerRequired);
@@ -327,7 +375,7 @@ void ShowCheckRegister() {
     SyncListPositions();
     switch (g_tk.scanCode) {
       case scan::kF1:
-        ShowFileHelp();
+        ShowRegisterHelp();
         continue;
       case scan::kF2:
         EditCurrentEntry();
@@ -345,6 +393,13 @@ void ShowCheckRegister() {
         ToggleReconciled();
         break;
       default:
+        if (RunMoreKey(g_tk.scanCode)) {
+          // What the key showed may have covered any part of the screen.
+          FitPositions();
+          RestoreMainScreen();
+          DrawRegisterWindow();
+          continue;
+        }
         if (IsListMovementKey()) {
           const int oldTop = g_checks.top;
           NavigateList(&g_checks.top, &g_checks.cursor, g_checks.count, kCheckWindowRows);

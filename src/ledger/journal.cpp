@@ -42,25 +42,6 @@ int CellOffset(int month, int type, int paymentClass) {
   return (month - 1) * kMonthBytes + (type - 1) * kTypeBytes + paymentClass * kCellBytes;
 }
 
-// Appends one record at the end of the last whole record of the file (a
-// new file is made with it); *at is where it went.
-int AppendRecord(const std::string& fileName, const uint8_t* bytes, int64_t* at) {
-  *at = 0;
-  platform::DosFile file;
-  int rc = TheDisk().Open(fileName, &file);
-  if (rc == platform::kIoFileNotFound) {
-    return TheDisk().WriteWholeFile(fileName, std::vector<uint8_t>(bytes, bytes + kJournalRecordBytes));
-  }
-  if (rc != platform::kIoOk) return rc;
-  const int64_t size = file.Size();
-  if (size < 0) return platform::kIoReadError;
-  *at = size / kJournalRecordBytes * kJournalRecordBytes;
-  rc = file.Seek(*at);
-  if (rc == platform::kIoOk) rc = file.Write(bytes, kJournalRecordBytes);
-  if (rc == platform::kIoOk) file.Close();
-  return rc;
-}
-
 int SaveTotals(const std::string& baseName) {
   const std::string fileName = DataFileName(baseName);
   if (fileName.empty()) return platform::kIoInvalidName;
@@ -302,7 +283,8 @@ bool PostJournalEntry() {
   const std::string journalName = DataFileName(JournalBaseName(side, order, now));
   int64_t at = 0;
   for (;;) {
-    const int rc = AppendRecord(journalName, bytes, &at);
+    const int rc =
+        TheDisk().AppendRecords(journalName, std::vector<uint8_t>(bytes, bytes + sizeof bytes), sizeof bytes, &at);
     if (rc == platform::kIoOk) break;
     if (!RetryDiskCall(rc)) return false;
   }

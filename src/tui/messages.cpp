@@ -3,6 +3,7 @@
 // notices and the file help window of the list screens.
 #include "tui/messages.h"
 
+#include <algorithm>
 #include <array>
 
 #include "platform/platform.h"
@@ -177,20 +178,34 @@ void ShowSaving() {
   PutText(13, 38, "Saving");
 }
 
-void ShowFileHelp() {
+void ShowFileHelp() { ShowFileHelp({}); }
+
+void ShowFileHelp(const std::vector<std::string>& keyLines) {
+  // The movement keys alone keep the window of every list.
+  size_t widest = 12;
+  for (const std::string& line : keyLines) widest = std::max(widest, line.size());
+  const int bottom = 12 + int(keyLines.size());
+  const int width = int(widest) + 6;
   g_messages.fileHelpUp = true;
-  SaveStrips(g_scr.helpArea.data(), 5, 12, 15, 18);
-  DrawWindow(5, 15, 12, 30, Normal(9), Bright(5));
+  g_messages.helpBottom = bottom;
+  g_messages.helpWidth = width;
+  g_messages.helpSaved.assign(size_t((bottom - 4) * width * kCellBytes), 0);
+  SaveStrips(g_messages.helpSaved.data(), 5, bottom, 15, width);
+  DrawWindow(5, 15, bottom, 15 + width - 3, Normal(9), Bright(5));
   PutAttrText(5, 17, Reverse(10), " File Help ");
   for (int i = 0; i < 6; ++i) {
     PutText(6 + i, 17, kFileHelpLines[i]);
     FillAttr(6 + i, 17, 4, Bright(9));
   }
+  for (size_t i = 0; i < keyLines.size(); ++i) {
+    PutText(12 + int(i), 17, keyLines[i]);
+    FillAttr(12 + int(i), 17, 4, Bright(9));
+  }
 }
 
 void HideFileHelp() {
   if (!g_messages.fileHelpUp) return;
-  RestoreStrips(g_scr.helpArea.data(), 5, 12, 15, 18);
+  RestoreStrips(g_messages.helpSaved.data(), 5, g_messages.helpBottom, 15, g_messages.helpWidth);
   g_messages.fileHelpUp = false;
 }
 

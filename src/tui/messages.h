@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace vma {
 
@@ -54,6 +55,9 @@ void DrawPromptBox(uint8_t fill);
 void AskDelete();
 void ShowSaving();
 void ShowFileHelp();
+// The same with lines of a window's own keys below the movement keys
+// ("F8   Import statement"), the window as wide as the longest.
+void ShowFileHelp(const std::vector<std::string>& keyLines);
 void HideFileHelp();
 // Reads the next key of a list window that may show the file help: any key
 // but F1 takes the help down, and an Esc that does so is used up. False when
@@ -62,6 +66,9 @@ bool WaitListWindowKey();
 
 struct MessageState {
   bool fileHelpUp = false;
+  // What a help window with key lines covers, kept to put back.
+  int helpBottom = 12, helpWidth = 18;
+  std::vector<uint8_t> helpSaved;
 };
 extern MessageState g_messages;
 

@@ -36,7 +36,6 @@ struct ScreenState {
   std::array<uint8_t, kRowBytes> messageKeyBar{};
   std::array<uint8_t, 7 * 64> centreArea{};
   std::array<uint8_t, kRowBytes> centreKeyBar{};
-  std::array<uint8_t, 8 * 36> helpArea{};
   std::array<uint8_t, 11 * 36> editHelpArea{};
 };
 

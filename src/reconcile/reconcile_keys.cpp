@@ -1,0 +1,14 @@
+// The bank's keys handed to the check register window.
+#include "reconcile/reconcile_keys.h"
+
+#include "ledger/check_register.h"
+#include "tui/keyboard.h"
+
+namespace vma::reconcile {
+
+void InstallRegisterKeys() {
+  SetRegisterKey({scan::kF8, "F8=Statement", "F8   Import statement", ShowStatementImport});
+  SetRegisterKey({scan::kF9, "F9=Receipts", "F9   Deposit receipts", ShowDepositFromReceipts});
+}
+
+}  // namespace vma::reconcile
