@@ -58,6 +58,9 @@ inline constexpr int kResultWidth = 76;
 // on first: matches, new lines, ties, amounts that differ, entries marked
 // by hand before, lines imported before, outstanding entries, voided pairs.
 std::vector<ResultRow> ResultRows(const StatementImport& import);
+// The columns' heading of the rows.
+inline constexpr const char* kResultHeading =
+    "What     Date       Amount Bank's text              Register entry";
 // "12 to mark, 2 new bank lines, 3 outstanding, 1 tie" and the like.
 std::string Summary(const StatementImport& import);
 // The statement's closing balance, the register's reconciled balance with

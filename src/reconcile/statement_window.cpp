@@ -20,7 +20,7 @@ namespace vma::reconcile {
 namespace {
 
 constexpr int kTop = 2, kBottom = 23;
-constexpr int kListRow = 6, kListRows = 14;
+constexpr int kListRow = 7, kListRows = 13;
 constexpr const char* kKeyLine = "F3=Mark Matched  Enter=Enter Bank Line  Esc=Close";
 
 // The file asked for last, offered again.
@@ -58,6 +58,7 @@ void Draw(const StatementImport& import, const std::vector<ResultRow>& rows, con
   PutText(3, 3, Fitted(import.fileName, 76));
   PutText(4, 3, PeriodText(import.statement));
   PutAttrText(5, 3, Bright(11), Summary(import));
+  PutAttrText(kListRow - 1, 3, Reverse(13), Fitted(kResultHeading, kResultWidth));
   list.Draw(Texts(rows));
   PutAttrText(21, 3, Reverse(14), " " + BalanceLine(import) + " ");
   DrawKeyLine();
