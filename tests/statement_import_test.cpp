@@ -129,7 +129,7 @@ TEST_P(StatementImport, MarksTheMatchesEntersTheNewLinesAndASecondImportChangesN
   ASSERT_EQ(Reconcile({"march.stm", "--yes"}), 0) << err.str();
   EXPECT_EQ(dir.Read(kCheckFileName), after);
   EXPECT_EQ(dir.Read("BANKSTMT.VMA"), log);
-  EXPECT_NE(out.str().find("2 ties, 1 amount differs, 14 imported before"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("2 ties, 1 amount differs, 14 done before"), std::string::npos) << out.str();
   EXPECT_EQ(out.str().find("Mark "), std::string::npos) << out.str();
 }
 
@@ -209,6 +209,42 @@ TEST_F(StatementCommand, RefusesBadFilesAndAHeldCompanyWritingNothing) {
   EXPECT_NE(err.str().find("VMA or setup is running in this company"), std::string::npos) << err.str();
   EXPECT_EQ(dir.Read(kCheckFileName), before);
   EXPECT_EQ(Reconcile({"--yes"}), 2);
+}
+
+}  // namespace
+}  // namespace vma
+
+namespace vma {
+namespace {
+
+// F8 of the register window: a bad file refused on the screen with the
+// register as it was, then the statement read, its matches marked with F3
+// and the first new bank line entered with Enter.
+TEST_F(StatementCommand, TheRegisterWindowImportsFromF8) {
+  const std::vector<uint8_t> before = dir.Read(kCheckFileName);
+  dir.WriteText("bad.csv", "Date,Description,Amount\n03/03/2025,CHECK,-1.00\n03/04/2025,DEPOSIT,12.0x\n");
+  run.PassBanner();
+  run.p().Keys({"F5", "F8"});
+  run.p().Type("bad.csv");
+  run.p().Keys({"Enter"});
+  run.Run();
+  EXPECT_TRUE(run.p().Shows("Not imported: line 3")) << run.Row(11);
+  EXPECT_EQ(dir.Read(kCheckFileName), before);
+
+  test::VmaRun again;
+  again.p().SetClock(2025, 4, 2, 9, 0, 0);
+  again.PassBanner();
+  again.p().Keys({"F5", "F8"});
+  again.p().Type("march.csv");
+  again.p().Keys({"Enter", "F3", "Y", "Enter"});
+  again.Run();
+  EXPECT_TRUE(again.p().Shows("4 new bank lines, 2 ties, 1 amount differs, 10 done before")) << again.Row(5);
+  EXPECT_TRUE(again.p().Shows("Reconciled balance 9,359.50")) << again.Row(21);
+  const std::vector<uint8_t> after = dir.Read(kCheckFileName);
+  EXPECT_EQ(NewlyMarked(before, after), kMatched);
+  ASSERT_EQ(after.size(), before.size() + kCheckRecordBytes);
+  EXPECT_EQ(LineOf(after, kRecords), kEntered[0].line);
+  EXPECT_EQ(dir.Size("BANKSTMT.VMA"), 10 * 64);
 }
 
 }  // namespace

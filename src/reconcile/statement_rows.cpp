@@ -92,7 +92,7 @@ std::string Summary(const StatementImport& import) {
   add(r.newLines.size(), "new bank line", "new bank lines");
   add(r.ties.size(), "tie", "ties");
   add(r.amountDiffers.size(), "amount differs", "amounts differ");
-  add(r.imported.size(), "imported before", "imported before");
+  add(r.imported.size(), "done before", "done before");
   add(r.outstanding.size(), "outstanding", "outstanding");
   return text.empty() ? "Nothing to do" : text;
 }

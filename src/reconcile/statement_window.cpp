@@ -57,7 +57,7 @@ void Draw(const StatementImport& import, const std::vector<ResultRow>& rows, con
   PutAttrText(kTop, 32, Reverse(12), " Bank Statement ");
   PutText(3, 3, Fitted(import.fileName, 76));
   PutText(4, 3, PeriodText(import.statement));
-  PutAttrText(5, 3, Bright(11), Summary(import));
+  PutAttrText(5, 3, Bright(11), Fitted(Summary(import), kResultWidth));
   PutAttrText(kListRow - 1, 3, Reverse(13), Fitted(kResultHeading, kResultWidth));
   list.Draw(Texts(rows));
   PutAttrText(21, 3, Reverse(14), " " + BalanceLine(import) + " ");
