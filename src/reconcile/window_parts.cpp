@@ -44,12 +44,14 @@ void ShowProblem(const std::string& text) {
   std::vector<std::string> lines = Wrapped(text);
   lines.push_back("");
   lines.push_back("Press any key");
+  BlankBars();
   DrawBox(lines, 0);
   Beep(true);
   WaitKey();
 }
 
 bool AskInBox(const std::string& question) {
+  BlankBars();
   DrawBox(Wrapped(question + " (Y/N)?"), 0);
   AskYesNo();
   return g_tk.exitCode == kExitAccepted && g_tk.resultCode == 'Y';
