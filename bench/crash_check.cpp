@@ -11,6 +11,11 @@
 //     journals and the archive copies; no number posted twice; a document
 //     posted since the baseline has its archive copy, and a copy its record;
 //   - the check register's balances chained entry to entry;
+//   - the bank's logs and the register in step: each entry the import log
+//     (BANKSTMT.VMA) marked or entered is reconciled, an entered one of the
+//     bank's amount, and each deposit of DEPOSITS.VMA is its entry's
+//     amount; an entry marked or added since the baseline, with a log
+//     there, is known to one of the logs;
 //   - every account's balance moved by exactly the postings for it (and,
 //     for an account billed, the interest its bill charged), the aging
 //     buckets as the postings leave them, and the interest charged by the
@@ -46,11 +51,13 @@
 #include "accounts/account_record.h"
 #include "accounts/payments.h"
 #include "app/program.h"
+#include "bank/import_log.h"
 #include "inventory/inventory_file.h"
 #include "invoice/complete.h"
 #include "ledger/check_register.h"
 #include "ledger/journal.h"
 #include "platform/scripted_backend.h"
+#include "reconcile/receipts_deposit.h"
 #include "reports/bills.h"
 #include "settings/config_block.h"
 #include "state/state_file.h"
@@ -249,6 +256,62 @@ void CheckRegister(const fs::path& path) {
   }
 }
 
+std::vector<vma::CheckEntry> RegisterEntries(const fs::path& path) {
+  std::vector<vma::CheckEntry> entries;
+  const auto bytes = ReadFile(path);
+  for (size_t i = 0; i + vma::kCheckRecordBytes <= bytes.size(); i += vma::kCheckRecordBytes) {
+    entries.emplace_back();
+    entries.back().Unpack(bytes.data() + i);
+  }
+  return entries;
+}
+
+// The import log's and the deposit log's records against the register, and
+// what changed in the register since the baseline against them.
+void CheckBankLogs(const std::map<std::string, fs::path>& now, const std::map<std::string, fs::path>& base) {
+  if (!now.count("CHECKS.VMA")) return;
+  const auto entries = RegisterEntries(now.at("CHECKS.VMA"));
+  const auto before = base.count("CHECKS.VMA") ? RegisterEntries(base.at("CHECKS.VMA")) : std::vector<vma::CheckEntry>{};
+  const auto cents = [](const vma::CheckEntry& e) { return std::llround(e.amount.ToDouble() * 100); };
+  std::set<int> known;
+  bool logs = false;
+  if (now.count(vma::bank::kImportLogName)) {
+    logs = true;
+    std::vector<vma::bank::ImportedLine> records;
+    const std::string why = vma::bank::ReadImportLog(ReadFile(now.at(vma::bank::kImportLogName)), &records);
+    if (!why.empty()) Problem(std::string(vma::bank::kImportLogName) + ": " + why);
+    for (const auto& r : records) {
+      known.insert(r.entry);
+      if (r.action == vma::bank::ImportAction::kMarkedBefore) continue;
+      if (r.entry < 0 || size_t(r.entry) >= entries.size() || !entries[size_t(r.entry)].Reconciled()) {
+        Problem("BANKSTMT.VMA: entry " + std::to_string(r.entry) + " is not reconciled in CHECKS.VMA");
+      } else if (r.action == vma::bank::ImportAction::kEntered && cents(entries[size_t(r.entry)]) != r.cents) {
+        Problem("BANKSTMT.VMA: entry " + std::to_string(r.entry) + " is not of the bank's amount");
+      }
+    }
+  }
+  if (now.count(vma::reconcile::kDepositLogName)) {
+    logs = true;
+    std::vector<vma::reconcile::DepositRecord> records;
+    const std::string why = vma::reconcile::ReadDepositLog(ReadFile(now.at(vma::reconcile::kDepositLogName)), &records);
+    if (!why.empty()) Problem(std::string(vma::reconcile::kDepositLogName) + ": " + why);
+    for (const auto& r : records) {
+      known.insert(r.entry);
+      if (r.entry < 0 || size_t(r.entry) >= entries.size() || cents(entries[size_t(r.entry)]) != r.cents) {
+        Problem("DEPOSITS.VMA: entry " + std::to_string(r.entry) + " is not the deposit of " + Money(r.cents / 100.0));
+      }
+    }
+  }
+  if (!logs) return;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const bool added = i >= before.size();
+    const bool marked = !added && entries[i].Reconciled() && !before[i].Reconciled();
+    if ((added || marked) && !known.count(int(i))) {
+      Problem("CHECKS.VMA entry " + std::to_string(i) + (added ? " was added" : " was marked") + " but no log knows it");
+    }
+  }
+}
+
 std::map<uint16_t, vma::AccountRecord> Accounts(const fs::path& path) {
   std::map<uint16_t, vma::AccountRecord> out;
   const auto bytes = ReadFile(path);
@@ -400,6 +463,7 @@ int main(int argc, char** argv) {
   Journals journals;
   CheckJournalsAndTotals(now, base, &journals);
   if (now.count("CHECKS.VMA")) CheckRegister(now.at("CHECKS.VMA"));
+  CheckBankLogs(now, base);
   for (int side = 0; side <= 1; ++side) {
     const std::string name = vma::AccountFileName(side);
     if (now.count(name) && base.count(name)) {

@@ -7,6 +7,7 @@
 namespace vma::reconcile {
 
 void InstallRegisterKeys() {
+  ResetStatementWindow();
   SetRegisterKey({scan::kF8, "F8=Statement", "F8   Import statement", ShowStatementImport});
   SetRegisterKey({scan::kF9, "F9=Receipts", "F9   Deposit receipts", ShowDepositFromReceipts});
 }

@@ -4,8 +4,10 @@
 
 namespace vma::reconcile {
 
-// Hands the two keys to the register window.
+// Hands the two keys to the register window, the windows as at a start.
 void InstallRegisterKeys();
+// The statement's file name asked for last is forgotten.
+void ResetStatementWindow();
 
 void ShowStatementImport();
 void ShowDepositFromReceipts();

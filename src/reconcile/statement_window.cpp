@@ -99,6 +99,8 @@ void EnterLine(StatementImport* import, const ResultRow& row) {
 
 }  // namespace
 
+void ResetStatementWindow() { LastFile().clear(); }
+
 void ShowStatementImport() {
   StatementImport import;
   if (!AskForFile(&import)) return;
