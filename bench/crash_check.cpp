@@ -10,7 +10,8 @@
 //   - the document counters of VMA.ENV at or above every number in the
 //     journals and the archive copies; no number posted twice; a document
 //     posted since the baseline has its archive copy, and a copy its record;
-//   - the check register's balances chained entry to entry;
+//   - the check register's balances chained entry to entry, and VMA.ENV's
+//     next check number after the last check a payment added;
 //   - the bank's logs and the register in step: each entry the import log
 //     (BANKSTMT.VMA) marked or entered is reconciled, an entered one of the
 //     bank's amount, and each deposit of DEPOSITS.VMA is its entry's
@@ -312,6 +313,23 @@ void CheckBankLogs(const std::map<std::string, fs::path>& now, const std::map<st
   }
 }
 
+// A supplier's payment adds its check (with the supplier's account number)
+// and moves VMA.ENV's next check number past it in one change: the number
+// offered next follows the last such check added since the baseline.
+void CheckNextCheckNumber(const fs::path& nowPath, const fs::path* basePath) {
+  const auto now = ReadFile(nowPath);
+  const size_t from = basePath != nullptr ? ReadFile(*basePath).size() / vma::kCheckRecordBytes : 0;
+  int last = -1;
+  for (size_t i = from; (i + 1) * vma::kCheckRecordBytes <= now.size(); ++i) {
+    vma::CheckEntry e;
+    e.Unpack(now.data() + i * vma::kCheckRecordBytes);
+    if (e.account != 0 && e.sign < 0 && e.CheckNumber() != 0) last = e.CheckNumber();
+  }
+  if (last >= 0 && vma::g_state.nextCheck != vma::CheckNumberAfter(last))
+    Problem("VMA.ENV offers check " + std::to_string(vma::g_state.nextCheck) + " next, after the payment's check " +
+            std::to_string(last) + " in CHECKS.VMA");
+}
+
 std::map<uint16_t, vma::AccountRecord> Accounts(const fs::path& path) {
   std::map<uint16_t, vma::AccountRecord> out;
   const auto bytes = ReadFile(path);
@@ -485,6 +503,8 @@ int main(int argc, char** argv) {
   }
   if (!vma::ReadStateFile()) Problem("VMA.ENV cannot be read");
   CheckDocuments(now, baseCounters);
+  if (now.count("CHECKS.VMA"))
+    CheckNextCheckNumber(now.at("CHECKS.VMA"), base.count("CHECKS.VMA") ? &base.at("CHECKS.VMA") : nullptr);
 
   // The program's loaders: a key file they cannot trust is one out of step.
   vma::SetUpScreen();

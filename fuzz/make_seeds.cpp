@@ -16,6 +16,7 @@
 #include "block_offset.h"
 #include "reconcile/receipts_deposit.h"
 #include "settings/config_block.h"
+#include "storage/disk_change.h"
 #include "fuzz_support.h"
 #include "devices/left_jobs.h"
 
@@ -55,6 +56,28 @@ Bytes EditedBlock() {
   const Bytes written = ReadDirectory().at("VMA");
   if (written == vma) throw std::runtime_error("setup changed nothing in the block");
   return Bytes(written.begin() + kVmaBlockOffset, written.begin() + kVmaBlockOffset + kConfigBlockBytes);
+}
+
+// A log of two changes of the sample company, as a run cut short leaves
+// it: a customer written in place and the day's journal appended to, then
+// a whole file rewritten, an archive copy made and a file removed.
+Bytes IntentLog(const Files& c) {
+  platform::DiskChange first, second;
+  const Bytes& customers = c.at("CUSTOMER.VMA");
+  first.Write(first.Touch("CUSTOMER.VMA", "CUSTOMER.VMA"), 450, customers.data() + 450, 450);
+  const Bytes& journal = c.at("RC122126.VMA");
+  platform::FileChange& day = first.Touch("RC122126.VMA", "RC122126.VMA");
+  first.Write(day, int64_t(journal.size()), journal.data(), std::min<size_t>(journal.size(), 71));
+  platform::FileChange& totals = second.Touch("TOTR26.VMA", "TOTR26.VMA");
+  second.Replace(totals);
+  second.Write(totals, 0, c.at("TOTR26.VMA").data(), c.at("TOTR26.VMA").size());
+  const Bytes copy = Text("INVOICE 00000099\r\n");
+  second.Write(second.Touch("00000099.INV", "00000099.INV"), 0, copy.data(), copy.size());
+  second.Remove(second.Touch("GROUPS.VMA", "GROUPS.VMA"));
+  Bytes log = first.Record(1);
+  const Bytes next = second.Record(2);
+  log.insert(log.end(), next.begin(), next.end());
+  return log;
 }
 
 // A backup of the sample company as VMA makes it: its list of contents, a
@@ -153,6 +176,13 @@ int main(int argc, char** argv) {
 
     Seed("manual", "screen", Tagged(0, shipped.at("VMAMAN.TXT")));
     Seed("manual", "printer", Tagged(1, shipped.at("VMAMAN.TXT")));
+
+    Seed("intent_log", "change", Tagged(1, IntentLog(c)));
+    Seed("intent_log", "torn", Tagged(0, [&] {
+           Bytes log = IntentLog(c);
+           log.resize(log.size() - 3);
+           return log;
+         }()));
 
     Seed("backup_lists", "backup", BackupLists());
     const auto file = [&](const char* name) { return c.count(name) != 0 ? c.at(name) : Bytes{}; };

@@ -6,6 +6,7 @@
 // behind the journal, and a rename on a full disk.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -39,6 +40,7 @@ struct Crash {};
 using Files = std::map<std::string, std::vector<uint8_t>>;
 
 constexpr size_t kCountersAt = 14544 + 444;
+constexpr size_t kNextCheckAt = 14544 + 352;
 
 std::string Pad(const std::string& text, size_t width) {
   std::string out = text.substr(0, width);
@@ -104,15 +106,20 @@ void WriteCompany(const TempDir& dir) {
   WriteStateFile();
 }
 
-// Every file of the company with its bytes; VMA.ENV only by its document
-// counters (the rest is the view, which the end of every run rewrites).
+// Every file of the company with its bytes; VMA.ENV only by its next check
+// number and document counters (the rest is the view, which the end of
+// every run rewrites).
 Files Snapshot(const TempDir& dir) {
   Files files;
   for (const auto& entry : fs::directory_iterator(dir.path())) {
     const std::string name = entry.path().filename().string();
     if (!entry.is_regular_file() || name == ".vma.lock") continue;
     auto bytes = dir.Read(name);
-    if (name == "VMA.ENV") bytes = std::vector<uint8_t>(bytes.begin() + kCountersAt, bytes.begin() + kCountersAt + 12);
+    if (name == "VMA.ENV") {
+      std::vector<uint8_t> counters(bytes.begin() + kNextCheckAt, bytes.begin() + kNextCheckAt + 2);
+      counters.insert(counters.end(), bytes.begin() + kCountersAt, bytes.begin() + kCountersAt + 12);
+      bytes = counters;
+    }
     files[name] = bytes;
   }
   return files;
@@ -417,44 +424,145 @@ std::vector<uint8_t> DocumentRecord(const std::string& number) {
   return bytes;
 }
 
-// VMA.ENV may lag behind what was posted (a run that ended without writing
-// it, a file from before): the number offered is above every number this
-// year's journals and the archive copies hold, so no archive copy is ever
+// A run that did not end normally may have left VMA.ENV behind what was
+// posted: the number offered then is above every number this year's
+// journals and the archive copies hold, so no archive copy is ever
 // replaced by another document.
-TEST(DocumentNumbers, TheNumberOfferedIsAboveEveryNumberUsed) {
+TEST(DocumentNumbers, AfterARunCutShortTheNumberOfferedIsAboveEveryNumberUsed) {
   TempDir dir;
   WriteCompany(dir);
   dir.Write("RC020226.VMA", DocumentRecord("00000005"));
   dir.Write("RC120125.VMA", DocumentRecord("00000090"));  // last year's
   dir.WriteText("00000007.INV", "AN EARLIER INVOICE\r\n");
+  dir.WriteText(platform::kIntentLogName, "");  // left by the run that posted them
   const Outcome out = RunScript({"Left", "Down", "Right", "F6", "B", "Enter"});
   EXPECT_NE(out.screen.find("Invoice #8......."), std::string::npos) << out.screen;
 }
 
-TEST(SecondVma, IsRefusedBeforeItChangesAnything) {
+// Invoices 500 and then 10, typed: after a normal quit the counter stands
+// where the user left it. It is raised past 500 only when VMA.ENV may lag
+// behind (the run cut short, the file gone) or when the number it offers
+// is filed already.
+TEST(DocumentNumbers, ANormalQuitsCounterStandsUnlessItsNextNumberIsFiled) {
+  const struct Case {
+    const char* what;
+    Script end;  // of the run that logs the two invoices
+    const char* afterwards;  // "" or a file made (+NAME) or cut before its counters (-NAME)
+    const char* offered;
+  } cases[] = {
+      {"a normal quit", {"Esc", "Y"}, "", "Invoice #11......"},
+      {"a normal quit, the number offered filed since", {"Esc", "Y"}, "+00000011.INV", "Invoice #501....."},
+      {"the run cut short", {}, "", "Invoice #501....."},
+      {"VMA.ENV cut short since", {"Esc", "Y"}, "-VMA.ENV", "Invoice #501....."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    WriteCompany(dir);
+    Script run = {"Left", "Down", "Right", "F6", "B", "Enter", "Ctrl-Y", "500", "Enter", "N",
+                  "F6",   "B",    "Enter", "Ctrl-Y", "10", "Enter", "N"};
+    run.insert(run.end(), c.end.begin(), c.end.end());
+    RunScript(run);
+    ASSERT_TRUE(dir.Exists("00000500.INV") && dir.Exists("00000010.INV"));
+    const std::string change = c.afterwards;
+    if (!change.empty() && change[0] == '+') dir.WriteText(change.substr(1), "FILED SINCE\r\n");
+    if (!change.empty() && change[0] == '-') fs::resize_file(dir.File(change.substr(1)), kCountersAt);
+    const Outcome out = RunScript({"Left", "Down", "Right", "F6", "B", "Enter"});
+    EXPECT_NE(out.screen.find(c.offered), std::string::npos) << out.screen;
+  }
+}
+
+// The next check number changes with the check: a run cut short right after
+// a supplier's payment offers the next number to the next payment, never
+// the one the register already holds.
+TEST(CheckNumbers, ARunCutShortAfterAPaymentNeverOffersItsCheckNumberAgain) {
   TempDir dir;
   WriteCompany(dir);
-  std::filesystem::remove(dir.File("VMA.ENV"));
-  Files files;
-  for (const auto& entry : fs::directory_iterator(dir.path())) files[entry.path().filename()] = dir.Read(entry.path().filename());
-  // The first VMA holds the directory.
-  platform::CompanyLock first;
-  ASSERT_EQ(first.Acquire(dir.path()), platform::CompanyLock::Result::Taken);
-  VmaRun second;
-  second.PassBanner();
-  second.p().Keys({"Esc", "Y"});
-  EXPECT_EQ(second.Run(), kExitCompanyInUse);
-  EXPECT_EQ(g_vmaConsoleLine, kCompanyInUseLine);
-  EXPECT_EQ(second.p().PendingKeys(), 3u);
-  Files now;
-  for (const auto& entry : fs::directory_iterator(dir.path())) now[entry.path().filename()] = dir.Read(entry.path().filename());
-  now.erase(".vma.lock");
-  files.erase(".vma.lock");
-  EXPECT_EQ(now, files);
-  EXPECT_FALSE(dir.Exists("VMA.ENV"));
-  // With the first one gone, the directory is free again.
-  first.Release();
-  EXPECT_EQ(RunScript({"Esc", "Y"}).exitCode, 0);
+  RunScript({"F2", "Left", "P", "7", "Enter", "50", "F3"});
+  EXPECT_EQ(GetI16(&dir.Read("VMA.ENV")[kNextCheckAt]), 101);
+  const Outcome next = RunScript({"Left", "P", "7", "Enter"});
+  EXPECT_EQ(next.screen.substr(7 * 81 + 52, 4), "0101") << next.screen;
+}
+
+// A log VMA cannot apply (made by hand or elsewhere, or a FIFO in its
+// place) stops the start before anything is loaded, with a line on the
+// shell's screen that names the log and the way out.
+TEST(LeftLog, OneThatCannotBeAppliedStopsTheStartAndSaysWhatToDo) {
+  const struct Case {
+    const char* what;
+    const char* told;
+  } cases[] = {
+      {"a name outside the company", "mv .vma.intent ../vma-intent.saved"},
+      {"a FIFO", "rm .vma.intent"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    WriteCompany(dir);
+    const Files before = Snapshot(dir);
+    if (std::string(c.what) == "a FIFO") {
+      ASSERT_EQ(mkfifo(dir.File(platform::kIntentLogName).c_str(), 0644), 0);
+    } else {
+      platform::DiskChange change;
+      const uint8_t byte = 'x';
+      change.Write(change.Touch("x", "..\\OUTSIDE.VMA"), 0, &byte, 1);
+      dir.Write(platform::kIntentLogName, change.Record(1));
+    }
+    EXPECT_EQ(RunScript({"Esc", "Y"}).exitCode, kExitNotRecovered);
+    EXPECT_EQ(g_vmaConsoleLine.rfind(".vma.intent ", 0), 0u) << g_vmaConsoleLine;
+    EXPECT_NE(g_vmaConsoleLine.find(c.told), std::string::npos) << g_vmaConsoleLine;
+    fs::remove(dir.File(platform::kIntentLogName));
+    EXPECT_EQ(Snapshot(dir), before);
+  }
+}
+
+// A second VMA is refused before it changes anything, with a line that
+// names what holds the directory: the first VMA, also when its lock file
+// was deleted meanwhile, or an export. A lock that cannot be taken (a FIFO
+// in the lock file's place) is a refusal too, never a reason to run.
+TEST(SecondVma, IsRefusedBeforeItChangesAnythingAndToldWhatHoldsTheDirectory) {
+  const std::string process = " (process " + std::to_string(getpid()) + ")";
+  const struct Case {
+    const char* holder;  // "" for none
+    bool lockFileDeleted, lockFileFifo;
+    std::string line;
+  } cases[] = {
+      {"VMA", false, false, "VMA" + process + " is already running in this directory"},
+      // Its note gone with the file: named as the system shows the process.
+      {"VMA", true, false, program_invocation_short_name + process + " is already running in this directory"},
+      {"velmor export", false, false, "velmor export" + process + " is already running in this directory"},
+      {"", false, true, "VMA cannot lock this directory, so it does not start: .vma.lock is not a regular file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    TempDir dir;
+    WriteCompany(dir);
+    std::filesystem::remove(dir.File("VMA.ENV"));
+    platform::CompanyLock first(c.holder);
+    if (*c.holder != 0) ASSERT_EQ(first.Acquire(dir.path()), platform::CompanyLock::Result::Taken);
+    if (c.lockFileDeleted) fs::remove(dir.File(".vma.lock"));
+    if (c.lockFileFifo) ASSERT_EQ(mkfifo(dir.File(".vma.lock").c_str(), 0644), 0);
+    Files files;
+    for (const auto& entry : fs::directory_iterator(dir.path())) {
+      if (entry.is_regular_file()) files[entry.path().filename()] = dir.Read(entry.path().filename());
+    }
+    VmaRun second;
+    second.PassBanner();
+    second.p().Keys({"Esc", "Y"});
+    EXPECT_EQ(second.Run(), kExitCompanyInUse);
+    EXPECT_EQ(g_vmaConsoleLine.substr(0, c.line.size()), c.line);
+    EXPECT_EQ(second.p().PendingKeys(), 3u);
+    Files now;
+    for (const auto& entry : fs::directory_iterator(dir.path())) {
+      if (entry.is_regular_file()) now[entry.path().filename()] = dir.Read(entry.path().filename());
+    }
+    EXPECT_EQ(now, files);
+    EXPECT_FALSE(dir.Exists("VMA.ENV"));
+    // With the first one gone, the directory is free again.
+    first.Release();
+    fs::remove(dir.File(".vma.lock"));
+    EXPECT_EQ(RunScript({"Esc", "Y"}).exitCode, 0);
+  }
 }
 
 // A hang-up (the window closed) ends the run as Quit does: VMA.ENV holds

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -171,7 +172,8 @@ TEST_F(DiskChangeTest, ALogIsReadToItsLastWholeRecord) {
 
 // A record whose checksum holds but whose entry could never have been
 // written (a run past the file's end, even one whose end overflows) is no
-// record: it and what follows are dropped.
+// record the program wrote: nothing of it or after it is read, and the
+// reader says so.
 TEST_F(DiskChangeTest, ARecordWithARunBeyondItsFileIsNoRecord) {
   auto record = [](uint64_t offset) {
     std::vector<uint8_t> r(kMagicBytes.begin(), kMagicBytes.end());
@@ -196,12 +198,229 @@ TEST_F(DiskChangeTest, ARecordWithARunBeyondItsFileIsNoRecord) {
     for (int i = 0; i < 4; ++i) r[24 + size_t(i)] = uint8_t(crc >> (8 * i));
     return r;
   };
-  EXPECT_EQ(DecodeIntentLog(record(6), nullptr).size(), 1u);
-  for (const uint64_t offset : {uint64_t(7), uint64_t(INT64_MAX) - 1}) {
+  std::string foreign = "?";
+  EXPECT_EQ(DecodeIntentLog(record(6), nullptr, &foreign).size(), 1u);
+  EXPECT_EQ(foreign, "");
+  for (const uint64_t offset : {uint64_t(7), uint64_t(INT64_MAX) - 1, UINT64_MAX}) {
     size_t whole = 1;
-    EXPECT_TRUE(DecodeIntentLog(record(offset), &whole).empty()) << offset;
+    EXPECT_TRUE(DecodeIntentLog(record(offset), &whole, &foreign).empty()) << offset;
     EXPECT_EQ(whole, 0u);
+    EXPECT_EQ(foreign, "a change the program cannot read");
   }
+}
+
+// --- Logs the program did not write ---
+
+// A record of one file's new contents, as the program logs it.
+std::vector<uint8_t> RecordOf(uint32_t sequence, const std::string& name, int64_t size, const std::string& run) {
+  DiskChange change;
+  FileChange& file = change.Touch("no such host file", name);
+  change.Resize(file, size);
+  change.Write(file, 0, reinterpret_cast<const uint8_t*>(run.data()), run.size());
+  return change.Record(sequence);
+}
+
+// A hand-made or damaged log whose checksums hold but which names a file
+// outside the company, or gives a file a size no company file can have, or
+// a record longer than any change: no record of it is applied (not even
+// the good ones before), nothing is written, and the start is refused with
+// a message that names the log and the way out. The log stays as it was.
+TEST_F(DiskChangeTest, ALogTheProgramNeverWroteIsRefusedWholeAndSaysWhatToDo) {
+  const struct Case {
+    const char* what;
+    std::vector<uint8_t> second;  // the record after a good one
+    const char* holds;
+  } cases[] = {
+      {"a name above the company", RecordOf(2, "..\\OUTSIDE.VMA", 3, "out"), "the name ..\\OUTSIDE.VMA"},
+      {"a path of the host", RecordOf(2, "/tmp/OUTSIDE.VMA", 3, "out"), "the name /tmp/OUTSIDE.VMA"},
+      {"another drive", RecordOf(2, "A:\\OUTSIDE.VMA", 3, "out"), "the name A:\\OUTSIDE.VMA"},
+      {"the program's own lock", RecordOf(2, ".vma.lock", 3, "out"), "the name .vma.lock"},
+      {"a control byte, shown escaped", RecordOf(2, "..\\\x1b[2J", 1, "x"), "the name ..\\\\x1B[2J"},
+      {"a terabyte", RecordOf(2, "CUSTOMER.VMA", int64_t(1) << 40, "big"),
+       "a size of 1099511627776 bytes for CUSTOMER.VMA"},
+      {"just past the largest file", RecordOf(2, "CUSTOMER.VMA", kLargestCompanyFile + 1, "big"),
+       "a size of 2147483648 bytes for CUSTOMER.VMA"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& entry : fs::directory_iterator(".")) fs::remove_all(entry.path());
+    MixedBefore();
+    const Files before = Snapshot();
+    std::vector<uint8_t> log = RecordOf(1, "CUSTOMER.VMA", 4, "GOOD");
+    log.insert(log.end(), c.second.begin(), c.second.end());
+    Put(kIntentLogName, std::string(log.begin(), log.end()));
+    Disk disk;
+    const Recovery r = disk.Recover();
+    EXPECT_NE(r.io, kIoOk);
+    EXPECT_EQ(r.changesApplied, 0);
+    EXPECT_NE(r.problem.find(".vma.intent was not written by VMA: it holds " + std::string(c.holds)),
+              std::string::npos)
+        << r.problem;
+    EXPECT_NE(r.problem.find("Move it out of the company directory"), std::string::npos) << r.problem;
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_FALSE(fs::exists("../OUTSIDE.VMA"));
+    EXPECT_FALSE(fs::exists("/tmp/OUTSIDE.VMA"));
+    EXPECT_EQ(Get(kIntentLogName), std::string(log.begin(), log.end()));
+    // A tool that only reads the files is told the same.
+    std::string problem;
+    EXPECT_EQ(disk.LeftChanges(&problem), -1);
+    EXPECT_EQ(problem, r.problem);
+  }
+}
+
+// A record whose header claims more than any change the program makes is
+// refused unread, quickly (a hand-made log claiming a terabyte, sparse);
+// one cut off before its claimed end is a torn tail, dropped.
+TEST_F(DiskChangeTest, ARecordLongerThanAnyChangeIsRefusedUnread) {
+  for (const uint64_t length : {(uint64_t(64) << 20) + 1, uint64_t(1) << 40}) {
+    for (const bool there : {true, false}) {
+      SCOPED_TRACE(std::to_string(length) + (there ? " bytes there" : " bytes claimed, fewer there"));
+      std::string header(kMagicBytes);
+      for (const uint64_t v : {uint64_t(1), uint64_t(0)})
+        for (int i = 0; i < 4; ++i) header.push_back(char(v >> (8 * i)));
+      for (int i = 0; i < 8; ++i) header.push_back(char(length >> (8 * i)));
+      header.append(4, '\0');
+      Put(kIntentLogName, header);
+      fs::resize_file(kIntentLogName, there ? length : length - 1);
+      Disk disk;
+      const Recovery r = disk.Recover();
+      EXPECT_EQ(r.io != kIoOk, there);
+      EXPECT_EQ(r.tornTail, !there);
+      if (there) {
+        EXPECT_NE(r.problem.find("a change of " + std::to_string(length) + " bytes, more than the program ever logs"),
+                  std::string::npos)
+            << r.problem;
+      }
+      EXPECT_EQ(fs::exists(kIntentLogName), there);
+    }
+  }
+}
+
+// What the program itself could never apply again at a start is never
+// logged: a file made larger than any company file can be.
+TEST_F(DiskChangeTest, AChangeBeyondTheLargestCompanyFileIsNotLogged) {
+  MixedBefore();
+  const Files before = Snapshot();
+  Disk disk;
+  ASSERT_EQ(disk.Begin(), kIoOk);
+  WriteAt(disk, "CUSTOMER.VMA", kLargestCompanyFile, "x");
+  const CommitResult r = disk.Commit();
+  EXPECT_EQ(r.state, CommitState::kNotWritten);
+  EXPECT_EQ(r.io, kIoDiskFull);
+  disk.Abandon();
+  EXPECT_EQ(Snapshot(), before);
+  EXPECT_FALSE(fs::exists(kIntentLogName) && fs::file_size(kIntentLogName) > 0);
+}
+
+// A whole file the program may only read is replaced from the log through
+// a new file; its size is never made in memory nor written out as zeros,
+// so a large one is as sparse as the file system allows.
+TEST_F(DiskChangeTest, AReadOnlyFileReplacedFromTheLogIsNeverMadeInMemory) {
+  const int64_t size = int64_t(256) << 20;
+  Put("CUSTOMER.KEY", "old keys");
+  fs::permissions("CUSTOMER.KEY", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  fs::permissions(".", fs::perms::all);
+  Put(kIntentLogName, [&] {
+    const auto r = RecordOf(1, "CUSTOMER.KEY", size, "new keys");
+    return std::string(r.begin(), r.end());
+  }());
+  const pid_t pid = fork();
+  if (pid == 0) {
+    // Root may write anything: the child becomes nobody.
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(100);
+    Disk disk;
+    _exit(disk.Recover().io);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), kIoOk);
+  struct stat st;
+  ASSERT_EQ(stat("CUSTOMER.KEY", &st), 0);
+  EXPECT_EQ(st.st_size, size);
+  EXPECT_LT(int64_t(st.st_blocks) * 512, int64_t(1) << 20);
+  std::string start(9, '?');
+  std::ifstream("CUSTOMER.KEY", std::ios::binary).read(start.data(), 9);
+  EXPECT_EQ(start, std::string("new keys\0", 9));
+  EXPECT_FALSE(fs::exists(kIntentLogName));
+}
+
+// A log that is there but is no file of the program's (a FIFO, a link, a
+// device) or cannot be read is never taken for no log: the start is
+// refused at once, without blocking, and says what to do; nothing is
+// followed or changed. The log of a new run is never made through a link
+// either.
+TEST_F(DiskChangeTest, ALogThatIsNoFileOrCannotBeReadIsARefusal) {
+  MixedBefore();
+  Put("VICTIM", "another user's file");
+  const Files before = Snapshot();
+  for (const char* kind : {"fifo", "link to a file", "link to nothing", "device"}) {
+    SCOPED_TRACE(kind);
+    fs::remove(kIntentLogName);
+    const std::string k = kind;
+    if (k == "fifo") ASSERT_EQ(mkfifo(kIntentLogName, 0644), 0);
+    if (k == "link to a file") fs::create_symlink("VICTIM", kIntentLogName);
+    if (k == "link to nothing") fs::create_symlink("NEW.FILE", kIntentLogName);
+    if (k == "device") fs::create_symlink("/dev/zero", kIntentLogName);
+    Disk disk;
+    const Recovery r = disk.Recover();
+    EXPECT_NE(r.io, kIoOk);
+    EXPECT_NE(r.problem.find(".vma.intent is not a regular file"), std::string::npos) << r.problem;
+    std::string problem;
+    EXPECT_EQ(disk.LeftChanges(&problem), -1);
+    EXPECT_EQ(problem, r.problem);
+    // Planted after the start's recovery: the run's own log is not made there.
+    Disk running;
+    fs::remove(kIntentLogName);
+    ASSERT_EQ(running.Recover().io, kIoOk);
+    if (k == "fifo") ASSERT_EQ(mkfifo(kIntentLogName, 0644), 0);
+    if (k != "fifo") fs::create_symlink(k == "device" ? "/dev/zero" : k == "link to a file" ? "VICTIM" : "NEW.FILE",
+                                        kIntentLogName);
+    EXPECT_NE(running.StartRun(), kIoOk);
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_FALSE(fs::exists("NEW.FILE"));
+  }
+  fs::remove(kIntentLogName);
+  Put(kIntentLogName, "");
+  fs::permissions(kIntentLogName, fs::perms::owner_read | fs::perms::owner_write);
+  fs::permissions(".", fs::perms::all);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    // Another user, who may not read the log (root reads anything).
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(100);
+    Disk disk;
+    const Recovery r = disk.Recover();
+    std::string problem;
+    const bool told = r.problem.find(".vma.intent cannot be read (Permission denied)") != std::string::npos;
+    _exit(r.io != kIoOk && told && disk.LeftChanges(&problem) == -1 && problem == r.problem ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_TRUE(fs::exists(kIntentLogName));
+}
+
+// The log is the mark of a run: opened at its start, removed at its normal
+// end, so a start after a run that did not end normally is told so.
+TEST_F(DiskChangeTest, AStartIsToldWhenTheRunBeforeDidNotEndNormally) {
+  {
+    Disk disk;
+    EXPECT_FALSE(disk.Recover().lastRunCut);
+    ASSERT_EQ(disk.StartRun(), kIoOk);
+    EXPECT_TRUE(fs::exists(kIntentLogName));
+    disk.Finish();
+  }
+  {
+    Disk disk;
+    EXPECT_FALSE(disk.Recover().lastRunCut);
+    ASSERT_EQ(disk.StartRun(), kIoOk);
+  }  // ended without Finish, as by a kill
+  Disk disk;
+  const Recovery r = disk.Recover();
+  EXPECT_EQ(r.io, kIoOk);
+  EXPECT_TRUE(r.lastRunCut);
+  EXPECT_EQ(r.changesApplied, 0);
+  EXPECT_FALSE(fs::exists(kIntentLogName));
 }
 
 // A crash at the n-th write of the commit, for every n; the next start
@@ -696,7 +915,7 @@ TEST_F(DiskChangeTest, AChangeIsFinishedWhereItsDirectoryWasRemovedSinceTheCrash
   fs::remove_all("OLD");
   Disk next;
   const Recovery r = next.Recover();
-  ASSERT_EQ(r.io, kIoOk);
+  ASSERT_EQ(r.io, kIoOk) << r.problem;
   EXPECT_EQ(r.changesApplied, 1);
   EXPECT_EQ(Get("ARCHIVE/2026/00000001.INV"), "THE INVOICE");
   EXPECT_EQ(Get("CUSTOMER.VMA"), "0123EDIT89abcdef");

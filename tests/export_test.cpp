@@ -400,15 +400,30 @@ TEST(ExportTest, AChangeOrARestoreLeftUnfinishedIsNotRead) {
   problem.clear();
   EXPECT_TRUE(exporting::LoadCompany(&company, &problem)) << problem;
 
+  // A log that is no regular file, or none VMA wrote, is no reason to go on
+  // (and a FIFO never holds the export up).
+  std::filesystem::remove(dir.File(platform::kIntentLogName));
+  ASSERT_EQ(mkfifo(dir.File(platform::kIntentLogName).c_str(), 0644), 0);
+  EXPECT_FALSE(exporting::LoadCompany(&company, &problem));
+  EXPECT_NE(problem.find(".vma.intent is not a regular file"), std::string::npos) << problem;
+  std::filesystem::remove(dir.File(platform::kIntentLogName));
+  platform::DiskChange outside;
+  outside.Write(outside.Touch("x", "..\\CUSTOMER.VMA"), 0, &byte, 1);
+  dir.Write(platform::kIntentLogName, outside.Record(1));
+  EXPECT_FALSE(exporting::LoadCompany(&company, &problem));
+  EXPECT_NE(problem.find(".vma.intent was not written by VMA"), std::string::npos) << problem;
+  std::filesystem::remove(dir.File(platform::kIntentLogName));
+
   std::filesystem::create_directory(dir.File("BACKUP"));
   dir.WriteText("BACKUP/RESTORE.RUN", "20261221\n");
   EXPECT_FALSE(exporting::LoadCompany(&company, &problem));
   EXPECT_NE(problem.find("finish it with velmor restore 20261221"), std::string::npos) << problem;
 }
 
-// A log of changes that is there but cannot be read (not a regular file,
-// or larger than VMA ever writes) may hold a change the files do not have:
-// it is a refusal, never "no log", and it is never waited on.
+// A log of changes that is there but cannot be read (not a regular file),
+// or one larger than VMA ever writes, may hold a change the files do not
+// have: it is a refusal, never "no log", and it is never waited on nor
+// read into memory.
 TEST(ExportTest, ALogOfChangesThatCannotBeReadIsARefusal) {
   TempDir dir;
   WriteCompany(dir);
@@ -416,20 +431,28 @@ TEST(ExportTest, ALogOfChangesThatCannotBeReadIsARefusal) {
   std::string problem;
   std::filesystem::create_directory(dir.File(platform::kIntentLogName));
   ASSERT_FALSE(exporting::LoadCompany(&company, &problem));
-  EXPECT_NE(problem.find("cannot read .vma.intent"), std::string::npos) << problem;
+  EXPECT_NE(problem.find(".vma.intent is not a regular file"), std::string::npos) << problem;
   std::filesystem::remove(dir.File(platform::kIntentLogName));
 
   ASSERT_EQ(mkfifo(dir.File(platform::kIntentLogName).c_str(), 0600), 0);
   problem.clear();
   EXPECT_FALSE(exporting::LoadCompany(&company, &problem));
-  EXPECT_NE(problem.find("cannot read .vma.intent"), std::string::npos) << problem;
+  EXPECT_NE(problem.find(".vma.intent is not a regular file"), std::string::npos) << problem;
   std::filesystem::remove(dir.File(platform::kIntentLogName));
 
-  dir.WriteText(platform::kIntentLogName, "");
+  // A record claiming 2 GiB, sparse.
+  std::string header = "VMACHNG1";
+  for (const uint64_t v : {uint64_t(1), uint64_t(0)})
+    for (int i = 0; i < 4; ++i) header.push_back(char(v >> (8 * i)));
+  for (int i = 0; i < 8; ++i) header.push_back(char((uint64_t(1) << 31) >> (8 * i)));
+  header.append(4, '\0');
+  dir.WriteText(platform::kIntentLogName, header);
   std::filesystem::resize_file(dir.File(platform::kIntentLogName), uintmax_t(1) << 31);
   problem.clear();
   EXPECT_FALSE(exporting::LoadCompany(&company, &problem));
-  EXPECT_NE(problem.find("cannot read .vma.intent"), std::string::npos) << problem;
+  EXPECT_NE(problem.find(".vma.intent was not written by VMA: it holds a change of 2147483648 bytes"),
+            std::string::npos)
+      << problem;
 }
 
 TEST(ExportTest, ProgramDatesAndIsoDates) {

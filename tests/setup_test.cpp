@@ -85,8 +85,9 @@ TEST_F(SetupTest, RefusesAMissingOrForeignFileWithOneLineAndLeavesItAlone) {
     const char* line;
     int exitCode;
   };
+  const std::string vmaHere = "VMA (process " + std::to_string(getpid()) + ") is already running in this directory\a";
   const Case cases[] = {
-      {"VMA running here", "4.12", false, "VMA or setup is already running in this directory\a", kSetupInUse},
+      {"VMA running here", "4.12", false, vmaHere.c_str(), kSetupInUse},
       {"no VMA", "", false, "VMA.EXE cannot be found\a", kSetupNoFile},
       {"another release", "4.11", false, "Incorrect Version of Velmor Accounting\a",
        kSetupWrongVersion},
@@ -110,7 +111,7 @@ TEST_F(SetupTest, RefusesAMissingOrForeignFileWithOneLineAndLeavesItAlone) {
     auto screenBefore = p_.screen();
     p_.Keys({"Q"});
     // VMA holds the directory while it runs.
-    platform::CompanyLock vma;
+    platform::CompanyLock vma("VMA");
     if (c.exitCode == kSetupInUse) {
       ASSERT_EQ(vma.Acquire(dir_.path()), platform::CompanyLock::Result::Taken);
     }

@@ -14,6 +14,7 @@
 #include "platform/platform.h"
 #include "print/print_stream.h"
 #include "state/print_state.h"
+#include "state/state_file.h"
 #include "state/state_record.h"
 #include "state/status_line.h"
 #include "storage/posting.h"
@@ -64,9 +65,10 @@ int EnterCheckNumber() {
   }
 }
 
-// The save of a payment: the account, the supplier's check and the journal
-// entry are one change of the disk, so they are stored together or not at
-// all; a payment not stored leaves the memory as it was too.
+// The save of a payment: the account, the supplier's check with the next
+// check number (VMA.ENV) and the journal entry are one change of the disk,
+// so they are stored together or not at all; a payment not stored leaves
+// the memory as it was too.
 bool SavePayment(const AccountRecord& original) {
   ShowSaving();
   const bool payables = g_state.side == 1;
@@ -76,6 +78,7 @@ bool SavePayment(const AccountRecord& original) {
   posting.Keep(g_accounts.record);
   posting.Keep(g_checks);
   posting.Keep(g_state.checkCarryOver);
+  posting.Keep(g_state.nextCheck);
   a.due = g_payment.buckets.due;
   a.due30 = g_payment.buckets.due30;
   a.due60 = g_payment.buckets.due60;
@@ -91,13 +94,18 @@ bool SavePayment(const AccountRecord& original) {
     PreparePaymentEntry(a.number, g_payment.checkNumber, g_payment.amount);
     stored = PostJournalEntry();
   }
+  if (stored && payables) {
+    // The next check number goes with the check: a run cut short after the
+    // payment never offers this number again.
+    g_state.nextCheck = int16_t(CheckNumberAfter(g_payment.checkNumber));
+    WriteStateFile();
+  }
   if (stored) stored = posting.Commit();
   if (!stored) {
     posting.Abandon();
     AccountBalance();
     return false;
   }
-  if (payables) g_state.nextCheck = int16_t(CheckNumberAfter(g_payment.checkNumber));
   AccountBalance();
   g_payment.saved = true;
   return true;

@@ -8,7 +8,7 @@
 namespace vma {
 
 // Exit codes of a run that ends before it starts.
-inline constexpr int kExitCompanyInUse = 1;  // another VMA or setup holds the directory
+inline constexpr int kExitCompanyInUse = 1;  // another program holds the directory, or it cannot be locked
 inline constexpr int kExitNotRecovered = 2;  // the files could not be made whole
 inline constexpr int kExitCutRestore = 3;    // a restore cut short keeps it from starting
 
@@ -16,9 +16,6 @@ inline constexpr int kExitCutRestore = 3;    // a restore cut short keeps it fro
 // A run refused before it starts leaves the line for the shell here.
 int RunVma();
 extern std::string g_vmaConsoleLine;
-
-// The line a second VMA (or setup) gets in a directory where one runs.
-inline constexpr char kCompanyInUseLine[] = "VMA or setup is already running in this directory";
 
 // The start of every run, before anything is loaded or shown: a change the
 // intent log holds is finished (one torn while it was logged is dropped)

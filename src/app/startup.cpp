@@ -50,6 +50,10 @@ namespace {
 
 constexpr long kHundredthsPerDay = 8640000;
 
+// The start found a log: the run before did not end normally, and VMA.ENV
+// may lag behind what it posted.
+bool g_lastRunCut = false;
+
 long HundredthsOfDay() {
   auto t = platform::P().Now();
   return ((t.hour * 60L + t.minute) * 60L + t.second) * 100L + t.hundredths;
@@ -226,8 +230,9 @@ void StartUp() {
     LoadGroups(side);
   }
   g_state.side = 0;
-  if (ReadStateFile()) ResetRebuiltListPositions();
-  ReconcileDocumentCounters();
+  bool counters = false;
+  if (ReadStateFile(&counters)) ResetRebuiltListPositions();
+  ReconcileDocumentCounters(g_lastRunCut || !counters);
   // The register recomputes its carry-over from its own file.
   g_state.checkCarryOver = g_checks.carryOver;
   if (g_state.side != 0 && g_state.side != 1) g_state.side = 0;
@@ -241,10 +246,20 @@ void StartUp() {
 }
 
 bool RecoverCompanyFiles() {
-  const platform::Recovery r = platform::P().disk().Recover(g_config.archivePath.Str());
-  if (r.io == platform::kIoOk) return true;
-  g_vmaConsoleLine = "The last change to the files here could not be finished (disk error " +
-                     std::to_string(r.io) + "); nothing was loaded, and it is tried again at the next start";
+  auto& disk = platform::P().disk();
+  const platform::Recovery r = disk.Recover(g_config.archivePath.Str());
+  if (r.io == platform::kIoOk) {
+    g_lastRunCut = r.lastRunCut;
+    // The log of this run, there until its normal end: a run cut short is
+    // told by it at the next start. (One that cannot be made now is tried
+    // again at the first change, which then reports it.)
+    disk.StartRun();
+    return true;
+  }
+  g_vmaConsoleLine = !r.problem.empty()
+                         ? r.problem
+                         : "The last change to the files here could not be finished (disk error " +
+                               std::to_string(r.io) + "); nothing was loaded, and it is tried again at the next start";
   return false;
 }
 
@@ -254,10 +269,17 @@ int RunVma() {
   g_vmaConsoleLine.clear();
   ResetProgramState();
   // One program at a time in a company directory, before anything changes.
-  platform::CompanyLock lock;
-  if (lock.Acquire(".") == platform::CompanyLock::Result::HeldElsewhere) {
-    g_vmaConsoleLine = kCompanyInUseLine;
-    return kExitCompanyInUse;
+  platform::CompanyLock lock("VMA");
+  std::string why;
+  switch (lock.Acquire(".", &why)) {
+    case platform::CompanyLock::Result::Taken: break;
+    case platform::CompanyLock::Result::HeldElsewhere:
+      g_vmaConsoleLine = platform::InUseLine(lock.Holder());
+      return kExitCompanyInUse;
+    case platform::CompanyLock::Result::Failed:
+      // Never a reason to run unlocked beside another program.
+      g_vmaConsoleLine = "VMA cannot lock this directory, so it does not start: " + why;
+      return kExitCompanyInUse;
   }
   if (!RecoverCompanyFiles()) return kExitNotRecovered;
   try {

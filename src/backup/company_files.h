@@ -19,11 +19,11 @@ using SettingsBlock = std::array<uint8_t, kConfigBlockBytes>;
 
 // The company's files that a backup copies, upper case, sorted.
 std::vector<std::string> CompanyFiles(platform::Disk& disk);
-// The largest file a backup copies or puts back: the company's files are
-// DOS files, whose sizes and positions are signed 32-bit numbers. A file
-// beyond it (a sparse file of gigabytes named like a company file) is no
-// company file, and is never read whole.
-inline constexpr int64_t kMostCompanyFileBytes = (int64_t(1) << 31) - 1;
+// The largest file a backup copies or puts back, the largest a company
+// file can be (the disk layer's bound, which the intent log holds to too).
+// A file beyond it (a sparse file of gigabytes named like a company file)
+// is no company file, and is never read whole.
+inline constexpr int64_t kMostCompanyFileBytes = platform::kLargestCompanyFile;
 
 // True for a name CompanyFiles can give: a plain name of the company
 // directory (no folder, no other drive, no wildcard) of one of the kinds a

@@ -6,7 +6,6 @@
 
 #include "backup/restore.h"
 #include "storage/disk.h"
-#include "storage/disk_change.h"
 
 namespace vma::exporting {
 
@@ -82,42 +81,14 @@ void ReadJournalFile(platform::Disk& disk, const std::string& name, Side side, c
   }
 }
 
-// A log larger than this is none that VMA wrote: it settles its log every
-// few megabytes, and no change of a company's files comes near.
-constexpr int64_t kLargestLog = int64_t(256) << 20;
-
-// VMA's log of changes, read through the disk layer: a regular file only,
-// never waited on. False, with the reason, for a log that is there but
-// cannot be read: it may hold a change the files do not have yet.
-bool ReadIntentLog(platform::Disk& disk, std::vector<uint8_t>* log, bool* there, std::string* problem) {
-  platform::DosFile file;
-  int rc = disk.OpenRead(platform::kIntentLogName, &file);
-  *there = rc != platform::kIoFileNotFound && rc != platform::kIoPathNotFound;
-  if (!*there) return true;
-  const int64_t size = rc == platform::kIoOk ? file.Size() : -1;
-  if (rc == platform::kIoOk && (size < 0 || size > kLargestLog)) rc = platform::kIoReadError;
-  size_t got = 0;
-  if (rc == platform::kIoOk) {
-    log->resize(size_t(size));
-    rc = file.Read(log->data(), log->size(), &got);
-    log->resize(got);
-  }
-  if (rc == platform::kIoOk) return true;
-  *problem = std::string("cannot read ") + platform::kIntentLogName +
-             ", VMA's log of a change in progress (I/O result " + std::to_string(rc) +
-             "), so the files may be in the middle of a change: run velmor vma here once (and quit), as the user "
-             "who runs VMA here, then export";
-  return false;
-}
-
 // Files that do not agree with each other yet: a change VMA was cut short
 // in (its intent log holds it whole) or a restore cut short. VMA's next
 // start finishes either; reading before that would give half a change.
+// A log that cannot be read, or is none VMA wrote, is no reason to go on.
 bool Unfinished(platform::Disk& disk, std::string* problem) {
-  std::vector<uint8_t> log;
-  bool there = false;
-  if (!ReadIntentLog(disk, &log, &there, problem)) return true;
-  if (there && !platform::DecodeIntentLog(log, nullptr).empty()) {
+  const int logged = disk.LeftChanges(problem);
+  if (logged < 0) return true;
+  if (logged > 0) {
     *problem = "VMA was cut short in the middle of a change, which it finishes at its next start: "
                "run velmor vma here once (and quit), then export";
     return true;

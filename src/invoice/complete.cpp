@@ -552,7 +552,7 @@ bool DocumentNumberOf(const std::string& text, uint32_t* number) {
 
 }  // namespace
 
-void ReconcileDocumentCounters() {
+void ReconcileDocumentCounters(bool stale) {
   auto& disk = platform::P().disk();
   const int year = platform::P().Now().year % 100;
   char yy[8];
@@ -560,7 +560,14 @@ void ReconcileDocumentCounters() {
   const std::string journals[3] = {std::string("RC????") + yy + ".VMA", std::string("PY????") + yy + ".VMA",
                                     std::string("PO") + yy + ".VMA"};
   for (int kind = 0; kind < 3; ++kind) {
-    uint32_t highest = g_state.documentCounters[size_t(kind)];
+    uint32_t& counter = g_state.documentCounters[size_t(kind)];
+    const uint32_t offer = counter + 1;
+    uint32_t highest = counter;
+    bool offerFiled = false;
+    auto note = [&](uint32_t number) {
+      highest = std::max(highest, number);
+      offerFiled = offerFiled || number == offer;
+    };
     uint32_t number = 0;
     // Only the transaction of each record is read: a ShortString[8] at its
     // start, the document's number text.
@@ -570,15 +577,14 @@ void ReconcileDocumentCounters() {
       for (size_t at = 0; at + kJournalRecordBytes <= bytes.size(); at += kJournalRecordBytes) {
         if (bytes[at] != 8) continue;
         const std::string text(reinterpret_cast<const char*>(&bytes[at + 1]), 8);
-        if (DocumentNumberOf(text, &number)) highest = std::max(highest, number);
+        if (DocumentNumberOf(text, &number)) note(number);
       }
     }
     const std::string extension = ArchiveExtension(kind);
     for (const std::string& name : disk.Search(g_config.archivePath.Str() + "*" + extension)) {
-      if (DocumentNumberOf(name.substr(0, name.size() - extension.size()), &number))
-        highest = std::max(highest, number);
+      if (DocumentNumberOf(name.substr(0, name.size() - extension.size()), &number)) note(number);
     }
-    g_state.documentCounters[size_t(kind)] = highest;
+    if (stale || offerFiled) counter = highest;
   }
 }
 

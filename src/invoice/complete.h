@@ -90,11 +90,14 @@ void ReprintDocument();
 // purchase-order flag set.
 void ReprintPurchaseOrder();
 
-// Start-up, after VMA.ENV is read: each document counter is raised to the
-// highest number this year's journals of its kind and its archive copies
-// hold, so the next number offered was never used (VMA.ENV of an older run,
-// or of one that ended without writing it).
-void ReconcileDocumentCounters();
+// Start-up, after VMA.ENV is read: the document counters checked against
+// the numbers this year's journals of each kind and its archive copies
+// hold. A counter is raised to the highest of them when VMA.ENV may lag
+// behind what was posted (`stale`: the last run did not end normally, or
+// the file did not hold the counters), or when the number it offers is
+// one of them already; otherwise it stands as the user left it (a number
+// typed below the last one carries on from there).
+void ReconcileDocumentCounters(bool stale);
 
 void ResetCompletionState();
 

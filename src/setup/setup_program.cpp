@@ -216,10 +216,16 @@ int RunSetup() {
   ResetSetupState();
   // Not while VMA runs here: the block it has in memory would be out of
   // step with the one written, and two programs would share the files.
-  platform::CompanyLock lock;
-  if (lock.Acquire(".") == platform::CompanyLock::Result::HeldElsewhere) {
-    g_setup.consoleLine = kInUseLine;
-    return kSetupInUse;
+  platform::CompanyLock lock("setup");
+  std::string why;
+  switch (lock.Acquire(".", &why)) {
+    case platform::CompanyLock::Result::Taken: break;
+    case platform::CompanyLock::Result::HeldElsewhere:
+      g_setup.consoleLine = platform::InUseLine(lock.Holder()) + "\a";
+      return kSetupInUse;
+    case platform::CompanyLock::Result::Failed:
+      g_setup.consoleLine = "setup cannot lock this directory: " + why + "\a";
+      return kSetupInUse;
   }
   if (!LoadBlock()) {
     return g_setup.consoleLine == kMissingLine ? kSetupNoFile : kSetupWrongVersion;

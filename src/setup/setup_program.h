@@ -19,14 +19,14 @@ inline constexpr char kMissingLine[] = "VMA.EXE cannot be found\a";
 inline constexpr char kWrongVersionLine[] = "Incorrect Version of Velmor Accounting\a";
 // The block could not be written back on leaving.
 inline constexpr char kNotWrittenLine[] = "VMA.EXE cannot be written\a";
-// VMA (or another setup) runs in this directory: setup changes nothing.
-inline constexpr char kInUseLine[] = "VMA or setup is already running in this directory\a";
 
 // Exit codes of a run.
 inline constexpr int kSetupDone = 0;
 inline constexpr int kSetupNoFile = 1;
 inline constexpr int kSetupWrongVersion = 2;
 inline constexpr int kSetupNotWritten = 3;
+// Another program holds the directory (the line names it), or it cannot
+// be locked: setup changes nothing.
 inline constexpr int kSetupInUse = 4;
 // Asked to end (a hang-up, a shutdown) before Quit & Save: nothing written.
 inline constexpr int kSetupEnded = 5;

@@ -14,7 +14,8 @@ namespace {
 constexpr char kStateFileName[] = "VMA.ENV";
 }
 
-bool ReadStateFile() {
+bool ReadStateFile(bool* counters) {
+  if (counters != nullptr) *counters = false;
   std::vector<uint8_t> bytes;
   int result = platform::P().disk().ReadWholeFile(kStateFileName, &bytes);
   if (result != platform::kIoOk) {
@@ -31,6 +32,7 @@ bool ReadStateFile() {
   if (bytes.size() >= size_t(kLineBufferBytes)) {
     int available = int(std::min(bytes.size() - kLineBufferBytes, size_t(kStateRecordBytes)));
     g_state.Unpack(bytes.data() + kLineBufferBytes, available);
+    if (counters != nullptr) *counters = available >= kStateRecordBytes;
   }
   return true;
 }

@@ -5,7 +5,9 @@
 namespace vma {
 
 // True when the file was read; a missing file is written at once.
-bool ReadStateFile();
+// *counters: the file reached the document counters (a shorter one leaves
+// them at their defaults).
+bool ReadStateFile(bool* counters = nullptr);
 // A file that cannot be written is silently left as it was. With a side
 // (0 or 1), that side's panel is written as a new document leaves it (every
 // line blank, line count, top and cursor 0), whatever the panel holds now.

@@ -15,9 +15,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <limits>
 
 #include "storage/disk_change.h"
+#include "storage/host_open.h"
 #include "storage/host_sync.h"
 #include "storage/whole_file.h"
 
@@ -127,25 +129,12 @@ bool IsDirectory(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// Only a regular file is a company file. The open never blocks (a FIFO
-// without a writer, a device), and whatever is not a regular file is refused
-// as DOS refused a directory: a FIFO, a device or a link to one named like a
-// company file never holds up the program.
+// Only a regular file is a company file (host_open.h): whatever else is
+// named like one is refused as DOS refused a directory.
 int OpenHost(const std::string& path, int flags, int* fd) {
-  int handle;
-  do {
-    handle = open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
-  } while (handle < 0 && errno == EINTR);
-  if (handle < 0) return OpenResult(errno == ENXIO ? EACCES : errno, path);
-  struct stat st;
-  if (fstat(handle, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(handle);
-    return kIoAccessDenied;
-  }
-  const int status = fcntl(handle, F_GETFL);
-  if (status >= 0) fcntl(handle, F_SETFL, status & ~O_NONBLOCK);
-  *fd = handle;
-  return kIoOk;
+  const int err = OpenRegularHostFile(path, flags, fd);
+  if (err == 0) return kIoOk;
+  return err == kNotRegularFile ? kIoAccessDenied : OpenResult(err, path);
 }
 
 }  // namespace
@@ -759,6 +748,52 @@ bool IsPlainFileName(const std::string& name) {
     if (c == '/' || c == '\\' || c == ':' || IsControl(c)) return false;
   }
   return true;
+}
+
+namespace {
+
+// The length of the UTF-8 character at text[at] when it is a whole one and
+// no control; 0 otherwise.
+size_t Utf8Length(const std::string& text, size_t at) {
+  const auto lead = static_cast<uint8_t>(text[at]);
+  size_t length = 0;
+  uint32_t code = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) length = 2, code = lead & 0x1Fu;
+  else if (lead >= 0xE0 && lead <= 0xEF) length = 3, code = lead & 0x0Fu;
+  else if (lead >= 0xF0 && lead <= 0xF4) length = 4, code = lead & 0x07u;
+  else return 0;
+  if (at + length > text.size()) return 0;
+  for (size_t i = 1; i < length; ++i) {
+    const auto next = static_cast<uint8_t>(text[at + i]);
+    if ((next & 0xC0) != 0x80) return 0;
+    code = (code << 6) | (next & 0x3Fu);
+  }
+  // Overlong forms, surrogates and the C1 controls are refused.
+  const uint32_t least[5] = {0, 0, 0xA0, 0x800, 0x10000};
+  if (code < least[length] || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) return 0;
+  return length;
+}
+
+}  // namespace
+
+std::string Printable(const std::string& text) {
+  std::string out;
+  for (size_t at = 0; at < text.size();) {
+    const auto c = static_cast<uint8_t>(text[at]);
+    if (c >= 0x20 && c < 0x7F) {
+      out += char(c);
+      ++at;
+    } else if (const size_t n = Utf8Length(text, at); n > 0) {
+      out += text.substr(at, n);
+      at += n;
+    } else {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      out += hex;
+      ++at;
+    }
+  }
+  return out;
 }
 
 bool MatchDosPattern(const std::string& pattern, const std::string& name) {

@@ -27,6 +27,11 @@ inline constexpr int kIoDiskFull = 101;
 inline constexpr int kIoNotOpen = 103;
 inline constexpr int kIoDriveNotReady = 152;
 
+// The largest file a company holds: a DOS file's position is a signed 32-bit
+// number. No change is logged that would make a file larger, and a log that
+// gives one a larger size is none the program wrote.
+inline constexpr int64_t kLargestCompanyFile = (int64_t(1) << 31) - 1;
+
 enum class DiskOp { Open, Create, Read, Write, Seek, Truncate, Close, Sync, MakeDir, Rename, Remove };
 
 // A fault hook: returns a non-zero I/O result to make the named call fail.
@@ -104,6 +109,14 @@ struct Recovery {
   int changesApplied = 0;
   bool tornTail = false;  // a change cut off while it was logged, dropped
   int temporariesRemoved = 0;
+  // A log was there: the run that left it did not end normally (Finish
+  // removes the log of every run that opened one, StartRun).
+  bool lastRunCut = false;
+  // Set when the log itself is what kept it from being applied (it cannot
+  // be read, it is no regular file, or it holds what the program never
+  // logs): a sentence that names the log and says what to do. Nothing was
+  // changed then.
+  std::string problem;
 };
 
 class Disk {
@@ -193,6 +206,15 @@ class Disk {
   // the company directory and from the directory of `archiveDir` (a DOS
   // path ending in "\", or "").
   Recovery Recover(const std::string& archiveDir = "");
+  // Opens the intent log for the run at once, empty, after Recover: a run
+  // that ends without Finish (killed, the power gone) leaves it behind, and
+  // the next Recover tells so (Recovery::lastRunCut).
+  int StartRun();
+  // A log left by an earlier run, read and not applied (for a tool that
+  // must not read files a change is unfinished in): the changes it holds
+  // whole, 0 when there is none; -1 when it is there but is no log the
+  // program can apply, *problem then saying so as Recovery::problem does.
+  int LeftChanges(std::string* problem);
   // Makes every file the log covers durable and empties the log (done while
   // the program waits for a key, and before any write outside a change).
   int Settle();
@@ -227,6 +249,13 @@ class Disk {
   // Makes the directories a DOS name lies in that are not there.
   int MakeParents(const std::string& dosName);
   int ApplyLog();
+  // Checks every record of the log open at fd (a name outside the company,
+  // anything the program never logs); the records it holds whole, or -1
+  // with the log's problem noted.
+  int CheckLog(int fd);
+  // Opens the log left by an earlier run to be read: kIoOk with *fd -1
+  // when there is none; a refusal with the log's problem noted.
+  int OpenLeftLog(int* fd);
   int OpenLog();
   int SyncWritten();
   int ReplayLeftLog(Recovery* result);
@@ -243,6 +272,12 @@ class Disk {
 // True for a name that stays a plain file name of the current or archive
 // directory: no "/", "\", "..", ":" or leading "-", and not empty.
 bool IsPlainFileName(const std::string& name);
+
+// Text read from a file (or typed) as it may be shown on a terminal:
+// printable ASCII and whole UTF-8 characters as they are, every other byte
+// (controls, C1 controls, bytes of no UTF-8 character) as \xHH, so that
+// nothing in it acts on the terminal.
+std::string Printable(const std::string& text);
 
 // DOS pattern match ("*" and "?"), case-insensitive.
 bool MatchDosPattern(const std::string& pattern, const std::string& name);

@@ -13,9 +13,12 @@
 #include <cassert>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 
 #include "storage/disk.h"
+#include "storage/host_open.h"
 #include "storage/host_sync.h"
+#include "storage/whole_file.h"
 
 namespace vma::platform {
 
@@ -29,6 +32,10 @@ constexpr uint8_t kKindContents = 1, kKindRemoved = 2;
 constexpr int64_t kSpareBytes = 4096;
 // A log this long is settled after the commit that made it so.
 constexpr int64_t kSettleBytes = int64_t(4) << 20;
+// No change the program makes comes near this (the largest rewrite files of
+// a few hundred records); a longer record is refused when logged, and one
+// read is none the program wrote.
+constexpr uint64_t kLargestRecord = uint64_t(64) << 20;
 // The program's own temporary files (Disk::WriteWholeFile).
 constexpr char kTemporaryPrefix[] = ".vma-";
 constexpr char kTemporarySuffix[] = ".tmp";
@@ -125,11 +132,14 @@ std::array<uint32_t, 256> MakeCrcTable() {
   return table;
 }
 
-// One record's entries; false when they run past its end or hold a kind
-// no record has.
-bool DecodeEntries(const uint8_t* p, size_t size, uint32_t entries, std::vector<FileChange>* out) {
+// One record's entries. False when they could never have been logged: they
+// run past the record's end, hold a kind no record has, a run outside its
+// file or a size no company file can have; *why then says what.
+bool DecodeEntries(const uint8_t* p, size_t size, uint32_t entries, std::vector<FileChange>* out,
+                   std::string* why) {
   size_t at = kHeaderBytes;
   auto need = [&](size_t n) { return at + n <= size; };
+  *why = "a change the program cannot read";
   for (uint32_t e = 0; e < entries; ++e) {
     if (!need(3)) return false;
     const uint8_t kind = p[at];
@@ -143,19 +153,25 @@ bool DecodeEntries(const uint8_t* p, size_t size, uint32_t entries, std::vector<
       file.removed = true;
     } else if (kind == kKindContents) {
       if (!need(20)) return false;
-      file.keep = int64_t(Get(p + at, 8));
-      file.size = int64_t(Get(p + at + 8, 8));
+      const uint64_t keep = Get(p + at, 8), newSize = Get(p + at + 8, 8);
       const uint32_t extents = uint32_t(Get(p + at + 16, 4));
       at += 20;
-      if (file.keep < 0 || file.size < 0 || file.keep > file.size) return false;
+      if (newSize > uint64_t(kLargestCompanyFile)) {
+        *why = "a size of " + std::to_string(newSize) + " bytes for " + Printable(file.name) +
+               ", more than a company file can have";
+        return false;
+      }
+      file.keep = int64_t(keep);
+      file.size = int64_t(newSize);
+      if (keep > newSize) return false;
       for (uint32_t x = 0; x < extents; ++x) {
         if (!need(12)) return false;
-        const int64_t offset = int64_t(Get(p + at, 8));
+        const uint64_t offset = Get(p + at, 8);
         const size_t length = size_t(Get(p + at + 8, 4));
         at += 12;
         // (The offset read may be anything: compared so that no sum overflows.)
-        if (!need(length) || offset < 0 || offset > file.size - int64_t(length)) return false;
-        file.extents.emplace(offset, std::vector<uint8_t>(p + at, p + at + length));
+        if (!need(length) || offset > uint64_t(file.size) - length || length > uint64_t(file.size)) return false;
+        file.extents.emplace(int64_t(offset), std::vector<uint8_t>(p + at, p + at + length));
         at += length;
       }
     } else {
@@ -164,6 +180,115 @@ bool DecodeEntries(const uint8_t* p, size_t size, uint32_t entries, std::vector<
     out->push_back(std::move(file));
   }
   return at == size;
+}
+
+// Reads bytes of a log at an offset; the bytes read.
+using ReadAt = std::function<size_t(uint64_t at, uint8_t* bytes, size_t count)>;
+
+// The records of a log, read one after the other from its start, never more
+// than one in memory (a log may be anything: a hand-made one can claim any
+// length).
+class LogReader {
+ public:
+  LogReader(ReadAt read, uint64_t size) : read_(std::move(read)), size_(size) {}
+
+  enum class Next {
+    kRecord,  // the next whole record, decoded
+    kEnd,     // no whole record after the last one: a torn record or nothing
+    kForeign  // a record whose checksum holds but that the program never writes
+  };
+  Next Read(std::vector<FileChange>* files);
+  // The bytes of the whole records read so far.
+  uint64_t whole() const { return at_; }
+  // What a foreign record holds.
+  const std::string& why() const { return why_; }
+
+ private:
+  ReadAt read_;
+  uint64_t size_;
+  uint64_t at_ = 0;
+  uint32_t sequence_ = 1;
+  std::string why_;
+};
+
+LogReader::Next LogReader::Read(std::vector<FileChange>* files) {
+  files->clear();
+  if (size_ - at_ < kHeaderBytes) return Next::kEnd;
+  uint8_t header[kHeaderBytes];
+  if (read_(at_, header, kHeaderBytes) != kHeaderBytes) return Next::kEnd;
+  if (std::memcmp(header, kMagic, sizeof kMagic) != 0 || Get(header + 8, 4) != sequence_) return Next::kEnd;
+  const uint64_t length = Get(header + 16, 8);
+  if (length < kHeaderBytes || length > size_ - at_) return Next::kEnd;
+  // Never the program's, nor a part of one: refused unread (a hand-made
+  // log may claim a terabyte).
+  if (length > kLargestRecord) {
+    why_ = "a change of " + std::to_string(length) + " bytes, more than the program ever logs";
+    return Next::kForeign;
+  }
+  std::vector<uint8_t> record(static_cast<size_t>(length));
+  if (read_(at_, record.data(), record.size()) != record.size()) return Next::kEnd;
+  std::fill(record.begin() + 24, record.begin() + 28, uint8_t(0));
+  if (Crc32(record.data(), record.size()) != uint32_t(Get(header + 24, 4))) return Next::kEnd;
+  if (!DecodeEntries(record.data(), record.size(), uint32_t(Get(header + 12, 4)), files, &why_)) {
+    files->clear();
+    return Next::kForeign;
+  }
+  at_ += length;
+  ++sequence_;
+  return Next::kRecord;
+}
+
+// Reads a log file by its descriptor.
+ReadAt FileReader(int fd) {
+  return [fd](uint64_t at, uint8_t* bytes, size_t count) { return PreadAll(fd, bytes, count, int64_t(at)); };
+}
+
+uint64_t FileSize(int fd) {
+  struct stat st;
+  return fstat(fd, &st) == 0 && st.st_size > 0 ? uint64_t(st.st_size) : 0;
+}
+
+// A name the program logs: inside the company's tree, and no dot file (the
+// program's own, such as the log and the lock, have no DOS names).
+bool IsCompanyName(Disk& disk, const std::string& name) {
+  if (disk.HostPath(name).empty()) return false;
+  for (size_t start = 0; start <= name.size();) {
+    const size_t end = std::min(name.find('\\', start), name.size());
+    if (end > start && name[start] == '.') return false;
+    start = end + 1;
+  }
+  return true;
+}
+
+// What the user is told of a log that keeps the start from going on.
+std::string UnreadableLog(int err) {
+  return std::string(kIntentLogName) + " cannot be read (" + std::strerror(err) +
+         "): it may hold a change VMA was cut short in. Start VMA as the user who can read it (ls -l " +
+         kIntentLogName + " shows its owner); nothing was changed";
+}
+std::string NotALog() {
+  return std::string(kIntentLogName) + " is not a regular file (a FIFO, a device or a link), as VMA's log always is. "
+         "Remove it (rm " + kIntentLogName + ") and start again; nothing was changed";
+}
+std::string ForeignLog(const std::string& holds) {
+  return std::string(kIntentLogName) + " was not written by VMA: it holds " + holds +
+         ". Nothing was changed. Move it out of the company directory (mv " + kIntentLogName +
+         " ../vma-intent.saved) and start again";
+}
+
+// A file replaced whole by its image: the runs written, the rest zeros
+// (never made in memory), through the one whole-file replace.
+int ReplaceFromImage(Disk& disk, const std::string& path, const FileChange& file) {
+  WholeFileReplace out(path, [&](DiskOp op) { return disk.Inject(op, file.name); });
+  int rc = out.Open();
+  for (auto it = file.extents.begin(); rc == kIoOk && it != file.extents.end(); ++it) {
+    rc = out.WriteAt(it->first, it->second.data(), it->second.size());
+  }
+  if (rc == kIoOk) rc = out.Resize(file.size);
+  if (rc == kIoOk) rc = out.Seal();
+  if (rc == kIoOk) rc = out.Commit();
+  // A directory that could not be synced holds the new name all the same.
+  return out.Renamed() ? kIoOk : rc;
 }
 
 // Keeps the disk's change out of the way while the log's files are written.
@@ -317,6 +442,14 @@ std::vector<const FileChange*> DiskChange::Files() const {
   return files;
 }
 
+int64_t DiskChange::Largest() const {
+  int64_t largest = 0;
+  for (const auto& [path, held] : files_) {
+    if (!held.change.removed) largest = std::max(largest, held.change.size);
+  }
+  return largest;
+}
+
 int64_t DiskChange::Growth() const {
   int64_t growth = 0;
   for (const auto& [path, held] : files_) {
@@ -353,23 +486,21 @@ std::vector<uint8_t> DiskChange::Record(uint32_t sequence) const {
   return out;
 }
 
-std::vector<std::vector<FileChange>> DecodeIntentLog(const std::vector<uint8_t>& bytes, size_t* whole) {
+std::vector<std::vector<FileChange>> DecodeIntentLog(const std::vector<uint8_t>& bytes, size_t* whole,
+                                                     std::string* foreign) {
+  LogReader reader(
+      [&bytes](uint64_t at, uint8_t* out, size_t count) {
+        const size_t n = at >= bytes.size() ? 0 : size_t(std::min<uint64_t>(count, bytes.size() - at));
+        if (n > 0) std::memcpy(out, bytes.data() + at, n);
+        return n;
+      },
+      bytes.size());
   std::vector<std::vector<FileChange>> records;
-  size_t at = 0;
-  for (uint32_t sequence = 1; at + kHeaderBytes <= bytes.size(); ++sequence) {
-    const uint8_t* p = bytes.data() + at;
-    if (std::memcmp(p, kMagic, sizeof kMagic) != 0 || Get(p + 8, 4) != sequence) break;
-    const uint64_t length = Get(p + 16, 8);
-    if (length < kHeaderBytes || length > bytes.size() - at) break;
-    std::vector<uint8_t> copy(p, p + length);
-    std::fill(copy.begin() + 24, copy.begin() + 28, uint8_t(0));
-    if (Crc32(copy.data(), copy.size()) != uint32_t(Get(p + 24, 4))) break;
-    std::vector<FileChange> files;
-    if (!DecodeEntries(p, size_t(length), uint32_t(Get(p + 12, 4)), &files)) break;
-    records.push_back(std::move(files));
-    at += size_t(length);
-  }
-  if (whole != nullptr) *whole = at;
+  std::vector<FileChange> files;
+  LogReader::Next next;
+  while ((next = reader.Read(&files)) == LogReader::Next::kRecord) records.push_back(std::move(files));
+  if (whole != nullptr) *whole = size_t(reader.whole());
+  if (foreign != nullptr) *foreign = next == LogReader::Next::kForeign ? reader.why() : std::string();
   return records;
 }
 
@@ -424,9 +555,13 @@ CommitResult Disk::Commit() {
     return {};
   }
   IntentLog& log = *log_;
+  // What no start could apply again is never logged: a file beyond any
+  // company file's size, or a record longer than any change.
+  if (change_->Largest() > kLargestCompanyFile) return {CommitState::kNotWritten, kIoDiskFull};
   int rc = OpenLog();
   if (rc != kIoOk) return {CommitState::kNotWritten, rc};
   const std::vector<uint8_t> record = change_->Record(log.sequence + 1);
+  if (record.size() > kLargestRecord) return {CommitState::kNotWritten, kIoDiskFull};
   const int64_t need = int64_t(record.size()) + change_->Growth() + kSpareBytes;
   const int64_t free = FreeSpace(0);
   if (free >= 0 && free < need) return {CommitState::kNotWritten, kIoDiskFull};
@@ -475,9 +610,7 @@ int Disk::ApplyFiles(const std::vector<const FileChange*>& files) {
       // A whole file the program may replace but not write (one made read
       // only) is replaced as outside a change: through a new file renamed
       // over it, made durable at once.
-      std::vector<uint8_t> bytes(size_t(file->size), 0);
-      for (const auto& [at, run] : file->extents) std::copy(run.begin(), run.end(), bytes.begin() + at);
-      rc = WriteWholeFile(file->name, bytes);
+      rc = ReplaceFromImage(*this, HostPath(file->name), *file);
       if (rc != kIoOk) return rc;
       continue;
     }
@@ -537,8 +670,11 @@ int Disk::OpenLog() {
   }
   if (log.fd >= 0) return kIoOk;
   if (const int rc = Inject(DiskOp::Create, kIntentLogName)) return rc;
-  const int fd = open(kIntentLogName, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return WriteResult(errno);
+  // Only ever a file of the program's own: never a link followed, nor a
+  // FIFO or a device opened in its place.
+  int fd = -1;
+  const int err = OpenRegularHostFile(kIntentLogName, O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW, &fd);
+  if (err != 0) return err == kNotRegularFile || err == ELOOP ? kIoAccessDenied : WriteResult(err);
   // The log's own directory entry must last as long as what it holds: a
   // log whose name could be lost holds nothing yet.
   int rc = Inject(DiskOp::Sync, ".");
@@ -553,29 +689,77 @@ int Disk::OpenLog() {
   return kIoOk;
 }
 
-int Disk::ApplyLog() {
-  if (const int rc = Inject(DiskOp::Open, kIntentLogName)) return rc;
-  const int fd = open(kIntentLogName, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno == ENOENT ? kIoOk : kIoAccessDenied;
-  std::vector<uint8_t> bytes;
-  struct stat st;
-  if (fstat(fd, &st) == 0 && st.st_size > 0) {
-    bytes.resize(size_t(st.st_size));
-    bytes.resize(PreadAll(fd, bytes.data(), bytes.size(), 0));
+int Disk::OpenLeftLog(int* fd) {
+  *fd = -1;
+  const int err = OpenRegularHostFile(kIntentLogName, O_RDONLY | O_NOFOLLOW, fd);
+  if (err == 0 || err == ENOENT) return kIoOk;
+  // A log that is there but cannot be read is never taken for none: the
+  // change it may hold would be lost under the next ones.
+  log_->problem = err == kNotRegularFile || err == ELOOP ? NotALog() : UnreadableLog(err);
+  return kIoAccessDenied;
+}
+
+int Disk::CheckLog(int fd) {
+  LogReader reader(FileReader(fd), FileSize(fd));
+  std::vector<FileChange> files;
+  for (int records = 0;; ++records) {
+    const LogReader::Next next = reader.Read(&files);
+    if (next == LogReader::Next::kEnd) return records;
+    std::string holds = next == LogReader::Next::kForeign ? reader.why() : std::string();
+    for (const FileChange& file : files) {
+      if (holds.empty() && !IsCompanyName(*this, file.name))
+        holds = "the name " + Printable(file.name) + ", which is no file of this company";
+    }
+    if (!holds.empty()) {
+      log_->problem = ForeignLog(holds);
+      return -1;
+    }
   }
-  close(fd);
+}
+
+int Disk::ApplyLog() {
+  IntentLog& log = *log_;
+  log.lastApplied = 0;
+  log.lastTornTail = log.lastFound = false;
+  log.problem.clear();
+  if (const int rc = Inject(DiskOp::Open, kIntentLogName)) return rc;
+  int fd = -1;
+  if (const int rc = OpenLeftLog(&fd)) return rc;
+  if (fd < 0) return kIoOk;
+  log.lastFound = true;
+  const struct Closer {
+    int fd;
+    ~Closer() { close(fd); }
+  } closer{fd};
   if (const int rc = Inject(DiskOp::Read, kIntentLogName)) return rc;
-  size_t whole = 0;
-  const auto records = DecodeIntentLog(bytes, &whole);
-  log_->lastTornTail = whole < bytes.size();
-  log_->lastApplied = 0;
-  for (const auto& record : records) {
+  // Every record is checked before the first is applied: a log holding
+  // anything the program never logs changes no file.
+  if (CheckLog(fd) < 0) return kIoAccessDenied;
+  const uint64_t size = FileSize(fd);
+  LogReader reader(FileReader(fd), size);
+  std::vector<FileChange> record;
+  while (reader.Read(&record) == LogReader::Next::kRecord) {
     std::vector<const FileChange*> files;
     for (const FileChange& file : record) files.push_back(&file);
     if (const int rc = ApplyFiles(files)) return rc;
-    ++log_->lastApplied;
+    ++log.lastApplied;
   }
+  log.lastTornTail = reader.whole() < size;
   return kIoOk;
+}
+
+int Disk::LeftChanges(std::string* problem) {
+  log_->problem.clear();
+  int fd = -1;
+  if (OpenLeftLog(&fd) != kIoOk) {
+    *problem = log_->problem;
+    return -1;
+  }
+  if (fd < 0) return 0;
+  const int records = CheckLog(fd);
+  close(fd);
+  if (records < 0) *problem = log_->problem;
+  return records;
 }
 
 int Disk::CompleteLogged() {
@@ -686,6 +870,8 @@ int Disk::ReplayLeftLog(Recovery* result) {
   int rc = ApplyLog();
   result->changesApplied = log.lastApplied;
   result->tornTail = log.lastTornTail;
+  result->lastRunCut = log.lastFound;
+  result->problem = log.problem;
   if (rc == kIoOk) rc = SyncWritten();
   if (rc != kIoOk) return rc;
   log.MarkWritten();
@@ -693,6 +879,8 @@ int Disk::ReplayLeftLog(Recovery* result) {
   log.MarkChecked();
   return kIoOk;
 }
+
+int Disk::StartRun() { return OpenLog(); }
 
 Recovery Disk::Recover(const std::string& archiveDir) {
   Recovery result;

@@ -37,7 +37,17 @@
 //     11+n    8 size of the new file: cut or filled with zeros to it
 //     19+n    4 extents: runs of new bytes written over the file
 //     23+n      each extent: offset (8), length (4), the bytes
-// A file that does not exist is created by its kind 1 entry.
+// A file that does not exist is created by its kind 1 entry. A record is at
+// most 64 MiB long, and no size or run in it reaches past the largest
+// company file (kLargestCompanyFile); the names are DOS names inside the
+// company's tree. A record whose checksum holds but that breaks any of this,
+// or whose header claims more than 64 MiB, was not written by the program
+// (made by hand, or by something else): the start then applies no record
+// of the log, and says so.
+//
+// The log is also the mark of a run: VMA opens it empty at its start
+// (Disk::StartRun) and removes it at a normal end, so a log found at a
+// start tells that the last run did not end normally.
 #pragma once
 
 #include <cstdint>
@@ -84,6 +94,8 @@ class DiskChange {
   bool Empty() const { return order_.empty(); }
   // The images in the order the change first wrote their files.
   std::vector<const FileChange*> Files() const;
+  // The size of the largest file after the change.
+  int64_t Largest() const;
   // Bytes the files grow by, for the free-space check.
   int64_t Growth() const;
   // The log record of the change.
@@ -101,8 +113,13 @@ class DiskChange {
 };
 
 // The whole records at the start of a log image, in order, each decoded;
-// *whole is the bytes they take (the rest is a torn record or nothing).
-std::vector<std::vector<FileChange>> DecodeIntentLog(const std::vector<uint8_t>& bytes, size_t* whole);
+// *whole is the bytes they take. The rest is a torn record or nothing, or a
+// record whose checksum holds but that the program never writes (an entry
+// it cannot read, a run outside its file, a size beyond any company file,
+// a record longer than any change): *foreign then says what it holds, and
+// is "" otherwise. A log with such a record is applied no further.
+std::vector<std::vector<FileChange>> DecodeIntentLog(const std::vector<uint8_t>& bytes, size_t* whole,
+                                                     std::string* foreign = nullptr);
 
 // Where the intent log stands, one state at a time. A log an earlier run may
 // have left is dealt with first (the Left states); from then on every change
@@ -137,6 +154,8 @@ struct IntentLog {
   // What the last reading of the log found.
   int lastApplied = 0;
   bool lastTornTail = false;
+  bool lastFound = false;  // there was a log to read
+  std::string problem;     // why it could not be applied (Recovery::problem)
 
   // A log left by an earlier run has been dealt with.
   bool Checked() const;

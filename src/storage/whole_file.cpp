@@ -109,6 +109,18 @@ int WholeFileReplace::Write(const void* bytes, size_t count) {
   return kIoOk;
 }
 
+int WholeFileReplace::WriteAt(int64_t offset, const void* bytes, size_t count) {
+  if (fd_ < 0) return kIoNotOpen;
+  if (lseek(fd_, off_t(offset), SEEK_SET) < 0) return Fail(kIoDiskFull, errno);
+  return Write(bytes, count);
+}
+
+int WholeFileReplace::Resize(int64_t size) {
+  if (fd_ < 0) return kIoNotOpen;
+  if (ftruncate(fd_, off_t(size)) != 0) return Fail(WriteResult(errno), errno);
+  return kIoOk;
+}
+
 int WholeFileReplace::Seal() {
   if (fd_ < 0) return kIoNotOpen;
   if (const int injected = Injected(DiskOp::Sync)) return Fail(injected, 0);

@@ -39,6 +39,11 @@ class WholeFileReplace {
   // user's file creation mask); a file replaced keeps its own.
   int Open(mode_t mode = 0644);
   int Write(const void* bytes, size_t count);
+  // Writes at an offset of the new file, and sets its size: what no write
+  // reaches reads as zeros, left as holes where the file system keeps them
+  // (never written out, never made in memory).
+  int WriteAt(int64_t offset, const void* bytes, size_t count);
+  int Resize(int64_t size);
   // Every byte on the disk: the temporary synced and closed.
   int Seal();
   // The temporary renamed over the file, then the directory synced. A

@@ -18,6 +18,7 @@
 
 #include "block_offset.h"
 #include "settings/config_block.h"
+#include "storage/company_lock.h"
 #include "storage/disk.h"
 #include "storage/whole_file.h"
 
@@ -63,6 +64,10 @@ int Start(const Invocation& call, const std::string& path, const std::string& na
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   execv(shown.c_str(), argv.data());
+  if (errno == ETXTBSY) {
+    return Complain(call, "cannot start " + shown + " while it is being written (setup started meanwhile?); "
+                          "start it again when that has ended");
+  }
   return Complain(call, "cannot start " + shown + ": " + std::strerror(errno));
 }
 
@@ -204,6 +209,18 @@ int RunVmaCommand(const Invocation& call) {
   if (const int refused = RefuseUnlessCompany(call)) return refused;
   const std::string vma = CompanyVma();
   if (!Executable(vma)) return Complain(call, Here() + "/" + vma + " cannot be run (is it executable?)");
+  // The program's own answer when the directory is held, before the
+  // system's: setup holds VMA open to write its settings, and the system
+  // would refuse to start it as "Text file busy".
+  {
+    platform::CompanyLock probe("velmor vma");
+    std::string why;
+    switch (probe.Acquire(".", &why)) {
+      case platform::CompanyLock::Result::Taken: break;
+      case platform::CompanyLock::Result::HeldElsewhere: return Complain(call, platform::InUseLine(probe.Holder()));
+      case platform::CompanyLock::Result::Failed: return Complain(call, "VMA cannot lock this directory: " + why);
+    }
+  }
   return Start(call, vma, "VMA");
 }
 

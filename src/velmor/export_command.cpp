@@ -156,15 +156,15 @@ int RunExportCommand(const Invocation& call) {
   if (const int refused = RefuseUnlessCompany(call)) return refused;
   // Files being written by VMA are not read half-way: the export holds the
   // company's lock as VMA does, for as long as it reads.
-  platform::CompanyLock lock;
+  platform::CompanyLock lock("velmor export");
   std::string why;
   switch (lock.Acquire(".", &why)) {
     case platform::CompanyLock::Result::Taken: break;
     case platform::CompanyLock::Result::HeldElsewhere:
-      return Complain(call, "VMA or setup is running in this company; export when it has ended");
+      return Complain(call, platform::InUseLine(lock.Holder()) + "; export when it has ended");
     case platform::CompanyLock::Result::Failed:
-      call.err << "velmor: note: cannot take the company's lock (" << why << "); exporting without it\n";
-      break;
+      // Read unlocked, the files could be half-way through a change.
+      return Complain(call, "cannot take the company's lock, so nothing is exported: " + why);
   }
   CompanyData company;
   if (!exporting::LoadCompany(&company, &why)) return Complain(call, why);

@@ -324,7 +324,8 @@ def test_unreadable_log(top):
     d = new_company(top, "log", {})
     os.mkfifo(os.path.join(d, ".vma.intent"))
     r = run([VELMOR, "export", "journal"], d)
-    check(r.returncode == 1 and "cannot read .vma.intent" in r.stderr, f"a FIFO as the log: {r.returncode} {r.stderr}")
+    check(r.returncode == 1 and ".vma.intent is not a regular file" in r.stderr,
+          f"a FIFO as the log: {r.returncode} {r.stderr}")
 
 
 def main():
