@@ -121,7 +121,9 @@ TEST_P(StatementImport, MarksTheMatchesEntersTheNewLinesAndASecondImportChangesN
   EXPECT_EQ(dir.Size("BANKSTMT.VMA"), 14 * 64);
   // What is left between the bank and the register: the tie of two
   // deposits, the check of two entries and the check of another amount.
-  if (GetParam().closing) EXPECT_NE(out.str().find("Difference -209.00"), std::string::npos) << out.str();
+  if (GetParam().closing) {
+    EXPECT_NE(out.str().find("Difference -209.00"), std::string::npos) << out.str();
+  }
   const std::string first = out.str();
   EXPECT_NE(first.find("8 to mark, 5 new bank lines, 2 ties, 1 amount differs"), std::string::npos) << first;
 
@@ -206,7 +208,7 @@ TEST_F(StatementCommand, RefusesBadFilesAndAHeldCompanyWritingNothing) {
   platform::CompanyLock vma;
   ASSERT_EQ(vma.Acquire(dir.path()), platform::CompanyLock::Result::Taken);
   EXPECT_EQ(Reconcile({"march.csv", "--yes"}), 1);
-  EXPECT_NE(err.str().find("VMA or setup is running in this company"), std::string::npos) << err.str();
+  EXPECT_NE(err.str().find("is already running in this directory; reconcile when it has ended"), std::string::npos) << err.str();
   EXPECT_EQ(dir.Read(kCheckFileName), before);
   EXPECT_EQ(Reconcile({"--yes"}), 2);
 }

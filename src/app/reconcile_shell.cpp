@@ -149,10 +149,16 @@ int RunReconcileCommand(const std::vector<std::string>& args, std::istream& in, 
   ResetProgramState();
   ShellDialog dialog(err);
   SetPostingDialog(&dialog);
-  platform::CompanyLock lock;
-  if (lock.Acquire(".") == platform::CompanyLock::Result::HeldElsewhere) {
-    err << "velmor: VMA or setup is running in this company; reconcile when it has ended\n";
-    return 1;
+  platform::CompanyLock lock("velmor reconcile");
+  std::string why;
+  switch (lock.Acquire(".", &why)) {
+    case platform::CompanyLock::Result::Taken: break;
+    case platform::CompanyLock::Result::HeldElsewhere:
+      err << "velmor: " << platform::InUseLine(lock.Holder()) << "; reconcile when it has ended\n";
+      return 1;
+    case platform::CompanyLock::Result::Failed:
+      err << "velmor: cannot lock this directory, so nothing is imported: " << why << "\n";
+      return 1;
   }
   int code = 1;
   if (!RecoverCompanyFiles()) {

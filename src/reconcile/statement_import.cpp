@@ -16,6 +16,7 @@
 #include "machine/cp437.h"
 #include "platform/platform.h"
 #include "reconcile/log_files.h"
+#include "storage/host_open.h"
 #include "storage/posting.h"
 #include "tui/format.h"
 #include "tui/messages.h"
@@ -27,12 +28,14 @@ namespace {
 // The statement file, wherever the user keeps it. Only a regular file is
 // read (a FIFO would never end), and none larger than a statement can be.
 std::string ReadHostFile(const std::string& path, std::string* content) {
-  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return "cannot open " + path + ": " + std::strerror(errno);
+  int fd = -1;
+  const int opened = platform::OpenRegularHostFile(path, O_RDONLY, &fd);
+  if (opened == platform::kNotRegularFile) return path + " is no regular file";
+  if (opened != 0) return "cannot open " + path + ": " + std::strerror(opened);
   struct stat st {};
   std::string why;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    why = path + " is no regular file";
+  if (fstat(fd, &st) != 0) {
+    why = "cannot read " + path + ": " + std::strerror(errno);
   } else if (uint64_t(st.st_size) > bank::kStatementBytesLimit) {
     why = path + " is " + std::to_string(st.st_size) + " bytes, larger than any bank statement";
   } else {

@@ -70,7 +70,7 @@ wait_for_text "Closing balance 928.00   Reconciled balance 955.00   Difference -
 
 # velmor reconcile waits while VMA holds the company.
 out=$(cd "$E2E_DIR" && "$velmor" reconcile march.csv --yes 2>&1) && fail "velmor reconcile ran beside VMA: $out"
-grep -qF "VMA or setup is running in this company" <<<"$out" || fail "velmor reconcile beside VMA: $out"
+grep -qE "VMA \(process [0-9]+\) is already running in this directory" <<<"$out" || fail "velmor reconcile beside VMA: $out"
 
 send_keys F3
 wait_for_text "Mark 2 entries reconciled (Y/N)?" 5 || fail "no question before marking"
