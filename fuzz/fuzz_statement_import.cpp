@@ -13,6 +13,11 @@
 
 using namespace vma::fuzz;
 
+// libofx keeps some of what it allocated for a file it refuses (every frame
+// of such a leak is inside libofx.so); the leak checker is here for the
+// program's own code.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libofx.so\n"; }
+
 namespace {
 
 bool Begins(const Bytes& whole, const Bytes& part) {

@@ -73,12 +73,14 @@ struct Format {
 
 void PrintTo(const Format& f, std::ostream* os) { *os << f.file; }
 
-class StatementImport : public testing::TestWithParam<Format> {
+// A company of the March register with a statement file; the command
+// run in it with the answers given, its output kept.
+class ImportFixture : public testing::Test {
  protected:
-  void SetUp() override {
+  void LayOut(const std::string& statement, const char* fixture, const char* layout) {
     dir.Write(kCheckFileName, MarchChecks());
-    dir.WriteText("march.stm", bank_test::Fixture(GetParam().file));
-    if (GetParam().layout) dir.WriteText("BANKCSV.CFG", bank_test::Fixture(GetParam().layout));
+    dir.WriteText(statement, bank_test::Fixture(fixture));
+    if (layout) dir.WriteText("BANKCSV.CFG", bank_test::Fixture(layout));
     run.p().SetClock(2025, 4, 2, 9, 0, 0);
   }
   int Reconcile(std::vector<std::string> args, const std::string& answers = "") {
@@ -90,6 +92,11 @@ class StatementImport : public testing::TestWithParam<Format> {
   test::TempDir dir;
   test::VmaRun run;
   std::ostringstream out, err;
+};
+
+class StatementImport : public ImportFixture, public testing::WithParamInterface<Format> {
+ protected:
+  void SetUp() override { LayOut("march.stm", GetParam().file, GetParam().layout); }
 };
 
 // The lines of the March fixtures (tests/bank) that match an entry, and
@@ -147,22 +154,9 @@ INSTANTIATE_TEST_SUITE_P(EveryFormat, StatementImport,
                            return name;
                          });
 
-class StatementCommand : public testing::Test {
+class StatementCommand : public ImportFixture {
  protected:
-  void SetUp() override {
-    dir.Write(kCheckFileName, MarchChecks());
-    dir.WriteText("march.csv", bank_test::Fixture("march-us.csv"));
-    run.p().SetClock(2025, 4, 2, 9, 0, 0);
-  }
-  int Reconcile(std::vector<std::string> args, const std::string& answers = "") {
-    std::istringstream in(answers);
-    out.str("");
-    err.str("");
-    return RunReconcileCommand(args, in, out, err);
-  }
-  test::TempDir dir;
-  test::VmaRun run;
-  std::ostringstream out, err;
+  void SetUp() override { LayOut("march.csv", "march-us.csv", nullptr); }
 };
 
 // Each write is asked for: no marks, then only the service charge.

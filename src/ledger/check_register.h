@@ -114,7 +114,7 @@ void ShowCheckRegister();
 // A key of the window beyond its own F1 to F7, handed in by a part of the
 // program above the register (the bank statement's import, say): its scan
 // code, its label on the window's bottom line ("F8=Statement") and its line
-// in the window's help (at most 20 characters), and what it does. The
+// in the window's help (a short line), and what it does. The
 // window is drawn again after it.
 struct RegisterKey {
   int scanCode = 0;
