@@ -164,6 +164,20 @@ wait_for_shell_program_end() {
   return 1
 }
 
+# wait_for_settled [SECONDS]: polls until the program's last change has
+# reached every file: its intent log in $E2E_DIR is empty (or gone), as the
+# program leaves it once it waits for a key after a change.
+wait_for_settled() {
+  local end
+  end=$(e2e_deadline "${1:-}")
+  while [ "$(date +%s%N)" -lt "$end" ]; do
+    [ -s "$E2E_DIR/.vma.intent" ] || return 0
+    sleep 0.05
+  done
+  echo "timed out waiting for the intent log to be emptied" >&2
+  return 1
+}
+
 # The program's exit code (after wait_for_exit).
 exit_code() { sed -n 's/^EXIT=//p' "$E2E_DIR/exitcode"; }
 

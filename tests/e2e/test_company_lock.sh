@@ -22,6 +22,7 @@ wait_for_text "Credit" 5 || fail "no account window"
 type_text "Harbor Cafe"
 send_keys F3
 wait_for_text "Harbor Cafe" 5 || fail "customer not listed"
+wait_for_settled 10 || fail "the new customer never reached the files"
 sums() { (cd "$E2E_DIR" && find . -maxdepth 1 -type f ! -name exitcode ! -name .vma.lock -print0 | sort -z | xargs -0 md5sum); }
 before=$(sums)
 
