@@ -146,6 +146,25 @@ TEST(DepositFromReceipts, TheBooksRuleTriesTheSetsAndRunsInOrder) {
   EXPECT_FALSE(reconcile::RuleTakes(waiting, "Deposit", 1500, kToday, &none));
 }
 
+// A damaged journal's amounts far beyond any money are held at the money
+// limit, and so is their sum: never wrapped round to another amount.
+TEST(DepositFromReceipts, ADamagedJournalsAmountsAreHeldAtTheLimit) {
+  test::TempDir dir;
+  using namespace pay_method;
+  WriteJournal(dir, "RC030125.VMA", {Record(kCash, 1e30), Record(kCash, 1e30), Record(kVisa, -1e30),
+                                     Record(kVisa, -1e30), Record(kCheck, 12)});
+  test::VmaRun run;
+  Receipts receipts;
+  ASSERT_EQ(reconcile::ReadReceipts(&receipts), "");
+  const int64_t limit = int64_t(kMoneyLimit * 100);
+  EXPECT_EQ(receipts[DepositSet::kCash][kDay1], limit);
+  EXPECT_EQ(receipts[DepositSet::kVisa][kDay1], -limit);
+  EXPECT_EQ(receipts[DepositSet::kChecks][kDay1], 1200);
+  const std::vector<DepositOffer> offers = reconcile::DepositOffers(receipts, kToday);
+  ASSERT_FALSE(offers.empty());
+  EXPECT_EQ(offers[0].cents, limit);  // the cash held, the checks' 12.00 within it
+}
+
 TEST(DepositFromReceipts, TheLogRefusesWhatIsNoDeposit) {
   reconcile::DepositRecord good{DepositSet::kVisa, kDay1, kDay2, 3000, 7, kToday};
   std::vector<uint8_t> bytes(reconcile::kDepositRecordBytes);

@@ -3,7 +3,6 @@
 #include "reconcile/receipts_deposit.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 
 #include "ledger/check_register.h"
@@ -11,6 +10,7 @@
 #include "platform/platform.h"
 #include "reconcile/log_files.h"
 #include "records/bytes.h"
+#include "records/real48.h"
 #include "storage/posting.h"
 #include "tui/format.h"
 
@@ -53,12 +53,17 @@ std::string Lower(std::string text) {
   return text;
 }
 
-int64_t Cents(const Real48& value) { return std::llround(value.ToDouble() * 100); }
+// A sum of receipts, held at the money limit as each receipt's cents are
+// (CentsOf): the amounts of a damaged journal never leave the integer's range.
+int64_t Plus(int64_t sum, int64_t cents) {
+  constexpr auto kLimit = int64_t(kMoneyLimit * 100);
+  return std::clamp(sum + cents, -kLimit, kLimit);
+}
 
 // The account a receivables record pays into; false for one that brings
 // no money (a charge, a credit memo, interest).
 bool AccountOfRecord(const JournalRecord& r, Account* account, int64_t* cents) {
-  *cents = Cents(r.amounts[kAmountTotal]);
+  *cents = CentsOf(r.amounts[kAmountTotal].ToDouble());
   switch (r.method) {
     case pay_method::kPayment: {
       const std::string number = r.CheckNumber();
@@ -133,7 +138,7 @@ std::vector<std::pair<bank::BankDate, int64_t>> SetDays(const Receipts& waiting,
     const auto it = waiting.find(a);
     if (it == waiting.end()) continue;
     for (const auto& [day, cents] : it->second) {
-      if (day <= until) merged[day] += cents;
+      if (day <= until) merged[day] = Plus(merged[day], cents);
     }
   }
   return {merged.begin(), merged.end()};
@@ -147,7 +152,7 @@ bool FindRun(const std::vector<std::pair<bank::BankDate, int64_t>>& days, int64_
     int64_t sum = 0;
     bool found = false;
     for (size_t e = s; e < days.size(); ++e) {
-      sum += days[e].second;
+      sum = Plus(sum, days[e].second);
       if (sum == cents) {
         *last = e;
         found = true;
@@ -250,7 +255,10 @@ std::string ReadReceipts(Receipts* receipts) {
     for (const JournalRecord& r : records) {
       Account account;
       int64_t cents = 0;
-      if (AccountOfRecord(r, &account, &cents)) (*receipts)[account][day] += cents;
+      if (AccountOfRecord(r, &account, &cents)) {
+        int64_t& sum = (*receipts)[account][day];
+        sum = Plus(sum, cents);
+      }
     }
   }
   return std::string();
@@ -313,7 +321,7 @@ std::vector<DepositOffer> DepositOffers(const Receipts& waiting, const bank::Ban
         if (!(day < today)) continue;
         offer.first = any ? std::min(offer.first, day) : day;
         offer.last = any ? std::max(offer.last, day) : day;
-        offer.cents += cents;
+        offer.cents = Plus(offer.cents, cents);
         any = true;
       }
     }

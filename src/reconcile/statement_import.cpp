@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -16,6 +15,7 @@
 #include "machine/cp437.h"
 #include "platform/platform.h"
 #include "reconcile/log_files.h"
+#include "records/real48.h"
 #include "storage/host_open.h"
 #include "storage/posting.h"
 #include "tui/format.h"
@@ -53,7 +53,7 @@ std::string ReadHostFile(const std::string& path, std::string* content) {
   return why;
 }
 
-int64_t Cents(const Real48& value) { return std::llround(value.ToDouble() * 100); }
+int64_t Cents(const Real48& value) { return CentsOf(value.ToDouble()); }
 
 // A void as the window enters it (F5): a plus entry that names the check.
 bool IsVoid(const CheckEntry& e) { return e.sign > 0 && e.Text().compare(17, 4, "Void") == 0; }

@@ -1,10 +1,10 @@
 // The result of a statement's matching as rows of text: what the import
 // window lists and velmor reconcile prints.
-#include <cmath>
 #include <cstdio>
 
 #include "ledger/check_register.h"
 #include "reconcile/statement_import.h"
+#include "records/real48.h"
 #include "tui/format.h"
 
 namespace vma::reconcile {
@@ -50,7 +50,7 @@ ResultRow Row(const StatementImport& import, RowKind kind, int line, int entry) 
     std::snprintf(date, sizeof date, "%02d-%02d", l.date.month, l.date.day);
     text += std::string(date) + " " + Money(l.cents, 11) + " " + Fitted(RegisterText(l.text), 24) + " ";
   } else if (const CheckEntry* e = EntryOf(entry)) {
-    text += e->Text().substr(5, 5) + " " + Money(std::llround(e->amount.ToDouble() * 100), 11) + " " +
+    text += e->Text().substr(5, 5) + " " + Money(CentsOf(e->amount.ToDouble()), 11) + " " +
             Fitted("", 24) + " ";
   }
   if (entry >= 0) text += EntryPart(entry);
