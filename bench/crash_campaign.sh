@@ -74,7 +74,7 @@ check=$work/bin/crash_check
 RANDOM=$seed
 
 # Keys of the pseudo-terminal (xterm).
-F2='\eOQ' F3='\eOR' F4='\eOS' F5='\e[15~' F6='\e[17~' F7='\e[18~' F8='\e[19~' F9='\e[20~'
+F2='\eOQ' F3='\eOR' F4='\eOS' F5='\e[15~' F6='\e[17~' F7='\e[18~' F8='\e[19~' F9='\e[20~' F10='\e[21~'
 LEFT='\e[D' RIGHT='\e[C' DOWN='\e[B'
 ESC="keys:\\e sleep:100 idle"
 quit="keys:\\e sleep:100 idle keys:y exit"
@@ -109,6 +109,7 @@ kinds=(
   "customer_payments|keys:$LEFT idle $(repeat 5 "keys:p idle keys:5\\r idle keys:12.34 idle keys:$F3 idle")"
   "supplier_payments|keys:$F2 idle keys:$LEFT idle $(repeat 5 "keys:p idle keys:7\\r idle keys:50 idle keys:$F3 idle")"
   "check_register|keys:$F5 idle keys:$F3 idle keys:75 idle keys:$F3 idle keys:$F4 idle keys:20 idle keys:$F3 idle keys:$F5 idle keys:33 idle keys:$F3 idle keys:$F7 idle keys:\\e[A idle keys:$F7 idle keys:$F2 idle keys:$F3 idle $ESC"
+  "checks_to_anyone|keys:$F5 idle $(repeat 2 "keys:$F10 idle keys:Harbor\\x20Realty\\r\\r\\r idle keys:1200\\r\\r idle keys:Rent\\r idle keys:7 idle keys:$F3 idle keys:$F10 idle keys:Payroll\\r\\r\\r idle keys:310.25\\r\\r idle keys:$F3 idle") $ESC"
   "invoices|$line $first_account $(repeat 5 "keys:$F6 idle keys:b idle keys:\\r idle keys:\\r idle keys:n idle")"
   "payables_and_orders|keys:$F2 idle $line $first_account $(repeat 3 "keys:$F6 idle keys:a idle keys:\\r idle keys:\\r idle keys:n idle") $(repeat 2 "keys:$F6 idle keys:p idle keys:\\r idle keys:\\r idle keys:n idle")"
   "bill_run|keys:$F3 idle keys:m idle keys:n idle keys:\\r idle $ESC"

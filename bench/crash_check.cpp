@@ -11,7 +11,10 @@
 //     journals and the archive copies; no number posted twice; a document
 //     posted since the baseline has its archive copy, and a copy its record;
 //   - the check register's balances chained entry to entry, and VMA.ENV's
-//     next check number after the last check a payment added;
+//     next check number after the last check a payment or a check to
+//     anyone added;
+//   - each check to anyone added with its payee record (PAYEES.VMA) and,
+//     with a category, its charge and payment in the payables journal;
 //   - the bank's logs and the register in step: each entry the import log
 //     (BANKSTMT.VMA) marked or entered is reconciled, an entered one of the
 //     bank's amount, and each deposit of DEPOSITS.VMA is its entry's
@@ -54,7 +57,9 @@
 #include "app/program.h"
 #include "bank/import_log.h"
 #include "inventory/inventory_file.h"
+#include "invoice/check_writer.h"
 #include "invoice/complete.h"
+#include "ledger/check_payees.h"
 #include "ledger/check_register.h"
 #include "ledger/journal.h"
 #include "platform/scripted_backend.h"
@@ -313,21 +318,118 @@ void CheckBankLogs(const std::map<std::string, fs::path>& now, const std::map<st
   }
 }
 
-// A supplier's payment adds its check (with the supplier's account number)
-// and moves VMA.ENV's next check number past it in one change: the number
-// offered next follows the last such check added since the baseline.
-void CheckNextCheckNumber(const fs::path& nowPath, const fs::path* basePath) {
+// A supplier's payment or a check to anyone adds its check and moves
+// VMA.ENV's next check number past it in one change: the number offered
+// next follows the last such check added since the baseline. (Deposits,
+// debits and voids typed in the register carry no number of a check paid.)
+// Some of the check of this number is in what LPT1 printed (the shipped
+// CHECK.TEM heads it "Check #  1042").
+bool CheckPrinted(const fs::path& registerPath, int number) {
+  const auto bytes = ReadFile(registerPath.parent_path() / "printed.txt");
+  char heading[32];
+  std::snprintf(heading, sizeof heading, "Check #  %04d", number);
+  return std::string(bytes.begin(), bytes.end()).find(heading) != std::string::npos;
+}
+
+// The register entries the import log entered from the bank's lines: a
+// check the bank paid that the register lacked comes in with its number,
+// yet it is neither a check VMA wrote nor one the next number follows.
+std::set<int> EnteredFromTheBank(const std::map<std::string, fs::path>& files) {
+  std::set<int> entered;
+  const auto it = files.find(vma::bank::kImportLogName);
+  if (it == files.end()) return entered;
+  std::vector<vma::bank::ImportedLine> records;
+  vma::bank::ReadImportLog(ReadFile(it->second), &records);
+  for (const auto& r : records) {
+    if (r.action == vma::bank::ImportAction::kEntered) entered.insert(r.entry);
+  }
+  return entered;
+}
+
+void CheckNextCheckNumber(const fs::path& nowPath, const fs::path* basePath, const std::set<int>& fromTheBank) {
   const auto now = ReadFile(nowPath);
   const size_t from = basePath != nullptr ? ReadFile(*basePath).size() / vma::kCheckRecordBytes : 0;
   int last = -1;
   for (size_t i = from; (i + 1) * vma::kCheckRecordBytes <= now.size(); ++i) {
     vma::CheckEntry e;
     e.Unpack(now.data() + i * vma::kCheckRecordBytes);
-    if (e.account != 0 && e.sign < 0 && e.CheckNumber() != 0) last = e.CheckNumber();
+    if (e.sign < 0 && e.CheckNumber() != 0 && !fromTheBank.count(int(i))) last = e.CheckNumber();
   }
-  if (last >= 0 && vma::g_state.nextCheck != vma::CheckNumberAfter(last))
+  // A check that may have reached paper keeps its number, posted or not:
+  // a kill while the next one printed leaves its number used.
+  const int next = vma::CheckNumberAfter(last);
+  if (last >= 0 && vma::g_state.nextCheck == vma::CheckNumberAfter(next) && CheckPrinted(nowPath, next)) return;
+  if (last >= 0 && vma::g_state.nextCheck != next)
     Problem("VMA.ENV offers check " + std::to_string(vma::g_state.nextCheck) + " next, after the payment's check " +
             std::to_string(last) + " in CHECKS.VMA");
+}
+
+std::vector<vma::PayeeRecord> Payees(const std::map<std::string, fs::path>& files) {
+  std::vector<vma::PayeeRecord> out;
+  const auto it = files.find(vma::kPayeeFileName);
+  if (it == files.end()) return out;
+  const auto bytes = ReadFile(it->second);
+  if (bytes.size() % vma::kPayeeRecordBytes != 0) Problem("PAYEES.VMA: a torn record at its end");
+  for (size_t at = 0; at + vma::kPayeeRecordBytes <= bytes.size(); at += vma::kPayeeRecordBytes)
+    out.emplace_back().Unpack(bytes.data() + at);
+  return out;
+}
+
+// A check to anyone is one change: its register entry (no account, a check
+// number), its payee record, and with a category the payables journal's
+// charge "Chk nnnn" and its payment, all of its amount.
+void CheckChecksToAnyone(const std::map<std::string, fs::path>& now, const std::map<std::string, fs::path>& base,
+                         const Journals& journals) {
+  std::vector<vma::CheckEntry> checks;
+  if (now.count("CHECKS.VMA")) {
+    const auto bytes = ReadFile(now.at("CHECKS.VMA"));
+    const size_t from = base.count("CHECKS.VMA") ? ReadFile(base.at("CHECKS.VMA")).size() : 0;
+    const std::set<int> fromTheBank = EnteredFromTheBank(now);
+    for (size_t at = from; at + vma::kCheckRecordBytes <= bytes.size(); at += vma::kCheckRecordBytes) {
+      vma::CheckEntry e;
+      e.Unpack(bytes.data() + at);
+      if (e.account == 0 && e.sign < 0 && e.CheckNumber() != 0 && !fromTheBank.count(int(at / vma::kCheckRecordBytes)))
+        checks.push_back(e);
+    }
+  }
+  const auto payees = Payees(now);
+  const size_t from = Payees(base).size();
+  const size_t added = payees.size() > from ? payees.size() - from : 0;
+  if (added != checks.size()) {
+    Problem(std::to_string(checks.size()) + " checks to anyone in CHECKS.VMA, " + std::to_string(added) +
+            " payees added to PAYEES.VMA");
+    return;
+  }
+  std::vector<const vma::JournalRecord*> charges, payments;
+  for (const auto& r : journals.added[1]) {
+    if (r.accountNumber != 0) continue;
+    if (r.method == vma::pay_method::kCharge) charges.push_back(&r);
+    if (r.method == vma::pay_method::kPayment) payments.push_back(&r);
+  }
+  size_t categorised = 0;
+  for (size_t i = 0; i < checks.size(); ++i) {
+    const vma::PayeeRecord& p = payees[from + i];
+    const std::string who = "check to anyone " + std::to_string(checks[i].CheckNumber());
+    if (p.checkNumber != checks[i].CheckNumber() || !Near(p.amount.ToDouble(), -checks[i].amount.ToDouble()))
+      Problem(who + ": its payee record is of check " + std::to_string(p.checkNumber) + " for " +
+              Money(p.amount.ToDouble()));
+    if (!p.HasCategory()) continue;
+    if (categorised >= charges.size() || categorised >= payments.size()) {
+      Problem(who + ": no charge and payment in the payables journal");
+      return;
+    }
+    const auto& charge = *charges[categorised];
+    const auto& payment = *payments[categorised];
+    if (charge.transaction.Str() != vma::CheckTransactionText(p.checkNumber) ||
+        !Near(charge.amounts[vma::kAmountTotal].ToDouble(), p.amount.ToDouble()) ||
+        !Near(payment.amounts[vma::kAmountTotal].ToDouble(), p.amount.ToDouble()))
+      Problem(who + ": the payables journal holds " + charge.transaction.Str() + " for " +
+              Money(charge.amounts[vma::kAmountTotal].ToDouble()));
+    ++categorised;
+  }
+  if (categorised != charges.size() || categorised != payments.size())
+    Problem(std::to_string(charges.size()) + " charges of the non-active supplier, " + std::to_string(categorised) +
+            " checks to anyone with a category");
 }
 
 std::map<uint16_t, vma::AccountRecord> Accounts(const fs::path& path) {
@@ -482,6 +584,7 @@ int main(int argc, char** argv) {
   CheckJournalsAndTotals(now, base, &journals);
   if (now.count("CHECKS.VMA")) CheckRegister(now.at("CHECKS.VMA"));
   CheckBankLogs(now, base);
+  CheckChecksToAnyone(now, base, journals);
   for (int side = 0; side <= 1; ++side) {
     const std::string name = vma::AccountFileName(side);
     if (now.count(name) && base.count(name)) {
@@ -504,7 +607,8 @@ int main(int argc, char** argv) {
   if (!vma::ReadStateFile()) Problem("VMA.ENV cannot be read");
   CheckDocuments(now, baseCounters);
   if (now.count("CHECKS.VMA"))
-    CheckNextCheckNumber(now.at("CHECKS.VMA"), base.count("CHECKS.VMA") ? &base.at("CHECKS.VMA") : nullptr);
+    CheckNextCheckNumber(now.at("CHECKS.VMA"), base.count("CHECKS.VMA") ? &base.at("CHECKS.VMA") : nullptr,
+                         EnteredFromTheBank(now));
 
   // The program's loaders: a key file they cannot trust is one out of step.
   vma::SetUpScreen();

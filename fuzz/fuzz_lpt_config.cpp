@@ -1,10 +1,12 @@
 // LPT.CFG, the port settings: parsed as text, read through the disk, and
-// taken by the printer ports as the terminal backend uses them. No port is
+// taken by the printer ports as the terminal backend uses them; a PDF
+// port's directory and the names of its files made from it. No port is
 // opened: a fuzzed file may name any device or command.
 #include <cstdlib>
 #include <string_view>
 
 #include "fuzz_support.h"
+#include "devices/pdf_port.h"
 #include "devices/port_config.h"
 #include "devices/printer_ports.h"
 #include "storage/disk.h"
@@ -20,8 +22,22 @@ void Check(const std::string& target) {
   if (!target.empty() && (target.front() == ' ' || target.back() == ' ' || target.back() == '\t')) std::abort();
 }
 
+// A PDF port's directory is never empty, and the files it names never
+// leave it, whatever the target and the name.
+void CheckPdf(const std::string& target) {
+  if (!platform::IsPdfTarget(target)) return;
+  const std::string dir = platform::PdfDirectoryOf(target);
+  if (dir.empty() || dir.front() == ' ' || dir.back() == ' ') std::abort();
+  const std::string file = platform::PdfFileName({target, dir, target, "", target}, 2);
+  if (file.find('/') != std::string::npos || file.find("..") != std::string::npos || file.front() == '-') std::abort();
+  if (file.size() < 4 || file.substr(file.size() - 4) != ".pdf") std::abort();
+}
+
 void Check(const platform::PortConfig& config) {
-  for (const std::string& target : config.printers) Check(target);
+  for (const std::string& target : config.printers) {
+    Check(target);
+    CheckPdf(target);
+  }
   Check(config.serial);
 }
 

@@ -289,8 +289,10 @@ Files SampleCompany() {
   fs::remove("VMA.ENV");
   RunVma({"Enter", "F4", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "F2", "Text:Wholesale", "Enter",
           "Down", "F2", "Text:Retail", "Enter", "Esc", "Esc", "Y"});
-  RunVma({"Enter", "F5", "F3", "Text:100", "F3", "F4", "Text:30", "F3", "F4", "Text:12.5", "F3", "F7", "Esc", "Esc",
-          "Y"});
+  // Register entries, and a check to anyone spent on disbursement 7.
+  RunVma({"Enter", "F5", "F3", "Text:100", "F3", "F4", "Text:30", "F3", "F4", "Text:12.5", "F3", "F7", "F10",
+          "Text:Harbor Realty", "Enter", "Text:1 Dock Street", "Enter", "Enter", "Text:75", "Enter", "Enter",
+          "Text:Rent", "Enter", "Text:7", "F3", "Esc", "Esc", "Y"});
   fs::remove("VMA.ENV");
   // An invoice of two lines logged for cash, one charged to the first
   // customer, then one composed and kept; on the payables side a payable
@@ -321,10 +323,11 @@ Files SampleCompany() {
   Expect(files, "INVENTRY.VMA", 4 * 200);
   Expect(files, "INVENTRY.KEY", 4 * 2);
   Expect(files, "GROUPS.VMA", 1700);
-  Expect(files, "CHECKS.VMA", 3 * 64);
+  Expect(files, "CHECKS.VMA", 4 * 64);
+  Expect(files, "PAYEES.VMA", 176);
   Expect(files, "RC122126.VMA", 3 * 71);
   Expect(files, "TOTR26.VMA", 2520);
-  Expect(files, "PY122126.VMA", 71);
+  Expect(files, "PY122126.VMA", 3 * 71);
   Expect(files, "TOTP26.VMA", 2520);
   Expect(files, "PO26.VMA", 71);
   Expect(files, "VMA.ENV", 15000);

@@ -20,7 +20,8 @@ using Script = std::vector<std::string>;
 
 // The templates the templates target fuzzes, by its first byte.
 inline constexpr const char* kTemplateFiles[] = {"RLABELS.TEM", "MLABELS.TEM", "ROLODEX.TEM", "LETTER.TEM",
-                                                 "STATMENT.TEM", "INVOICE.TEM", "PAYABLE.TEM", "P-ORDER.TEM"};
+                                                 "STATMENT.TEM", "INVOICE.TEM", "PAYABLE.TEM", "P-ORDER.TEM",
+                                                 "CHECK.TEM"};
 inline constexpr size_t kTemplateUses = sizeof kTemplateFiles / sizeof kTemplateFiles[0];
 
 // The day every run takes as today: the sample company's journal files and

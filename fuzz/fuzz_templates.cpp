@@ -1,7 +1,8 @@
 // The templates (*.TEM), by the first byte: the labels, the card file and
 // the form letter from the reports menu, the monthly bills, and the invoice,
-// payable and purchase order that F6 prints, each merged with the sample
-// company's accounts and documents.
+// payable and purchase order that F6 prints, and the check the register's
+// Shift-F6 prints again, each merged with the sample company's accounts,
+// documents and checks.
 #include <array>
 
 #include "fuzz_support.h"
@@ -22,6 +23,7 @@ const std::array<Script, kTemplateUses> kUses = {{
     {"F6", "A", "Enter", "Enter", "Enter", "Enter", "Enter", "Y"},
     {"F2", "Left", "Down", "F6", "A", "Enter", "Enter", "Enter", "Enter", "Y"},
     {"F2", "Left", "Down", "F6", "P", "Enter", "Enter", "Enter", "Enter", "Y"},
+    {"F5", "Shift-F6", "Up", "Shift-F6", "Esc"},
 }};
 }  // namespace
 

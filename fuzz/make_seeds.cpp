@@ -160,6 +160,8 @@ int main(int argc, char** argv) {
 
     Seed("check_register", "checks", c.at("CHECKS.VMA"));
     DepositSeeds(c);
+    Seed("payees", "check-to-anyone", c.at("PAYEES.VMA"));
+    Seed("payees", "empty", {});
 
     Seed("groups", "groups", Tagged(0, c.at("GROUPS.VMA")));
     Seed("groups", "disbursements", Tagged(1, c.at("GROUPS.VMA")));
@@ -173,6 +175,8 @@ int main(int argc, char** argv) {
 
     Seed("lpt_config", "devices", Text("LPT1=/dev/usb/lp0\r\nLPT2=|lp -d office\r\nCOM1=/dev/ttyUSB0\r\n"));
     Seed("lpt_config", "mixed", Text("\xEF\xBB\xBF lpt3 = printed.txt \nLPT4=\n# a note\nLPT9=x\n"));
+    Seed("lpt_config", "pdf", Text("LPT1=pdf:\r\nLPT2= PDF: ../out/../..//x \nLPT3=pdf:/no/such/dir\nLPT4=Pdf:\x01\xFE\xFF\t\n"
+                                   "PAPER=letter\npaper = B5 \nPAPER=\nPAPER=A4\n"));
 
     Seed("manual", "screen", Tagged(0, shipped.at("VMAMAN.TXT")));
     Seed("manual", "printer", Tagged(1, shipped.at("VMAMAN.TXT")));

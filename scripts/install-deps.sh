@@ -14,6 +14,8 @@ packages=(
   libcups2-dev cups cups-client cups-ipp-utils cups-filters poppler-utils
   # reading the bank's statement files: OFX/QFX and CAMT.053
   libofx-dev libxml2-dev
+  # the PDF ports: pages drawn with cairo and pango in a monospaced font
+  libcairo2-dev libpango1.0-dev fonts-dejavu-core
 )
 # the README's picture of the main screen: the PC's font and colours
 [ "${1:-}" = picture ] && packages+=(ansilove)

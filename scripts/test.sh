@@ -83,6 +83,7 @@ stage_sanitize() {
   rm -rf "$logs"
   mkdir -p "$logs"
   ASAN_OPTIONS="log_path=$logs/asan:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1" \
+    LSAN_OPTIONS="suppressions=$root/scripts/lsan-suppressions.txt:print_suppressions=0" \
     UBSAN_OPTIONS="log_path=$logs/ubsan:print_stacktrace=1:halt_on_error=1" \
     VMA_TEST_DATE="" run_ctest "$build" || status=$?
   local reports

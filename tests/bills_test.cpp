@@ -10,7 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <iterator>
+#include <sstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -520,6 +523,71 @@ TEST_F(BillsTest, AnAccountBilledTodayIsNotBilledAgain) {
   Select(1);
   Bills({"Y"});
   EXPECT_EQ(p->ports()[0].printed, kAdamsBill);
+}
+
+// A journal record as the offset table lays it out: transaction, check
+// field, method, account number and the grand total.
+std::vector<uint8_t> JournalEntry(const std::string& transaction, const std::string& check, int method,
+                                  uint16_t account, double total) {
+  std::vector<uint8_t> r(71, 0);
+  test::PutShort(r, 0, 8, transaction);
+  test::PutShort(r, 9, 4, check);
+  test::PutShort(r, 14, 4, "    ");
+  PutI16(&r[19], int16_t(method));
+  PutU16(&r[21], account);
+  test::PutReal(r, 23 + 6 * 6, total);
+  return r;
+}
+
+std::vector<uint8_t> Joined(std::initializer_list<std::vector<uint8_t>> records) {
+  std::vector<uint8_t> bytes;
+  for (const auto& r : records) bytes.insert(bytes.end(), r.begin(), r.end());
+  return bytes;
+}
+
+// Billed on 02-14-26 for 200.00 (now 30 days past due); since then two
+// invoices, a credit memo and a payment, which left 200.35 current and
+// 100.00 at 30 days. What the last bill's day and other accounts posted,
+// and a cash sale that owed nothing, are no lines of this bill.
+TEST_F(BillsTest, AStatementListsWhatItBillsAndReAddsToTheAgingFigures) {
+  Start({{"Carter", 30, 0, 200.35, 100.00}}, {"02-14-26"});
+  dir.WriteText("STATMENT.TEM",
+                "BF <BFWD>\r\n<LDATE>   <LNUM>    <LKIND>   <LAMT>\r\nNEW <NEWBAL>\r\n"
+                "AGED <LATE>   <LATE30>   <LATE60>   <LATE90>\r\nINT <INT30>   <INT60>   <INT90>\r\n");
+  dir.Write("RC021426.VMA", JournalEntry("00000099", "    ", pay_method::kCharge, 30, 55.00));
+  dir.Write("RC022026.VMA", Joined({JournalEntry("00000101", "    ", pay_method::kCharge, 30, 150.25),
+                                    JournalEntry("00000104", "    ", pay_method::kCharge, 31, 999.00)}));
+  dir.Write("RC030226.VMA", Joined({JournalEntry("00000102", "    ", pay_method::kCharge, 30, 80.10),
+                                    JournalEntry("00000103", "    ", pay_method::kCredit, 30, 30.00),
+                                    JournalEntry("00000105", "    ", pay_method::kCash, 30, 12.00)}));
+  dir.Write("RC031026.VMA", JournalEntry("        ", "0777", pay_method::kPayment, 30, 100.00));
+  Select(1);
+  Bills({"Y"});
+  const std::string bill = p->ports()[0].printed;
+  EXPECT_EQ(bill,
+            "BF    200.00\r\n"
+            "02-20-26  00000101  Invoice      150.25\r\n"
+            "03-02-26  00000102  Invoice       80.10\r\n"
+            "03-02-26  00000103  Credit       -30.00\r\n"
+            "03-10-26  0777      Payment     -100.00\r\n"
+            "NEW    310.35\r\n"
+            "AGED    200.35   100.00       0.00       0.00\r\n"
+            "INT     10.00      0.00      0.00\r\n");
+  // Re-added from the printout alone: brought forward and the lines are the
+  // aging figures, and with the interest the new balance, to the cent.
+  std::vector<double> numbers;
+  std::istringstream lines(bill);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    std::vector<std::string> fields{std::istream_iterator<std::string>(words), {}};
+    numbers.push_back(std::stod(fields.back()));
+  }
+  const double listed = numbers[0] + numbers[1] + numbers[2] + numbers[3] + numbers[4];
+  const double aged = 200.35 + 100.00;
+  EXPECT_EQ(std::llround(listed * 100), std::llround(aged * 100));
+  EXPECT_EQ(std::llround((aged + 10.00) * 100), std::llround(numbers[5] * 100));
+  // The brought forward is the last bill's total.
+  EXPECT_EQ(std::llround(numbers[0] * 100), 20000);
 }
 
 TEST_F(BillsTest, OldBillReprintsTheStatementCopy) {

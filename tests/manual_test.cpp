@@ -195,6 +195,10 @@ TEST_F(ManualTest, PrintsPagesWithFootersUntilTheEndMark) {
   expected += std::string(39, ' ') + "- 2 -\f";
   EXPECT_EQ(Printed(), expected);
   EXPECT_EQ(p.ports()[0].jobsEnded, 1);
+  // Named for a port that files its printouts.
+  ASSERT_EQ(p.ports()[0].documents.size(), 1u);
+  EXPECT_EQ(p.ports()[0].documents[0].first, 0u);
+  EXPECT_EQ(p.ports()[0].documents[0].second.kind, "Manual");
   ExpectScreenRestored();
 }
 

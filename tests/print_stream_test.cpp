@@ -448,5 +448,51 @@ TEST_F(PrintStreamTest, AJobEndsAtThePortOnceWhenTheDiskFileIsClosed) {
   EXPECT_EQ(p.ports()[1].printed, "page one\r\n\fpage two\r\n\f" + std::string("\x12\x00", 2));
 }
 
+// A job's name reaches its port at the job's start, with the owner and
+// today's date; a name given within the job starts a document there; the
+// name ends with the job, and a job not named is told so.
+TEST_F(PrintStreamTest, EachJobAndEachDocumentWithinItIsNamedAtItsPort) {
+  p.SetClock(2027, 1, 4, 9, 0, 0);
+  g_config.ownerName1.Set("Caf\x82 Lumi\x8are");
+  NamePrintJob("GeneralLedger", "", "General Ledger");
+  NamePrintJobFor("2026-Q4");
+  PrintLine("ledger");
+  NamePrintJob("Letter", "00017", "Letter 00017");
+  PrintLine("Dear");
+  CloseDiskFile();
+  PrintLine("unnamed");
+  CloseDiskFile();
+  // A job that moves to another port takes its name along.
+  NamePrintJob("Invoice", "7", "Invoice 7");
+  g_state.printDestination = 1;
+  PrintLine("invoice");
+  CloseDiskFile();
+  // On Disk no port hears of it.
+  g_state.printDestination = kPrintToDisk;
+  NamePrintJob("AgingReport", "", "Aging Report");
+  StartFiling("AGING");
+  PrintLine("aging");
+  CloseDiskFile();
+
+  using Named = std::pair<size_t, platform::PrintJobName>;
+  auto same = [](const std::vector<Named>& a, const std::vector<Named>& b) {
+    auto fields = [](const Named& n) {
+      return std::vector<std::string>{std::to_string(n.first), n.second.kind, n.second.reference, n.second.title,
+                                      n.second.author, n.second.date};
+    };
+    std::vector<std::vector<std::string>> x, y;
+    for (const Named& n : a) x.push_back(fields(n));
+    for (const Named& n : b) y.push_back(fields(n));
+    return x == y;
+  };
+  const std::string owner = "Caf\x82 Lumi\x8are";
+  EXPECT_TRUE(same(p.ports()[0].documents,
+                   {{0, {"GeneralLedger", "2026-Q4", "General Ledger 2026-Q4", owner, "2027-01-04"}},
+                    {8, {"Letter", "00017", "Letter 00017", owner, "2027-01-04"}},
+                    {14, {"", "", "", owner, "2027-01-04"}}}));
+  EXPECT_TRUE(same(p.ports()[1].documents, {{0, {"Invoice", "7", "Invoice 7", owner, "2027-01-04"}}}));
+  EXPECT_TRUE(g_print.jobName.kind.empty());
+}
+
 }  // namespace
 }  // namespace vma

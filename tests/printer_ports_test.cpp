@@ -82,15 +82,21 @@ TEST(PortConfigTest, LinesNamePortsAndTheRestKeepTheirDefaults) {
       "com1 = /dev/ttyUSB0\n"
       "COM2=/dev/ttyS1\n"
       "LPT=/x\n"
+      " paper = letter \n"
       "printer\n");
   EXPECT_EQ(config.printers[0], "/dev/usb/lp0");
   EXPECT_EQ(config.printers[1], "|lp -d office");
   EXPECT_EQ(config.printers[2], "");
   EXPECT_EQ(config.printers[3], "/dev/lp3");
   EXPECT_EQ(config.serial, "/dev/ttyUSB0");
+  EXPECT_EQ(config.paper, Paper::Letter);
   const PortConfig none = ParsePortConfig("");
   EXPECT_EQ(none.printers[0], "/dev/lp0");
   EXPECT_EQ(none.serial, "/dev/ttyS0");
+  EXPECT_EQ(none.paper, Paper::Locale);
+  // The last PAPER line holds; one the ports do not know leaves the locale's.
+  EXPECT_EQ(ParsePortConfig("PAPER=Letter\nPAPER=A4\n").paper, Paper::A4);
+  EXPECT_EQ(ParsePortConfig("PAPER=A4\nPAPER=B5\n").paper, Paper::Locale);
 }
 
 TEST_F(PrinterPortsTest, ConfigFileIsFoundInAnyCase) {
@@ -411,7 +417,9 @@ TEST(CupsTargetTest, TheQueueIsNamedAfterCups) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.target);
     EXPECT_EQ(IsCupsTarget(c.target), c.cups);
-    if (c.cups) EXPECT_EQ(CupsQueueOf(c.target), c.queue);
+    if (c.cups) {
+      EXPECT_EQ(CupsQueueOf(c.target), c.queue);
+    }
   }
 }
 

@@ -375,7 +375,7 @@ TEST_F(TemplateMergeTest, SlotsBySide) {
   EXPECT_EQ(TemplateSlotName(kSlotAgingReport), "Summary");
   EXPECT_EQ(TemplateSlotName(kSlotAccountList), "Supplier");
   const char* files[] = {"RLABELS.TEM", "MLABELS.TEM", "ROLODEX.TEM", "LETTER.TEM",
-                         "INVOICE.TEM", "PAYABLE.TEM", "P-ORDER.TEM", "STATMENT.TEM"};
+                         "INVOICE.TEM", "PAYABLE.TEM", "P-ORDER.TEM", "STATMENT.TEM", "CHECK.TEM"};
   for (int slot = 2; slot < kTemplateSlotCount; ++slot) EXPECT_EQ(TemplateFileName(slot), files[slot - 2]);
   EXPECT_EQ(DocumentSlot(0, false), kSlotInvoice);
   EXPECT_EQ(DocumentSlot(1, false), kSlotPayable);

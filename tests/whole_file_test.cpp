@@ -95,6 +95,22 @@ TEST_F(WholeFileTest, AStepThatFailsLeavesTheOldFileAndNoTemporary) {
   EXPECT_EQ(WholeFileReplace("no-such-dir/X").ReplaceWith("x", 1), kIoPathNotFound);
 }
 
+// A new file never takes a name that is in use: the temporary waits, sealed,
+// until a free name is found, and nothing of the file there changes.
+TEST_F(WholeFileTest, ANewFileTakesOnlyANameNoFileHas) {
+  Put("Invoice-7.pdf", "the first print");
+  WholeFileReplace file("Invoice-7.pdf");
+  ASSERT_EQ(Replace(file, "the second"), kIoOk);
+  EXPECT_EQ(file.CommitAsNew("Invoice-7.pdf"), kIoFileExists);
+  EXPECT_EQ(file.CommitAsNew("other/Invoice-7-2.pdf"), kIoInvalidName);
+  EXPECT_FALSE(file.Renamed());
+  ASSERT_EQ(file.CommitAsNew("Invoice-7-2.pdf"), kIoOk);
+  EXPECT_EQ(file.path(), "Invoice-7-2.pdf");
+  EXPECT_EQ(Get("Invoice-7.pdf"), "the first print");
+  EXPECT_EQ(Get("Invoice-7-2.pdf"), "the second");
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"Invoice-7-2.pdf", "Invoice-7.pdf"}));
+}
+
 // A set of files (the old ones and one that was not there) is replaced
 // whole: a rename that fails takes back those made before it.
 TEST_F(WholeFileTest, ASetIsReplacedWholeOrNotAtAll) {

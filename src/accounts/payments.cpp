@@ -9,6 +9,7 @@
 
 #include "accounts/account_file.h"
 #include "accounts/account_screen.h"
+#include "ledger/check_printout.h"
 #include "ledger/check_register.h"
 #include "ledger/journal.h"
 #include "platform/platform.h"
@@ -65,6 +66,27 @@ int EnterCheckNumber() {
   }
 }
 
+// The supplier's check printed before anything is posted. Once some of it
+// may have reached paper its number is used, posted or not: VMA.ENV says so
+// at once, so the number is never offered again.
+bool PrintSupplierCheck(const AccountRecord& supplier, bool* numberUsed) {
+  const auto& print = GetCheckHooks().print;
+  if (!print) return true;
+  CheckPrintout check;
+  check.number = g_payment.checkNumber;
+  check.date = g_status.today.substr(0, 8);
+  check.payee = supplier.name1.Str();
+  check.street = supplier.street1.Str();
+  check.city = supplier.city1.Str();
+  check.amount = g_payment.amount;
+  check.memo = SupplierCheckMemo(supplier);
+  return print(check, [numberUsed] {
+    *numberUsed = true;
+    g_state.nextCheck = int16_t(CheckNumberAfter(g_payment.checkNumber));
+    WriteStateFileNow();
+  });
+}
+
 // The save of a payment: the account, the supplier's check with the next
 // check number (VMA.ENV) and the journal entry are one change of the disk,
 // so they are stored together or not at all; a payment not stored leaves
@@ -74,11 +96,16 @@ bool SavePayment(const AccountRecord& original) {
   const bool payables = g_state.side == 1;
   AccountRecord& a = g_accounts.record;
   a = original;
+  // Declared before the posting, whose end may still read it.
+  bool numberUsed = false;
   Posting posting;
   posting.Keep(g_accounts.record);
   posting.Keep(g_checks);
   posting.Keep(g_state.checkCarryOver);
-  posting.Keep(g_state.nextCheck);
+  // A number that may have reached paper stays used, posted or not.
+  posting.PutBackWith([&numberUsed, next = g_state.nextCheck] {
+    if (!numberUsed) g_state.nextCheck = next;
+  });
   a.due = g_payment.buckets.due;
   a.due30 = g_payment.buckets.due30;
   a.due60 = g_payment.buckets.due60;
@@ -88,7 +115,7 @@ bool SavePayment(const AccountRecord& original) {
   a.checkNumber = int16_t(g_payment.checkNumber);
   // A payment is not money spent: nothing goes to the group totals.
   g_accounts.postPending = false;
-  bool stored = posting.Began() && WriteAccount();
+  bool stored = posting.Began() && (!payables || PrintSupplierCheck(a, &numberUsed)) && WriteAccount();
   if (stored && payables) stored = AppendCheck(g_payment.checkNumber, a.number, a.name1.Str(), g_payment.amount);
   if (stored) {
     PreparePaymentEntry(a.number, g_payment.checkNumber, g_payment.amount);
@@ -134,6 +161,12 @@ AgingBuckets ApplyPayment(const AgingBuckets& buckets, const Real48& amount) {
 
 AgingBuckets BucketsOf(const AccountRecord& record) {
   return {record.due, record.due30, record.due60, record.due90};
+}
+
+std::string SupplierCheckMemo(const AccountRecord& supplier) {
+  std::string assigned = supplier.assignedNumber.Str();
+  assigned.erase(assigned.find_last_not_of(' ') + 1);
+  return assigned.empty() ? "" : "Acct " + assigned;
 }
 
 int ProposedCheckNumber() {

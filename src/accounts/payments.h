@@ -2,7 +2,7 @@
 // or paid to a supplier, applied to the account's four aging buckets from
 // the oldest one down, written to the account, posted to the day's journal
 // and, for a supplier, written into the check register with the next check
-// number.
+// number and its check printed (a check that does not print posts nothing).
 //
 // The buckets are the account record's currently due, 30, 60 and 90 days
 // past due (account_record.h); the balance is their sum. While a payment is
@@ -10,6 +10,8 @@
 // buckets, taken again from the record each time the amount is read, and
 // nothing reaches a file before F3.
 #pragma once
+
+#include <string>
 
 #include "accounts/account_record.h"
 #include "records/real48.h"
@@ -56,6 +58,10 @@ AgingBuckets BucketsOf(const AccountRecord& record);
 int ProposedCheckNumber();
 // The number after a check: 1 follows 9999.
 int CheckNumberAfter(int checkNumber);
+
+// The memo of a check to a supplier: the number under which the supplier
+// knows the account ("Acct 55-1234"), blank when none is recorded.
+std::string SupplierCheckMemo(const AccountRecord& supplier);
 
 // The Payment action (key P of the account panel), on either side: finds
 // the account by number, reads it, takes the amount and the check number

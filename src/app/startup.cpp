@@ -11,9 +11,12 @@
 #include "app/search.h"
 #include "backup/daily_backup.h"
 #include "inventory/inventory_file.h"
+#include "invoice/check_print.h"
+#include "invoice/check_writer.h"
 #include "invoice/complete.h"
 #include "invoice/invoice_entry.h"
 #include "invoice/template_merge.h"
+#include "ledger/check_printout.h"
 #include "ledger/check_register.h"
 #include "ledger/groups.h"
 #include "ledger/journal.h"
@@ -176,6 +179,7 @@ void ResetProgramState() {
   LoadConfigBlock();
   SetEndOfRun(SaveAtEnd);
   SetSearchHook(SearchList);
+  SetCheckHooks(CheckPrintingHooks());
   reconcile::InstallRegisterKeys();
 }
 
@@ -224,6 +228,7 @@ void StartUp() {
   RegisterInvoiceList();
   LoadAccountIndex(0);
   LoadAccountIndex(1);
+  AddPayeeCategoriesToGroupTotals();
   SaveRebuiltKeyFiles();
   for (int side : {1, 0}) {
     ClearLineBuffer(side);

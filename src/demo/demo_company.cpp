@@ -23,8 +23,6 @@
 #include "export/text.h"
 #include "print/print_stream.h"
 #include "settings/config_block.h"
-#include "state/line_buffer.h"
-#include "state/state_record.h"
 #include "storage/disk.h"
 
 namespace vma::demo {
@@ -861,20 +859,11 @@ bool HoldsNoCompany(std::string* found) {
 void PrintCheckReports(const Day& day, int quarter, const std::string& outDir) {
   fs::create_directories(outDir);
   const std::string archive = ConfigBlock::Unpack(g_vmaBlock.data()).archivePath.Str();
-  // The print destination kept in VMA.ENV, stepped on to Disk with Ctrl-P.
-  std::vector<uint8_t> bytes;
   platform::Disk disk;
-  disk.ReadWholeFile("VMA.ENV", &bytes);
-  StateRecord state;
-  if (bytes.size() > size_t(kLineBufferBytes)) {
-    state.Unpack(bytes.data() + kLineBufferBytes,
-                 int(std::min(bytes.size() - kLineBufferBytes, size_t(kStateRecordBytes))));
-  }
-  const int destination = state.printDestination >= 0 && state.printDestination <= kPrintToDisk ? state.printDestination : 0;
   const std::string yy = TwoDigits(day.year % 100);
   auto print = [&](const std::function<void(Session&)>& keys, const std::string& file, const std::string& as) {
     Session s(day, 17);
-    for (int d = destination; d != kPrintToDisk; d = (d + 1) % 5) s.Key("Ctrl-P");
+    s.PrintTo(kPrintToDisk);
     keys(s);
     s.Run("printing " + as);
     fs::copy_file(disk.HostPath(archive + file), fs::path(outDir) / as, fs::copy_options::overwrite_existing);

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -12,8 +13,12 @@
 #include "block_offset.h"
 #include "app/main_screen.h"
 #include "app/program.h"
+#include "print/print_stream.h"
 #include "settings/config_block.h"
 #include "setup/setup_program.h"
+#include "state/line_buffer.h"
+#include "state/state_record.h"
+#include "storage/disk.h"
 
 namespace vma::demo {
 
@@ -66,6 +71,18 @@ void Session::Side(int side) {
   if (side_ == side) return;
   Key("F2");
   side_ = side;
+}
+
+void Session::PrintTo(int destination) {
+  std::vector<uint8_t> bytes;
+  platform::Disk().ReadWholeFile("VMA.ENV", &bytes);
+  StateRecord state;
+  if (bytes.size() > size_t(kLineBufferBytes)) {
+    state.Unpack(bytes.data() + kLineBufferBytes,
+                 int(std::min(bytes.size() - kLineBufferBytes, size_t(kStateRecordBytes))));
+  }
+  int d = state.printDestination >= 0 && state.printDestination <= kPrintToDisk ? state.printDestination : 0;
+  for (; d != destination; d = (d + 1) % (kPrintToDisk + 1)) Key("Ctrl-P");
 }
 
 void Session::Run(const std::string& what) {

@@ -38,6 +38,16 @@ class Session {
   void GoTo(int panel);
   // Receivables (0) or payables (1), with F2 when it must change.
   void Side(int side);
+  // Ctrl-P until the print destination is `destination` (0-3 LPT1-LPT4, 4
+  // Disk), stepped from the one VMA.ENV keeps.
+  void PrintTo(int destination);
+  // The machine's printer ports, as LPT.CFG of the company directory names
+  // them, in place of the captured ones.
+  void UseHostPorts() { platform_.UseHostPorts(); }
+  // The clock moves on by this much before the next key is typed: a job
+  // that a port makes the program wait for (a PDF drawn, a spooler) uses
+  // it up, so that the key answers what comes after the job.
+  void Pause(int milliseconds) { platform_.Wait(milliseconds); }
   int side() const { return side_; }
 
   // Runs VMA through every key typed, then back to the invoice panel on the

@@ -2,6 +2,7 @@
 #include "devices/port_config.h"
 
 #include <cctype>
+#include <string>
 #include <vector>
 
 namespace vma::platform {
@@ -24,6 +25,25 @@ int PortNumber(const std::string& name, const char* prefix, char highest) {
   return name[3] >= '1' && name[3] <= highest ? name[3] - '1' : -1;
 }
 
+std::string Upper(std::string text) {
+  for (char& c : text) c = char(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// "A4" or "LETTER" in any case; anything else leaves the locale's paper.
+Paper PaperNamed(const std::string& value) {
+  const std::string name = Upper(value);
+  if (name == "A4") return Paper::A4;
+  if (name == "LETTER") return Paper::Letter;
+  return Paper::Locale;
+}
+
+// "LPT1".."LPT4" as 0-3 and "Disk" as 4; -1 for anything else.
+int DestinationNamed(const std::string& value) {
+  if (Upper(value) == "DISK") return 4;
+  return PortNumber(value, "LPT", '4');
+}
+
 }  // namespace
 
 PortConfig ParsePortConfig(std::string_view text) {
@@ -43,6 +63,10 @@ PortConfig ParsePortConfig(std::string_view text) {
       config.printers[size_t(lpt)] = value;
     } else if (PortNumber(name, "COM", '1') == 0) {
       config.serial = value;
+    } else if (Upper(name) == "PAPER") {
+      config.paper = PaperNamed(value);
+    } else if (Upper(name) == "CHECKS") {
+      config.checks = DestinationNamed(value);
     }
   }
   return config;

@@ -90,6 +90,7 @@ void PrinterPorts::Load() {
   const PortConfig config = LoadPortConfig(disk_);
   SetTargets(config.printers);
   serialDevice_ = config.serial;
+  paper_ = config.paper;
 }
 
 void PrinterPorts::SetTargets(const std::array<std::string, 4>& targets) {
@@ -106,6 +107,8 @@ void PrinterPorts::SetTargets(const std::array<std::string, 4>& targets) {
       p.kind = p.target.find_first_not_of(" \t", 1) == std::string::npos ? Kind::None : Kind::Command;
     } else if (IsCupsTarget(p.target)) {
       p.kind = Kind::Queue;
+    } else if (IsPdfTarget(p.target)) {
+      p.kind = Kind::Pdf;
     } else {
       p.kind = p.target.empty() ? Kind::None : Kind::Device;
     }
@@ -239,9 +242,19 @@ int PrinterPorts::Status(int port) {
       return kPrinterNoPort;
     case Kind::Command:
     case Kind::Queue: return kReady;
+    case Kind::Pdf: return PdfStatus(*p);
     case Kind::Device: return DeviceStatus(*p);
   }
   return kPrinterNoPort;
+}
+
+// A directory that cannot take the files fails the job at its start.
+int PrinterPorts::PdfStatus(Port& p) {
+  if (!p.job.empty() || p.run) return kReady;
+  const std::string why = PdfDirectoryProblem(PdfDirectoryOf(p.target));
+  if (why.empty()) return kReady;
+  p.problem = PortNote(p.name, p.target, why);
+  return kPrinterIoError;
 }
 
 int PrinterPorts::Send(int port, uint8_t ch) {
@@ -255,7 +268,7 @@ int PrinterPorts::SendText(int port, std::string_view text, size_t* taken) {
   int status = Status(port);
   if (status < 0 || (status & kErrorBits)) return status;
   Port& p = ports_[size_t(port)];
-  if (p.kind == Kind::Command || p.kind == Kind::Queue) {
+  if (p.kind == Kind::Command || p.kind == Kind::Queue || p.kind == Kind::Pdf) {
     // A job whose end failed and that was not tried again is given up.
     if (p.run) DropJob(port);
     p.job.append(text);
@@ -306,6 +319,9 @@ JobState PrinterPorts::EndHandedJob(Port& p) {
     if (p.job.empty()) return JobState::Done;
     if (p.kind == Kind::Queue) {
       p.run = std::make_unique<CupsQueueJob>(CupsQueueOf(p.target), p.job, codes_, p.breaks);
+    } else if (p.kind == Kind::Pdf) {
+      p.run = std::make_unique<PdfFiling>(PdfDirectoryOf(p.target), PageOf(paper_), p.job, codes_, p.breaks,
+                                          p.documents, pdfFault_);
     } else {
       p.run = std::make_unique<SpoolerCommand>(p.target.substr(1), p.job);
     }
@@ -315,6 +331,7 @@ JobState PrinterPorts::EndHandedJob(Port& p) {
     p.run.reset();
     p.job.clear();
     p.breaks.clear();
+    p.documents.clear();
     p.problem.clear();
     return state;
   }
@@ -322,7 +339,8 @@ JobState PrinterPorts::EndHandedJob(Port& p) {
     // The first line says what failed; a second is the server's own word.
     const std::string& problem = p.run->Problem();
     const size_t newline = problem.find('\n');
-    p.problem = PortNote(p.name, "", problem.substr(0, newline));
+    // A directory's failure says which directory.
+    p.problem = PortNote(p.name, p.kind == Kind::Pdf ? p.target : "", problem.substr(0, newline));
     if (newline != std::string::npos) p.problem += problem.substr(newline);
     if (p.kind == Kind::Command) LogFailure(p);
     // One that has ended is started afresh with the whole job next time
@@ -343,7 +361,8 @@ JobState PrinterPorts::EndJob(int port) {
   switch (p->kind) {
     case Kind::None: return JobState::Done;
     case Kind::Command:
-    case Kind::Queue: return EndHandedJob(*p);
+    case Kind::Queue:
+    case Kind::Pdf: return EndHandedJob(*p);
     case Kind::Device: break;
   }
   const int flushed = Flush(*p);
@@ -367,6 +386,7 @@ void PrinterPorts::DropJob(int port) {
   p.run.reset();
   p.job.clear();
   p.breaks.clear();
+  p.documents.clear();
   p.reached = false;
   // A device keeps what it takes at once; the rest is not printed.
   if (p.fd >= 0 && !p.pending.empty()) QuietWrite(p.fd, p.pending.data(), p.pending.size());
@@ -412,7 +432,17 @@ void PrinterPorts::Finish() {
 
 void PrinterPorts::PageMayEnd(int port) {
   Port* p = Get(port);
-  if (p && p->kind == Kind::Queue && !p->job.empty()) p->breaks.push_back(p->job.size());
+  if (p && (p->kind == Kind::Queue || p->kind == Kind::Pdf) && !p->job.empty()) p->breaks.push_back(p->job.size());
+}
+
+void PrinterPorts::NameDocument(int port, const PrintJobName& name) {
+  Port* p = Get(port);
+  if (!p || p->kind != Kind::Pdf) return;
+  // A job whose end failed and that was not tried again is given up.
+  if (p->run) DropJob(port);
+  // A name with nothing printed under it yet gives way to the next.
+  if (!p->documents.empty() && p->documents.back().at == p->job.size()) p->documents.pop_back();
+  p->documents.push_back({p->job.size(), name});
 }
 
 bool PrinterPorts::JobReached(int port) {

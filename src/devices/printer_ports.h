@@ -5,10 +5,11 @@
 // A device port (or plain file) gets the job's bytes as they come, written
 // in blocks without waiting: a byte the device cannot take yet is refused as
 // busy, and a device that takes nothing for two seconds has timed out. A
-// spooler port or a CUPS queue gathers the whole job and hands it over at
-// the job's end (see spooler_command.h and cups_queue.h); the job is kept
-// until it has been taken, so that trying again hands over the whole job
-// once more. A CUPS job given up that its server could not be told to
+// spooler port, a CUPS queue or a PDF directory gathers the whole job and
+// hands it over at the job's end (see spooler_command.h, cups_queue.h and
+// pdf_port.h); the job is kept until it has been taken, so that trying again
+// hands over the whole job once more (a PDF directory goes on from the
+// document that failed). A CUPS job given up that its server could not be told to
 // cancel is kept in CUPSJOBS.VMA and cancelled once the server answers
 // (left_jobs.h).
 #pragma once
@@ -21,6 +22,7 @@
 
 #include "devices/cups_cancel.h"
 #include "devices/left_jobs.h"
+#include "devices/pdf_port.h"
 #include "devices/port_config.h"
 #include "machine/machine.h"
 #include "storage/disk.h"
@@ -50,6 +52,15 @@ class PrinterPorts {
   // The printer codes of the jobs that follow (a CUPS queue turns them into
   // job options).
   void SetCodes(const PrinterCodes& codes) { codes_ = codes; }
+  // What the job that follows is, or (with some of the job gathered) the
+  // document that starts here: a PDF directory files each document under
+  // its name. Other ports print the job as it is.
+  void NameDocument(int port, const PrintJobName& name);
+  // The paper of the PDF ports (tests, or a backend with its own settings):
+  // LPT.CFG's otherwise.
+  void SetPaper(Paper paper) { paper_ = paper; }
+  // How a PDF port's files are written (tests inject failures).
+  void SetPdfFault(ReplaceFault fault) { pdfFault_ = std::move(fault); }
 
   // BIOS status bits, or kPrinterNoPort. Answered from what the port last
   // said, so a call per character costs nothing; the device is asked again
@@ -92,7 +103,7 @@ class PrinterPorts {
   static constexpr int kTimeOutMs = 2000;
 
  private:
-  enum class Kind { None, Device, Command, Queue };
+  enum class Kind { None, Device, Command, Queue, Pdf };
   struct Port {
     std::string name;  // "LPT1"
     std::string target;
@@ -106,14 +117,16 @@ class PrinterPorts {
     std::string pending;      // taken, not yet written
     int64_t stalledSinceMs = -1;
     bool reached = false;     // the device took some of the job
-    // A spooler command or CUPS queue.
+    // A spooler command, CUPS queue or PDF directory.
     std::string job;
     std::vector<size_t> breaks;  // where the job may go on to a new sheet
+    std::vector<PdfDocument> documents;
     std::unique_ptr<JobHandover> run;
   };
   void Load();
   Port* Get(int port);
   int DeviceStatus(Port& p);
+  int PdfStatus(Port& p);
   int OpenDevice(Port& p);
   int Flush(Port& p);
   void Close(Port& p);
@@ -130,6 +143,8 @@ class PrinterPorts {
   std::array<Port, 4> ports_;
   std::string serialDevice_ = kDefaultSerialDevice;
   PrinterCodes codes_;
+  Paper paper_ = Paper::Locale;
+  ReplaceFault pdfFault_;
   std::vector<LeftJob> left_;
   bool leftLoaded_ = false;
   LeftJobCanceller::Attempt cancelAttempt_ = CancelAtCups;

@@ -295,6 +295,14 @@ bool Completion::PrepareStock() {
   return true;
 }
 
+// A document is a job of its own, named for a port that files each one.
+void NameDocumentJob(int kind, uint32_t number) {
+  static const char* const kKinds[3] = {"Invoice", "Payable", "PurchaseOrder"};
+  static const char* const kTitles[3] = {"Invoice", "Payable", "Purchase Order"};
+  const size_t k = size_t(std::clamp(kind, 0, 2));
+  NamePrintJob(kKinds[k], std::to_string(number), std::string(kTitles[k]) + " " + std::to_string(number));
+}
+
 // The template printed as often as the lines need, and the archive copy
 // closed at once: only a document whose every line reached the printer (or
 // the disk file) is posted. A failed archive copy beside a printer does not
@@ -309,6 +317,7 @@ bool Completion::Print() {
   g_print.archiveCopy = true;
   g_print.abortFlag = 0;
   const bool filed = g_config.diskArchiving == 1 || PrintingToDisk();
+  NameDocumentJob(kind_, g_completion.documentNumber);
   // The archive copy is part of the change: a document not posted leaves
   // none, and any copy there was under its number stays as it was.
   if (filed) OpenDiskFile(g_completion.fileName);
@@ -526,6 +535,7 @@ void ReprintDocument() {
     PutText(14, 37, numberText);
     platform::P().Present();
     g_print.abortFlag = 0;
+    NameDocumentJob(kind, uint32_t(number));
     ReprintTextFile(FormatDocumentFileName(number, kind));
   }
   CloseCentreWindow();

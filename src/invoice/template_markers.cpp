@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "accounts/account_file.h"
+#include "invoice/check_print.h"
 #include "invoice/invoice_entry.h"
 #include "invoice/template_merge.h"
 #include "ledger/journal.h"
@@ -53,6 +54,24 @@ std::string DescriptionMarker() {
   // Each DESC takes the next line, up to one past the document's last.
   if (g_merge.nextLine <= LineCount(Side())) ++g_merge.nextLine;
   return text.substr(0, 38) + text[size_t(kTaxChar)];
+}
+
+std::string CheckNumberMarker() {
+  char buffer[8];
+  std::snprintf(buffer, sizeof buffer, "%04d", g_merge.check.number % 10000);
+  return buffer;
+}
+
+// The statement of the bill being printed (none outside the bill run).
+const StatementLines& Statement() {
+  static const StatementLines kNone;
+  return g_merge.statement ? g_merge.statement() : kNone;
+}
+
+StatementLine CurrentStatementLine() {
+  const auto& lines = Statement().lines;
+  const int at = g_merge.statementLine;
+  return at >= 0 && at < int(lines.size()) ? lines[size_t(at)] : StatementLine{};
 }
 
 std::string TotalMarker(int slot) { return Amount(g_invoice.totals[size_t(slot)].ToDouble()); }
@@ -118,6 +137,20 @@ const std::pair<const char*, MarkerFunction> kMarkers[] = {
     {"TOTALD", [] { return TotalMarker(5); }},
     {"TOTALT", [] { return TotalMarker(kTaxSlot); }},
     {"TOTALG", [] { return TotalMarker(kGrandTotalSlot); }},
+    {"PAYEE", [] { return g_merge.check.payee; }},
+    {"PSTREET", [] { return g_merge.check.street; }},
+    {"PCITY", [] { return g_merge.check.city; }},
+    {"CHKAMT", [] { return CheckAmountFigures(g_merge.check.amount); }},
+    {"CHKWORDS", [] { return AmountInWords(g_merge.check.amount); }},
+    {"CHKDATE", [] { return g_merge.check.date; }},
+    {"CHK#", CheckNumberMarker},
+    {"MEMO", [] { return g_merge.check.memo; }},
+    {"LDATE", [] { return CurrentStatementLine().date; }},
+    {"LNUM", [] { return CurrentStatementLine().number; }},
+    {"LKIND", [] { return CurrentStatementLine().kind; }},
+    {"LAMT", [] { return Amount(CurrentStatementLine().amount.ToDouble()); }},
+    {"BFWD", [] { return Amount(Statement().broughtForward.ToDouble()); }},
+    {"NEWBAL", [] { return Amount(Statement().newBalance.ToDouble()); }},
 };
 
 }  // namespace

@@ -23,7 +23,7 @@ namespace {
 using platform::kIoOk;
 
 constexpr const char* kFixedSlotNames[kTemplateSlotCount] = {
-    "        ", "        ", "RLABELS", "MLABELS", "ROLODEX", "LETTER", "Invoice", "Payable", "P-Order", "STATMENT"};
+    "        ", "        ", "RLABELS", "MLABELS", "ROLODEX", "LETTER", "Invoice", "Payable", "P-Order", "STATMENT", "CHECK"};
 
 constexpr char kEndOfFile = 0x1A;  // Ctrl-Z: the end of a DOS text file
 
@@ -116,6 +116,21 @@ class TemplateReader {
 };
 
 enum class LineKind { kPlain, kItem, kClosing };
+
+// True when one of the line's markers is a statement line's.
+bool StatementLineMarkerIn(const std::string& line) {
+  for (size_t s = line.find('<'); s != std::string::npos; s = line.find('<', s + 1)) {
+    const size_t e = line.find('>', s);
+    if (e == std::string::npos) return false;
+    const std::string name = UpperAscii(line.substr(s + 1, e - s - 1));
+    for (const char* marker : {"LDATE", "LNUM", "LKIND", "LAMT"}) {
+      if (name == marker) return true;
+    }
+  }
+  return false;
+}
+
+int StatementLineCount() { return g_merge.statement ? int(g_merge.statement().lines.size()) : 0; }
 
 void Abandon() { ++g_print.abortFlag; }
 
@@ -225,7 +240,7 @@ void PrintTemplate(int slot) {
     g_tk.resultCode = opened;
     return;
   }
-  const bool document = slot >= kSlotInvoice;
+  const bool document = slot >= kSlotInvoice && slot <= kSlotStatement;
   TemplateReader reader(file);
   std::string line;
   while (reader.NextLine(&line)) {
@@ -236,18 +251,23 @@ void PrintTemplate(int slot) {
       if (line.back() == '\\') kind = LineKind::kClosing;
       if (kind != LineKind::kPlain) line.pop_back();
     }
-    std::string output = line;
+    const int copies = StatementLineMarkerIn(line) ? StatementLineCount() : 1;
     bool invalid = false;
-    while (!invalid && line.find('<') != std::string::npos) invalid = !MergeMarker(line, output);
-    // Nothing more is printed, this line included.
-    if (invalid) break;
-    if (document) {
-      const bool linesLeft = g_merge.lineCursor < LineCount();
-      if ((kind == LineKind::kItem && !linesLeft) || (kind == LineKind::kClosing && linesLeft)) output.clear();
+    for (int copy = 0; copy < copies && !invalid && g_print.abortFlag == 0; ++copy) {
+      g_merge.statementLine = copy;
+      std::string merging = line;
+      std::string output = line;
+      while (!invalid && merging.find('<') != std::string::npos) invalid = !MergeMarker(merging, output);
+      // Nothing more is printed, this line included.
+      if (invalid) break;
+      if (document) {
+        const bool linesLeft = g_merge.lineCursor < LineCount();
+        if ((kind == LineKind::kItem && !linesLeft) || (kind == LineKind::kClosing && linesLeft)) output.clear();
+      }
+      g_merge.lineCursor = g_merge.nextLine;
+      PrintLine(output);
     }
-    g_merge.lineCursor = g_merge.nextLine;
-    PrintLine(output);
-    if (g_print.abortFlag != 0) break;
+    if (invalid || g_print.abortFlag != 0) break;
   }
   file.Close();
   if (reader.failure() != 0 && g_print.abortFlag == 0) Abandon();

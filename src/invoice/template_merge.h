@@ -1,5 +1,6 @@
 // The template merge: every document whose layout the user may change
-// (labels, cards, letters, invoices, payables, purchase orders and bills)
+// (labels, cards, letters, invoices, payables, purchase orders, bills and
+// checks)
 // is printed from a ".TEM" text file whose field markers, such as <NAME1>
 // or <TOTAL>, are replaced by values of the account, the owner, the
 // document being printed or the bill being produced.
@@ -27,14 +28,17 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
+#include "ledger/check_printout.h"
 #include "records/real48.h"
 #include "records/shortstring.h"
 
 namespace vma {
 
-inline constexpr int kTemplateSlotCount = 10;
+inline constexpr int kTemplateSlotCount = 11;
 inline constexpr int kTemplateLineLength = 139;
 inline constexpr int kTemplateNameLength = 8;
 
@@ -49,6 +53,22 @@ inline constexpr int kSlotInvoice = 6;       // "Invoice"
 inline constexpr int kSlotPayable = 7;       // "Payable"
 inline constexpr int kSlotPurchaseOrder = 8; // "P-Order"
 inline constexpr int kSlotStatement = 9;     // "STATMENT"
+inline constexpr int kSlotCheck = 10;        // "CHECK"
+
+// One line of a statement: a document or payment since the account's last
+// bill, as the statement's line markers show it.
+struct StatementLine {
+  std::string date;    // "MM-DD-YY"
+  std::string number;  // the document's number, or the payment's check
+  std::string kind;    // "Invoice", "Credit" or "Payment"
+  Real48 amount;       // what it did to the balance: a payment below 0
+};
+
+struct StatementLines {
+  std::vector<StatementLine> lines;
+  Real48 broughtForward;  // the balance before the first line
+  Real48 newBalance;      // after the lines and this bill's interest
+};
 
 struct TemplateMergeState {
   // Starts with the slot names of a fresh start.
@@ -67,6 +87,13 @@ struct TemplateMergeState {
   int paymentMethod = 0;
   // Interest the bill run charges on the 30-, 60- and 90-day amounts.
   std::array<Real48, 3> interest{};
+  // The check being printed (the CHECK template's markers).
+  CheckPrintout check;
+  // The bill being printed: its lines, made when a marker first asks for
+  // them (the bill run sets the maker for each account), and the line that
+  // the line markers show.
+  std::function<const StatementLines&()> statement;
+  int statementLine = 0;
 };
 
 extern TemplateMergeState g_merge;
@@ -98,6 +125,8 @@ int DocumentSlot(int side, bool purchaseOrder);
 std::string DocumentNumberText(uint32_t number);
 
 // Opens the slot's template, merges and prints it line by line, closes it.
+// A line holding a statement line's marker (LDATE, LNUM, LKIND, LAMT) is
+// printed once for each line of the bill, and not at all when it has none.
 // A missing template shows message 19 with its file name; an invalid
 // marker message 18. On failure the abort flag is set and the result code
 // is non-zero; after a complete template the result code is 0.

@@ -1,6 +1,7 @@
 // The check register's records, CHECKS.VMA loaded and saved, the supplier
 // payment's check appended, and the rows of the register's list.
 #include "ledger/check_register.h"
+#include "ledger/check_printout.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -24,6 +25,8 @@ namespace vma {
 CheckRegisterState g_checks;
 
 namespace {
+
+CheckHooks g_checkHooks;
 
 constexpr int kCarryOverColumn = 18;  // character of the display line
 constexpr const char* kCarryOverText = "---   Carry-over Balance   --- ";
@@ -93,6 +96,9 @@ void DropOldestEntry() {
 std::string Blanks(int n) { return std::string(size_t(n), ' '); }
 
 }  // namespace
+
+void SetCheckHooks(const CheckHooks& hooks) { g_checkHooks = hooks; }
+const CheckHooks& GetCheckHooks() { return g_checkHooks; }
 
 CheckEntry CheckEntry::Blank() {
   CheckEntry entry;

@@ -111,11 +111,12 @@ bool AppendEntry(CheckEntry entry, int64_t* record);
 // The Check Register window (F5 of the main screen). Checks the access
 // level itself: a Clerk gets "Manager Access Required".
 void ShowCheckRegister();
-// A key of the window beyond its own F1 to F7, handed in by a part of the
-// program above the register (the bank statement's import, say): its scan
-// code, its label on the window's bottom line ("F8=Statement") and its line
-// in the window's help (a short line), and what it does. The
-// window is drawn again after it.
+// A key of the window beyond its own (F1 to F7, F10, Shift-F6), handed in
+// by a part of the program above the register (the bank statement's
+// import, say): its scan code, its label on the reconciled balance's row
+// ("F8=Stmt", short: the row holds four), its line in the window's help
+// ("F8   Import statement"), and what it does. The window is drawn again
+// after it.
 struct RegisterKey {
   int scanCode = 0;
   std::string label;

@@ -77,6 +77,7 @@ void PrintRecords(int32_t supplier, int32_t beginning) {
     return;
   }
   if (!CheckCurrentDrive()) return;
+  NamePrintJob("CheckRegister", "", "Check Register");
   StartFiling("Checks");
   g_print.archiveCopy = false;
   g_print.abortFlag = 0;

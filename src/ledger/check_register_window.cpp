@@ -4,9 +4,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "ledger/check_register.h"
+#include "ledger/check_printout.h"
 #include "state/status_line.h"
 #include "storage/posting.h"
 #include "tui/field_editor.h"
@@ -27,6 +30,13 @@ constexpr int kFirstRow = 10, kTextCol = 2;
 constexpr int kReconciledRow = 19;
 constexpr const char* kKeyLine =
     "F1=Help  F2=Edit  F3=Deposit  F4=Debit  F5=Void  F6=Print Register  F7=Reconcile";
+// The window's own keys the key line has no room for: their labels on the
+// reconciled balance's row, their lines in F1's help below the list keys.
+struct OwnKey {
+  const char* label;
+  const char* help;
+};
+constexpr OwnKey kOwnKeys[] = {{"F10=Wrt Chk", "F10  Wrt Chk"}, {"S-F6=Prt Chk", "S-F6 Prt Chk"}};
 
 // Where the fields of an entry stand: screen column, width, and the
 // characters of the display line they fill (1-based).
@@ -36,8 +46,9 @@ constexpr int kAccountCol = 13, kAccountWidth = 5, kAccountChar = 12;
 constexpr int kDescriptionCol = 19, kDescriptionWidth = 30, kDescriptionChar = 18;
 constexpr int kPaymentCol = 51, kDepositCol = 61, kAmountWidth = 9;
 constexpr int kBalanceCol = 70;
-// The keys handed in from above are named on the reconciled balance's row,
-// left of it: the key line holds no more.
+// The keys handed in from above, then the window's own beyond the key
+// line, are named on the reconciled balance's row, left of it: the key line
+// holds no more.
 constexpr int kMoreKeysCol = 3, kMoreKeysWidth = 44;
 
 std::vector<RegisterKey>& MoreKeys() {
@@ -58,19 +69,27 @@ void ShowKeyLine() {
   }
 }
 
+// The keys beyond the key line in their order: label and help line.
+std::vector<std::pair<std::string, std::string>> KeysBeyondKeyLine() {
+  std::vector<std::pair<std::string, std::string>> keys;
+  for (const RegisterKey& key : MoreKeys()) keys.emplace_back(key.label, key.help);
+  for (const OwnKey& key : kOwnKeys) keys.emplace_back(key.label, key.help);
+  return keys;
+}
+
 void ShowMoreKeys() {
   int col = kMoreKeysCol;
-  for (const RegisterKey& key : MoreKeys()) {
-    if (col + int(key.label.size()) > kMoreKeysCol + kMoreKeysWidth) break;
-    PutText(kReconciledRow, col, key.label);
-    FillAttr(kReconciledRow, col, int(key.label.find('=')), Bright(11));
-    col += int(key.label.size()) + 2;
+  for (const auto& [label, help] : KeysBeyondKeyLine()) {
+    if (col + int(label.size()) > kMoreKeysCol + kMoreKeysWidth) break;
+    PutText(kReconciledRow, col, label);
+    FillAttr(kReconciledRow, col, int(label.find('=')), Bright(11));
+    col += int(label.size()) + 2;
   }
 }
 
 void ShowRegisterHelp() {
   std::vector<std::string> lines;
-  for (const RegisterKey& key : MoreKeys()) lines.push_back(key.help);
+  for (const auto& [label, help] : KeysBeyondKeyLine()) lines.push_back(help);
   ShowFileHelp(lines);
 }
 
@@ -328,6 +347,36 @@ void ToggleReconciled() {
   });
 }
 
+// Shift-F6: the check of the current entry printed again; only an entry
+// that pays money out has one.
+void PrintCheckOfEntry() {
+  const int position = CurrentPosition();
+  const auto& print = GetCheckHooks().printEntry;
+  if (!print || position < 1 || position > g_checks.count || g_checks.entries[size_t(position)].sign >= 0) {
+    RejectKey();
+    return;
+  }
+  print(position);
+}
+
+// F10: a check to a payee who is no supplier, on the last row once posted.
+void WriteCheckToAnyone() {
+  const auto& write = GetCheckHooks().writeCheck;
+  if (!write) {
+    RejectKey();
+    return;
+  }
+  if (g_checks.count > kCheckEntriesKept) {
+    ShowMessage(msg::kNoFileRoom);
+    return;
+  }
+  if (write()) {
+    g_checks.top = std::max(g_checks.count - (kCheckWindowRows - 1), 0);
+    g_checks.cursor = std::min(g_checks.count, kCheckWindowRows - 1);
+  }
+  FitPositions();
+}
+
 // The window after an action: rows, reconciled balance and key line.
 void RedrawAfterAction() {
   FitPositions();
@@ -392,6 +441,16 @@ void ShowCheckRegister() {
       case scan::kF7:
         ToggleReconciled();
         break;
+      case scan::kShiftF6:
+        PrintCheckOfEntry();
+        DrawRegisterWindow();
+        continue;
+      case scan::kF10:
+        WriteCheckToAnyone();
+        // Its form reaches above the register.
+        RestoreMainScreen();
+        DrawRegisterWindow();
+        continue;
       default:
         if (RunMoreKey(g_tk.scanCode)) {
           // What the key showed may have covered any part of the screen.

@@ -151,6 +151,11 @@ void PrintListing(int side) {
   PutText(13, 33, "Printing Listing");
   platform::P().Present();
   if (CheckCurrentDrive()) {
+    if (side == 1) {
+      NamePrintJob("DisbursementListing", "", "Disbursement Listing");
+    } else {
+      NamePrintJob("GroupListing", "", "Group Listing");
+    }
     StartFiling(GroupBaseName(side));
     g_print.archiveCopy = false;
     g_print.abortFlag = 0;

@@ -2,6 +2,7 @@
 #include "machine/clock.h"
 
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 
 namespace vma::platform {
@@ -41,6 +42,12 @@ bool ValidDate(int year, int month, int day) {
 
 bool ValidTime(int hour, int minute, int second) {
   return hour >= 0 && hour <= 23 && minute >= 0 && minute <= 59 && second >= 0 && second <= 59;
+}
+
+std::string IsoDate(const DateTime& t) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", t.year, t.month, t.day);
+  return text;
 }
 
 int Weekday(int year, int month, int day) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <string>
 
 #include "machine/machine.h"
 
@@ -14,6 +15,8 @@ bool ValidDate(int year, int month, int day);
 bool ValidTime(int hour, int minute, int second);
 // 0 Sunday.
 int Weekday(int year, int month, int day);
+// The date as "2027-01-04", as files are named by it.
+std::string IsoDate(const DateTime& t);
 
 class OffsetClock {
  public:

@@ -56,6 +56,18 @@ struct PrinterCodes {
   std::string compressedOff = std::string("\x12\x00", 2);
 };
 
+// What a print job is, or one document within it (each letter of a run):
+// a port that files every document on its own (a PDF directory) names the
+// file after it and writes the title and author into it. Texts are in code
+// page 437, as the program keeps them.
+struct PrintJobName {
+  std::string kind;       // "Invoice", "Statement", "GeneralLedger"; "" for none
+  std::string reference;  // its number or account ("1042", "00017"), "" for none
+  std::string title;      // "Invoice 1042"
+  std::string author;     // the company: the owner's name of the settings block
+  std::string date;       // the program's today, "2027-01-04"
+};
+
 inline constexpr int kScreenBytes = 4000;
 
 }  // namespace vma::platform

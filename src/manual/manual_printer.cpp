@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "machine/clock.h"
 #include "manual/manual_viewer.h"
 #include "platform/platform.h"
 #include "print/port_output.h"
@@ -58,6 +59,11 @@ void ManualPrintText(const std::string& text) {
       return;
     }
   }
+}
+
+void ManualStartPrintJob() {
+  const std::string date = platform::IsoDate(platform::P().Now());
+  platform::P().PrinterNameDocument(kPort, {"Manual", "", "Velmor Accounting Manual", "", date});
 }
 
 void ManualEndPrintJob() {

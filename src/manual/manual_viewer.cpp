@@ -166,6 +166,7 @@ void StartOutput() {
     DrawWindow(9, 27, 17, 54, g_manual.boxAttr, g_manual.messageAttr);
     PutText(13, 37, "Printing");
     platform::P().Present();
+    ManualStartPrintJob();
     return;
   }
   ClearScreen();

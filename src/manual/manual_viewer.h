@@ -60,6 +60,9 @@ void ManualPageFooter();
 // Ends the printout's job at LPT1, waiting for its hand-over; an abandoned
 // printout is dropped there.
 void ManualEndPrintJob();
+// Names the printout for a port that files it (a PDF directory): the
+// "Manual" of today's date.
+void ManualStartPrintJob();
 // Message 1 (printer error) or 2 (printing paused), with the port's detail;
 // the answer is left in g_manual.answer.
 void ManualMessage(int n, const std::string& detail = "");

@@ -91,6 +91,11 @@ class Platform {
   // lays the job out on sheets of its own (a CUPS queue) goes on to a new
   // sheet only at such a place, so that none is cut across two sheets.
   virtual void PrinterPageMayEnd(int port) = 0;
+  // What the job that follows at the port is (told at its start), or the
+  // document that starts here within it (each letter of a run): a port
+  // that files every document on its own (a PDF directory) names the file
+  // after it. Other ports print the job as they would.
+  virtual void PrinterNameDocument(int port, const PrintJobName& name) = 0;
   // Some of the job under way at the port may have reached paper: a device
   // took some of it, a command read some, a queue has been handed it.
   virtual bool PrinterJobReached(int port) = 0;

@@ -329,6 +329,11 @@ void ScriptedPlatform::PrinterPageMayEnd(int port) {
   if (port >= 0 && port <= 3) ports_[size_t(port)].pageEnds.push_back(ports_[size_t(port)].printed.size());
 }
 
+void ScriptedPlatform::PrinterNameDocument(int port, const PrintJobName& name) {
+  if (Hosted(port)) return host_->NameDocument(port, name);
+  if (port >= 0 && port <= 3) ports_[size_t(port)].documents.emplace_back(ports_[size_t(port)].printed.size(), name);
+}
+
 bool ScriptedPlatform::PrinterJobReached(int port) {
   if (Hosted(port)) return host_->JobReached(port);
   return port >= 0 && port <= 3 && ports_[size_t(port)].printed.size() > ports_[size_t(port)].jobStart;

@@ -49,8 +49,10 @@ struct ScriptedPort {
   std::string problem;
   // Every byte sent, and each job that was handed over whole.
   std::string printed;
-  // Where in printed the jobs may go on to a new sheet.
+  // Where in printed the jobs may go on to a new sheet, and where the
+  // documents the print stream named begin.
   std::vector<size_t> pageEnds;
+  std::vector<std::pair<size_t, PrintJobName>> documents;
   std::vector<std::string> jobs;
   int jobsEnded = 0;
   int jobsDropped = 0;
@@ -128,6 +130,7 @@ class ScriptedPlatform : public Platform {
   std::string PrinterProblem(int port) override;
   void PrinterSetCodes(const PrinterCodes& codes) override;
   void PrinterPageMayEnd(int port) override;
+  void PrinterNameDocument(int port, const PrintJobName& name) override;
   bool PrinterJobReached(int port) override;
   void PrinterTakeBackLeftJobs() override;
   const PrinterCodes& codes() const { return codes_; }

@@ -63,6 +63,7 @@ class TerminalPlatform : public Platform {
   std::string PrinterProblem(int port) override { return printers_.Problem(port); }
   void PrinterSetCodes(const PrinterCodes& codes) override { printers_.SetCodes(codes); }
   void PrinterPageMayEnd(int port) override { printers_.PageMayEnd(port); }
+  void PrinterNameDocument(int port, const PrintJobName& name) override { printers_.NameDocument(port, name); }
   bool PrinterJobReached(int port) override { return printers_.JobReached(port); }
   void PrinterTakeBackLeftJobs() override { printers_.TakeBackLeftJobs(); }
 

@@ -9,6 +9,7 @@
 #include <array>
 #include <cctype>
 
+#include "machine/clock.h"
 #include "platform/platform.h"
 #include "print/port_output.h"
 #include "settings/config_block.h"
@@ -82,15 +83,27 @@ class StreamDialog : public PortDialog {
   }
 };
 
+// The caller's name of the job with the company and today's date.
+platform::PrintJobName JobNameNow() {
+  platform::PrintJobName name = g_print.jobName;
+  name.author = g_config.ownerName1.Str();
+  name.date = platform::IsoDate(platform::P().Now());
+  return name;
+}
+
 // Notes the port a job prints to; moving to another port ends the job on
 // the old one first, so each port gets its own whole job.
 bool NoteJobPort(int port) {
   if (g_print.jobPort == port) return true;
+  // The name is the new job's.
+  const platform::PrintJobName name = g_print.jobName;
   const bool ended = EndPrintJob();
+  g_print.jobName = name;
   g_print.jobReached = false;
   // A port that prints text tells the settings block's codes from the text.
   platform::P().PrinterSetCodes({CodeText(g_config.compressedOn), CodeText(g_config.compressedOff)});
   g_print.jobPort = port;
+  platform::P().PrinterNameDocument(port, JobNameNow());
   return ended;
 }
 
@@ -173,7 +186,7 @@ void DiskWrite(const std::string& text) {
 }  // namespace
 
 int PrintDestination() {
-  int d = g_state.printDestination;
+  int d = g_print.destinationForJobs >= 0 ? g_print.destinationForJobs : g_state.printDestination;
   return d >= 0 && d <= kPrintToDisk ? d : 0;
 }
 
@@ -270,6 +283,16 @@ void PrintOwnerHeading() {
   PrintNewLines(2);
 }
 
+void NamePrintJob(const std::string& kind, const std::string& reference, const std::string& title) {
+  g_print.jobName = {kind, reference, title, "", ""};
+  if (g_print.jobPort >= 0 && g_print.abortFlag == 0) platform::P().PrinterNameDocument(g_print.jobPort, JobNameNow());
+}
+
+void NamePrintJobFor(const std::string& reference) {
+  const platform::PrintJobName& name = g_print.jobName;
+  NamePrintJob(name.kind, reference, name.title.empty() ? reference : name.title + " " + reference);
+}
+
 void OpenDiskFile() {
   auto& d = g_print.disk;
   // A file still open keeps what was printed into it.
@@ -314,6 +337,7 @@ void CloseDiskFile() {
 }
 
 bool EndPrintJob() {
+  g_print.jobName = {};
   if (g_print.jobPort < 0) return true;
   const int port = g_print.jobPort;
   g_print.jobPort = -1;
@@ -340,6 +364,7 @@ void PrintPageMayEnd() {
 }
 
 void DropPrintJob() {
+  g_print.jobName = {};
   if (g_print.jobPort < 0) return;
   platform::P().PrinterDropJob(g_print.jobPort);
   g_print.jobPort = -1;

@@ -45,6 +45,17 @@ void FormFeed();
 void EndPrintout();
 void PrintOwnerHeading();
 
+// What the job that follows is ("Invoice", "1042", "Invoice 1042"), or,
+// with the job under way at a port, the document that starts here (each
+// letter of a run): a port that files every document on its own (a PDF
+// directory) names the file after it, with today's date, and gives it the
+// owner's name as its author. The name holds until the job ends; a job
+// without one is a "Printout".
+void NamePrintJob(const std::string& kind, const std::string& reference, const std::string& title);
+// The number, account or period the job named so far is for ("2026",
+// "00017"): "General Ledger" becomes "General Ledger 2026".
+void NamePrintJobFor(const std::string& reference);
+
 // Creates (replaces) archive path + g_print.diskFileName.
 void OpenDiskFile();
 // Sets the file name, then OpenDiskFile.

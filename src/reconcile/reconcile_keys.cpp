@@ -8,8 +8,8 @@ namespace vma::reconcile {
 
 void InstallRegisterKeys() {
   ResetStatementWindow();
-  SetRegisterKey({scan::kF8, "F8=Statement", "F8   Import statement", ShowStatementImport});
-  SetRegisterKey({scan::kF9, "F9=Receipts", "F9   Deposit receipts", ShowDepositFromReceipts});
+  SetRegisterKey({scan::kF8, "F8=Stmt", "F8   Import statement", ShowStatementImport});
+  SetRegisterKey({scan::kF9, "F9=Rcpts", "F9   Deposit receipts", ShowDepositFromReceipts});
 }
 
 }  // namespace vma::reconcile

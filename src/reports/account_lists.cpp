@@ -5,6 +5,7 @@
 #include "reports/account_lists.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <vector>
 
@@ -50,6 +51,17 @@ std::string FiveDigits(unsigned number) {
   char buffer[16];
   std::snprintf(buffer, sizeof buffer, "%05u", number);
   return buffer;
+}
+
+// Each letter is a document of its own for a port that files them: named
+// after its template ("LETTER" makes a "Letter") and the account it is for.
+void NameLetterJob(int slot) {
+  std::string kind;
+  for (unsigned char c : TemplateSlotName(slot)) {
+    if (std::isalnum(c)) kind.push_back(char(kind.empty() ? std::toupper(c) : std::tolower(c)));
+  }
+  const std::string account = FiveDigits(g_accounts.record.number);
+  NamePrintJob(kind, account, kind + " " + account);
 }
 
 // The centre window that holds the prompts and the caption, with the one
@@ -367,6 +379,7 @@ void PrintRun(AccountListRun& run) {
           break;
         }
       }
+      if (run.report == kFormLetters) NameLetterJob(run.slot);
       PrintTemplate(run.slot);
       if (g_tk.resultCode != 0) {
         completed = false;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 #include "accounts/account_file.h"
@@ -14,6 +15,7 @@
 #include "platform/platform.h"
 #include "print/print_stream.h"
 #include "reports/account_lists.h"
+#include "reports/statement_lines.h"
 #include "settings/config_block.h"
 #include "state/print_state.h"
 #include "state/state_record.h"
@@ -63,6 +65,12 @@ std::string FiveDigits(int32_t number) {
 }
 
 int64_t Cents(const Real48& amount) { return CentsOf(amount.ToDouble()); }
+
+// Each bill is a document of its own for a port that files them.
+void NameStatementJob(int32_t account) {
+  const std::string digits = FiveDigits(account);
+  NamePrintJob("Statement", digits, "Statement " + digits);
+}
 
 // The range of key positions and the group filter of one run.
 struct BillRange {
@@ -171,8 +179,16 @@ Billing BillSelectedAccount() {
   // new bill is complete and charged.
   const bool archiving = g_config.diskArchiving == 1;
   const bool copy = PrintingToDisk() || (archiving && g_print.archiveCopy);
+  NameStatementJob(int32_t(a.number));
   if (copy) OpenDiskFile(StatementFileName(a.number));
+  // The bill's lines are read only for a template that lists them.
+  std::optional<StatementLines> statement;
+  g_merge.statement = [&]() -> const StatementLines& {
+    if (!statement) statement = StatementOf(a, balance, sum);
+    return *statement;
+  };
   PrintTemplate(kSlotStatement);
+  g_merge.statement = nullptr;
   // Taken before the close: a copy that fails at the close must not stop
   // the bills going to the printer.
   const int printed = g_tk.resultCode;
@@ -232,6 +248,7 @@ void RunBills(const BillRange& range) {
   platform::P().Present();
   g_bills = BillRunState{};
   g_print.abortFlag = 0;
+  ForgetStatementJournals();
   for (const Real48* rate : {&g_config.interest30, &g_config.interest60, &g_config.interest90}) {
     if (!IsRate(rate->ToDouble())) {
       ShowNotice(kInterestRateNotice);
@@ -325,6 +342,7 @@ void PrintOldBill() {
   Prompt(27, "Printing Old Bill for #");
   PutText(kPromptRow, 50, digits);
   platform::P().Present();
+  NameStatementJob(number);
   ReprintTextFile(digits + ".STM");
 }
 

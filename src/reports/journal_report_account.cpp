@@ -111,12 +111,14 @@ void PrintAccountReport() {
   OpenPromptWindow();
   std::string pattern;
   std::string reportName;
+  std::string reference;  // the year or the account, for the printout's name
   if (orders) {
     int year = 0;
     if (!AskYear(&year)) return;
     run.kind = JournalReportKind::kOrders;
     run.periodText = "'" + TwoDigits(year);
     reportName = OrderJournalBaseName(year);
+    reference = PeriodReference(year, 0);
     pattern = reportName + ".VMA";
     Caption(28, "Printing ");
     PutText(kPromptRow, 37, "P-Orders for " + run.periodText);
@@ -128,6 +130,7 @@ void PrintAccountReport() {
     run.periodText = "Account #" + FiveDigits(run.account);
     const std::string prefix = side == 1 ? "PY" : "RC";
     reportName = prefix + FiveDigits(run.account);
+    reference = FiveDigits(run.account);
     pattern = prefix + "*.VMA";
     Caption(29, "Printing ");
     PutText(kPromptRow, 38, run.periodText);
@@ -142,6 +145,7 @@ void PrintAccountReport() {
     return;
   }
 
+  NamePrintJobFor(reference);
   StartFiling(reportName);
   // The heading's rule stands before any entry, so the closing rule of a
   // report without entries is still printed.

@@ -123,6 +123,7 @@ void PrintDailyReport() {
     return;
   }
 
+  NamePrintJobFor(run.periodText);
   StartFiling(baseName);
   g_print.currentRow = 0;
   PrintReportHeading();

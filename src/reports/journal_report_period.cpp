@@ -94,6 +94,7 @@ void PrintPeriodReport() {
     return;
   }
 
+  NamePrintJobFor(PeriodReference(year, quarter));
   StartFiling(reportName);
   g_print.currentRow = 0;
   PrintReportHeading();

@@ -172,6 +172,11 @@ bool AskYear(int* year) {
   }
 }
 
+std::string PeriodReference(int year, int quarter) {
+  const std::string text = std::to_string((year >= 80 ? 1900 : 2000) + year);
+  return quarter > 0 ? text + "-Q" + std::to_string(quarter) : text;
+}
+
 bool AskQuarter(int* quarter) {
   PutText(kSecondPromptRow, kInsideCol, std::string(kInsideWidth, ' '));
   PutText(kSecondPromptRow, 32, "Quarter to Print");

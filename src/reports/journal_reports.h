@@ -63,6 +63,11 @@ bool AskYear(int* year);
 // to 4; false after Esc.
 bool AskQuarter(int* quarter);
 
+// The year (two digits) and quarter (0: the whole year) a report is for, as
+// its printout is named: "2026", "2026-Q1". The years run from 1980 to 2079,
+// as the program's dates do.
+std::string PeriodReference(int year, int quarter);
+
 // The journal base name of a date typed for the daily report: its 6th and
 // then its 3rd character (the dashes) removed and "RC" or "PY" in front.
 // The text is used as typed, so "1-2-26" gives "RC1--2".

@@ -228,6 +228,7 @@ void PrintGeneralLedger() {
 
   ShowCaption(30, "Printing General Ledger");
   if (!CheckCurrentDrive()) return;
+  NamePrintJobFor(PeriodReference(r.year, r.quarter));
   StartFiling("LEDGER" + TwoDigits(r.year));
   SelectCompressedPrint();
   g_print.currentRow = 0;

@@ -4,6 +4,8 @@
 // menu back after it.
 #include "reports/reports_menu.h"
 
+#include <algorithm>
+#include <cctype>
 
 #include "invoice/complete.h"
 #include "invoice/template_merge.h"
@@ -72,6 +74,19 @@ constexpr ReportEntry kEntries[kReportEntries] = {
 };
 
 constexpr int kFormEntry = 'F' - 'A';
+
+// A report is named after its entry: "A=Aging Report" is the "Aging
+// Report", of the kind "AgingReport".
+void NameReportJob(const std::string& label) {
+  std::string title = label.substr(std::min(label.size(), label.find('=') + 1));
+  title.erase(0, std::min(title.size(), title.find_first_not_of(' ')));
+  title.erase(title.find_last_not_of(' ') + 1);
+  std::string kind;
+  for (unsigned char c : title) {
+    if (std::isalnum(c)) kind.push_back(char(c));
+  }
+  NamePrintJob(kind, "", title);
+}
 
 int Side() { return g_state.side == 1 ? 1 : 0; }
 
@@ -169,6 +184,7 @@ void ShowReportsMenu() {
     const ReportEntry& entry = kEntries[index];
     const int side = Side();
     if (side == 1 && entry.purchaseOrderOnPayables) g_reportsMenu.purchaseOrder = true;
+    NameReportJob(g_reportsMenu.labels[size_t(index)].Str());
     entry.run[side]();
     CloseDiskFile();
     RestoreCentreArea();

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "machine/machine.h"
 #include "storage/disk.h"
 
 namespace vma {
@@ -42,8 +43,14 @@ struct PrintState {
   std::string diskFileName;
   // One-shot request: the next CheckDrive also tests for free space.
   bool diskFullTest = false;
+  // A destination for the jobs of a while (the checks' port of LPT.CFG) in
+  // place of the user's, which the status line goes on showing; -1: none.
+  int destinationForJobs = -1;
   // The port that has been sent characters since the last job end (-1: none).
   int jobPort = -1;
+  // What the caller said the job (or its document under way) is: kind,
+  // number or account, title. Cleared when the job ends.
+  platform::PrintJobName jobName;
   // Some of the job printed last (or under way) may have reached paper at
   // its port, and what the caller of a print job does the first time it may.
   bool jobReached = false;

@@ -21,6 +21,8 @@ inline constexpr int kIoOk = 0;
 inline constexpr int kIoFileNotFound = 2;
 inline constexpr int kIoPathNotFound = 3;
 inline constexpr int kIoAccessDenied = 5;
+// A new file's name is taken (CommitAsNew).
+inline constexpr int kIoFileExists = 80;
 inline constexpr int kIoInvalidName = 123;
 inline constexpr int kIoReadError = 100;
 inline constexpr int kIoDiskFull = 101;

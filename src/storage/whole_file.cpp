@@ -147,6 +147,28 @@ int WholeFileReplace::Commit() {
   return SyncHostDirectory(dir_);
 }
 
+int WholeFileReplace::CommitAsNew(const std::string& path) {
+  if (fd_ >= 0 || temp_.empty()) return kIoNotOpen;
+  if (DirectoryOf(path) != dir_) return kIoInvalidName;
+  if (const int injected = Injected(DiskOp::Rename)) return Fail(injected, 0);
+  int rc = renameat2(AT_FDCWD, temp_.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE);
+  if (rc != 0 && (errno == EINVAL || errno == ENOSYS)) {
+    // A file system that cannot rename so: a second link refuses a name
+    // that is taken as well.
+    rc = link(temp_.c_str(), path.c_str());
+    if (rc == 0) unlink(temp_.c_str());
+  }
+  if (rc != 0) {
+    const int err = errno;
+    if (err == EEXIST) return kIoFileExists;
+    return Fail(OpenResult(err, path), err);
+  }
+  path_ = path;
+  renamed_ = true;
+  temp_.clear();
+  return SyncHostDirectory(dir_);
+}
+
 void WholeFileReplace::Abandon() {
   if (fd_ >= 0) close(fd_);
   fd_ = -1;

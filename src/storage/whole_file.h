@@ -50,6 +50,11 @@ class WholeFileReplace {
   // directory that cannot be synced is reported, but the file is replaced
   // by then (Renamed()).
   int Commit();
+  // The temporary takes the name `path` (in the same directory) only where
+  // no file has it, then the directory is synced: a file is never written
+  // over. kIoFileExists when the name is taken; the temporary stays, sealed,
+  // for another name.
+  int CommitAsNew(const std::string& path);
   // The temporary removed; the file untouched.
   void Abandon();
   // Open, Write, Seal and Commit at once.

@@ -13,6 +13,7 @@ inline constexpr int kF1 = 0x3B, kF2 = 0x3C, kF3 = 0x3D, kF4 = 0x3E, kF5 = 0x3F,
 inline constexpr int kHome = 0x47, kUp = 0x48, kPgUp = 0x49, kLeft = 0x4B, kRight = 0x4D,
                      kEnd = 0x4F, kDown = 0x50, kPgDn = 0x51, kInsert = 0x52, kDelete = 0x53;
 inline constexpr int kShiftTab = 0x0F;
+inline constexpr int kShiftF6 = 0x59;
 inline constexpr int kCtrlF1 = 0x5E, kCtrlF10 = 0x67, kAltF1 = 0x68, kAltF10 = 0x71;
 inline constexpr int kAltS = 0x1F;
 inline constexpr int kNoKey = 0x5A;  // digit 5 in a menu: no key of the program

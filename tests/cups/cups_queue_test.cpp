@@ -51,6 +51,7 @@
 #include "devices/text_job.h"
 #include "ledger/journal.h"
 #include "print/print_stream.h"
+#include "printout_reading.h"
 #include "records/bytes.h"
 #include "reports/account_lists.h"
 #include "reports/ledger_reports.h"
@@ -65,68 +66,8 @@ std::string Env(const char* name) {
   return value ? value : "";
 }
 
-std::string Shell(const std::string& command) {
-  std::string out;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-    pclose(pipe);
-  }
-  return out;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-std::vector<std::string> Split(const std::string& text, char separator) {
-  std::vector<std::string> parts;
-  std::string part;
-  for (char c : text) {
-    if (c == separator) {
-      parts.push_back(part);
-      part.clear();
-    } else {
-      part.push_back(c);
-    }
-  }
-  parts.push_back(part);
-  return parts;
-}
-
-std::string RightTrimmed(std::string line) {
-  while (!line.empty() && (line.back() == ' ' || line.back() == '\r')) line.pop_back();
-  return line;
-}
-
 size_t Characters(const std::string& utf8) {
   return size_t(std::count_if(utf8.begin(), utf8.end(), [](char c) { return (uint8_t(c) & 0xC0) != 0x80; }));
-}
-
-// A printout as the Disk file has it, read the way a person reads it: its
-// printer codes and control bytes left out, code page 437 turned into UTF-8
-// by iconv.
-std::string Readable(const std::string& printout) {
-  std::string plain;
-  for (char c : printout) {
-    if (uint8_t(c) >= 0x20 || c == '\n' || c == '\f') plain.push_back(c);
-  }
-  const std::string file = (fs::temp_directory_path() / "vma-cups-plain.txt").string();
-  std::ofstream(file, std::ios::binary) << plain;
-  return Shell("iconv -f CP437 -t UTF-8 '" + file + "'");
-}
-
-// The pages of a printout, by its form feeds; a last page with nothing on it
-// prints nothing.
-int PagesOf(const std::string& readable) {
-  int pages = 0;
-  for (const std::string& page : Split(readable, '\f')) {
-    if (page.find_first_not_of(" \n") != std::string::npos) ++pages;
-  }
-  return pages;
 }
 
 // The queue of the test's cupsd.
@@ -427,23 +368,10 @@ class CupsQueueTest : public ::testing::Test {
     // The PDF: as many pages as the form feeds say, none blank.
     const std::string pdf = cups.out + "/" + name + ".pdf";
     fs::copy_file(cups.Pdf(queue), pdf, fs::copy_options::overwrite_existing);
-    std::smatch m;
-    const std::string info = Shell("pdfinfo '" + pdf + "' 2>&1");
-    ASSERT_TRUE(std::regex_search(info, m, std::regex("Pages: +([0-9]+)"))) << info;
-    const int pages = std::stoi(m[1]);
+    const int pages = PdfPageCount(pdf);
+    ASSERT_GT(pages, 0) << Shell("pdfinfo '" + pdf + "' 2>&1");
     EXPECT_EQ(pages, PagesOf(expected));
-    for (int n = 1; n <= pages; ++n) {
-      const std::string gray = cups.out + "/" + name + "-gray";
-      Shell("pdftoppm -gray -r 30 -f " + std::to_string(n) + " -l " + std::to_string(n) + " -singlefile '" + pdf +
-            "' '" + gray + "'");
-      const std::string image = ReadFile(gray + ".pgm");
-      // P5, width, height, maximum, then one byte a pixel: ink is dark.
-      const size_t data = image.find("255\n");
-      ASSERT_NE(data, std::string::npos) << "page " << n;
-      EXPECT_TRUE(std::any_of(image.begin() + long(data + 4), image.end(), [](char c) { return uint8_t(c) < 128; }))
-          << "page " << n << " is blank";
-      fs::remove(gray + ".pgm");
-    }
+    for (int n = 1; n <= pages; ++n) EXPECT_FALSE(PdfPageIsBlank(pdf, n)) << "page " << n << " is blank";
   }
 
   Cups cups;

@@ -37,9 +37,12 @@ wait_for_text "F9=VelLink" 10 || fail "no main screen"
 set_program_date 03-15-26
 send_keys F5
 wait_for_text " Check Register " 5 || fail "no check register window"
-wait_for_text "F8=Statement  F9=Receipts" 5 || fail "the bank's keys are not shown"
+wait_for_row 19 "F8=Stmt  F9=Rcpts  F10=Wrt Chk  S-F6=Prt Chk" 5 || fail "the keys beyond the key line are not shown"
 send_keys F1
 wait_for_text "F8   Import statement" 5 || fail "no F8 in the help"
+for line in "F9   Deposit receipts" "F10  Wrt Chk" "S-F6 Prt Chk"; do
+  wait_for_text "$line" 5 || fail "no $line in the help"
+done
 send_keys Escape
 wait_for_no_text "F8   Import statement" 5 || fail "the help stayed up"
 # The month's two entries: the deposit and the power company's debit.
