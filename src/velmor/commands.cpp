@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <ostream>
 
+#include "backup/shown_text.h"
 #include "velmor/backup_commands.h"
 #include "velmor/company_commands.h"
 #include "velmor/export_command.h"
@@ -81,7 +82,9 @@ int RunHelp(const Invocation& call) {
   }
   if (call.args.size() > 1) return UsageOf(call, "help");
   const Command* c = Find(call.args[0]);
-  if (c == nullptr) return Complain(call, "no command " + call.args[0] + " (velmor help lists them)", kUsage);
+  if (c == nullptr) {
+    return Complain(call, "no command " + backup::Escaped(call.args[0]) + " (velmor help lists them)", kUsage);
+  }
   call.out << "usage: " << Usage(*c) << "\n" << c->summary << "\n";
   return kDone;
 }
@@ -114,7 +117,7 @@ int RunVelmor(const Installation& installation, const std::vector<std::string>& 
     return kDone;
   }
   const Command* c = Find(name);
-  if (c == nullptr) return Complain(call, "no command " + name + " (velmor help lists them)", kUsage);
+  if (c == nullptr) return Complain(call, "no command " + backup::Escaped(name) + " (velmor help lists them)", kUsage);
   call.args.assign(words.begin() + 1, words.end());
   if (!installation.Found() && c->run != RunHelp) {
     return Complain(call, "the package is not installed whole: " + installation.problem);

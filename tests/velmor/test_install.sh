@@ -66,6 +66,14 @@ grep -q "already holds a company" "$work/err" || fail "no reason given: $(cat "$
 touch "$work/plainfile"
 "$velmor" new "$work/plainfile/co" 2>/dev/null && fail "new below a file"
 
+# A command that is not there is named escaped: a control byte in it never
+# reaches the terminal raw.
+for words in $'\e[2Jnosuch' "help "$'\e[2Jnosuch'; do
+  # shellcheck disable=SC2086
+  "$velmor" $words 2>"$work/err" && fail "an unknown command ran: $(cat -v "$work/err")"
+  grep -qF 'no command \x1B[2Jnosuch' "$work/err" || fail "the unknown command is not shown escaped: $(cat -v "$work/err")"
+done
+
 # Outside a company the programs are not started.
 for cmd in vma setup manual; do
   (cd "$work" && "$velmor" $cmd) 2>"$work/err"
