@@ -82,9 +82,8 @@ TEST(DepositFromReceipts, TheWindowDepositsTheCashAndChecksOnceAndTheBatchRemain
 }
 
 // The offers of waiting receipts, each with the description the books'
-// rule takes exactly its receipts for, or none: where every method
-// together adds up to the cash and checks first, the books would take the
-// card's batch in with them.
+// rule takes exactly its receipts for, or none: where today's receipts of
+// the set come to nothing, the books would take them in too.
 TEST(DepositFromReceipts, OffersOnlyDepositsTheBooksTakeExactly) {
   struct Case {
     const char* name;
@@ -99,13 +98,18 @@ TEST(DepositFromReceipts, OffersOnlyDepositsTheBooksTakeExactly) {
         {DepositSet::kCash, kDay1, kDay1, 10000, "Cash 03-01"},
         {DepositSet::kChecks, kDay1, kDay1, 5000, "Checks 03-01"},
         {DepositSet::kVisa, kDay2, kDay2, 3000, "Visa batch 03-02"}}},
-      {"every method together adds up to the cash and checks",
+      {"the description keeps the cash and checks from the card where every method adds up the same",
        {{DepositSet::kCash, {{kDay1, 10000}, {kDay2, 5000}}}, {DepositSet::kChecks, {{kDay1, 5000}}},
         {DepositSet::kMasterCard, {{kDay1, 5000}}}},
-       {{DepositSet::kCashAndChecks, kDay1, kDay2, 20000, ""},
+       {{DepositSet::kCashAndChecks, kDay1, kDay2, 20000, "Cash and checks 03-01 to 03-02"},
         {DepositSet::kCash, kDay1, kDay2, 15000, "Cash 03-01 to 03-02"},
         {DepositSet::kChecks, kDay1, kDay1, 5000, "Checks 03-01"},
         {DepositSet::kMasterCard, kDay1, kDay1, 5000, "MstrCard batch 03-01"}}},
+      {"today's cash comes to nothing so far: the books would take it in, the deposit waits for tomorrow",
+       {{DepositSet::kCash, {{kDay1, 10000}, {kToday, 0}}}, {DepositSet::kChecks, {{kDay1, 5000}}}},
+       {{DepositSet::kCashAndChecks, kDay1, kDay1, 15000, ""},
+        {DepositSet::kCash, kDay1, kDay1, 10000, ""},
+        {DepositSet::kChecks, kDay1, kDay1, 5000, "Checks 03-01"}}},
       {"a day of refunds leaves nothing to deposit; today's receipts wait",
        {{DepositSet::kCash, {{kDay1, -2000}, {kToday, 4000}}}, {DepositSet::kOther, {{kToday, 100}}}},
        {}},
@@ -116,9 +120,9 @@ TEST(DepositFromReceipts, OffersOnlyDepositsTheBooksTakeExactly) {
   }
 }
 
-// The rule's order: the method the description begins with, every method
-// together, cash and checks, each alone; runs from the oldest day, the
-// longest first.
+// The rule's order: cash and checks or the method the description begins
+// with, every method together, cash and checks, each alone; runs from the
+// oldest day, the longest first.
 TEST(DepositFromReceipts, TheBooksRuleTriesTheSetsAndRunsInOrder) {
   const Receipts waiting = {{DepositSet::kCash, {{kDay1, 1000}, {kDay2, 1000}, {kToday, 0}}},
                             {DepositSet::kVisa, {{kDay1, 1000}}}};
@@ -132,6 +136,8 @@ TEST(DepositFromReceipts, TheBooksRuleTriesTheSetsAndRunsInOrder) {
       {"Visa batch", 1000, {DepositSet::kVisa}, kDay1, kDay1},
       {"Deposit", 2000, {DepositSet::kCash, DepositSet::kVisa}, kDay1, kDay1},
       {"Cash", 2000, {DepositSet::kCash}, kDay1, kToday},  // the longest run from the oldest day
+      {"Cash and checks", 2000, {DepositSet::kCash, DepositSet::kChecks}, kDay1, kToday},
+      {"Cash & checks", 2000, {DepositSet::kCash, DepositSet::kChecks}, kDay1, kToday},
       {"Deposit", 1000, {DepositSet::kCash, DepositSet::kVisa}, kDay2, kToday},
   };
   for (const Case& c : kCases) {

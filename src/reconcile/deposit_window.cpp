@@ -18,7 +18,9 @@ namespace {
 
 constexpr int kTop = 7, kBottom = 20, kListRow = 10, kListRows = 8;
 constexpr const char* kKeyLine = "Enter=Deposit  Esc=Close";
-constexpr const char* kApart = "(deposit cash and checks apart)";
+// A set whose receipts of today come to 0.00 so far: the books would take
+// those in with the days before.
+constexpr const char* kTomorrow = "(make it tomorrow)";
 
 std::string Day(const bank::BankDate& d) {
   char text[8];
@@ -29,7 +31,7 @@ std::string Day(const bank::BankDate& d) {
 std::string OfferText(const DepositOffer& o) {
   const std::string days = o.first == o.last ? Day(o.last) : Day(o.first) + " to " + Day(o.last);
   std::string text = Fitted(SetName(o.set), 16) + Fitted(days, 15) + FormatMoneyGrouped(double(o.cents) / 100, 13);
-  if (o.description.empty()) text += "  " + std::string(kApart);
+  if (o.description.empty()) text += "  " + std::string(kTomorrow);
   return text;
 }
 
@@ -47,8 +49,7 @@ void Draw(const std::vector<DepositOffer>& offers, const RowList& list) {
 
 void Deposit(const DepositOffer& offer) {
   if (offer.description.empty()) {
-    ShowProblem("The books could not tell this deposit from the other receipts waiting: deposit the cash and "
-                "the checks apart.");
+    ShowProblem("The books would take today's receipts in with this deposit: make it tomorrow.");
     return;
   }
   const std::string amount = FormatMoneyGrouped(double(offer.cents) / 100, 0);

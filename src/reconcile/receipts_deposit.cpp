@@ -122,6 +122,10 @@ std::vector<std::vector<Account>> SetsToTry(const Receipts& waiting, const std::
   }
   std::vector<std::vector<Account>> sets;
   const std::string text = Lower(description);
+  // "Cash and checks", "Cash & checks": the two together before cash alone.
+  for (const std::string both : {"cash and check", "cash & check"}) {
+    if (text.compare(0, both.size(), both) == 0) sets.push_back({Account::kCash, Account::kChecks});
+  }
   for (Account a : kAccounts) {
     if (text.compare(0, MethodWord(a).size(), MethodWord(a)) == 0) sets.push_back({a});
   }
