@@ -36,7 +36,7 @@ struct OwnKey {
   const char* label;
   const char* help;
 };
-constexpr OwnKey kOwnKeys[] = {{"F10=Wrt Chk", "F10  Wrt Chk"}, {"S-F6=Prt Chk", "S-F6 Prt Chk"}};
+constexpr OwnKey kOwnKeys[] = {{"F10=Wrt Chk", "F10  Check to anyone"}, {"S-F6=Prt Chk", "S-F6 Reprint check"}};
 
 // Where the fields of an entry stand: screen column, width, and the
 // characters of the display line they fill (1-based).

@@ -40,7 +40,7 @@ wait_for_text " Check Register " 5 || fail "no check register window"
 wait_for_row 19 "F8=Stmt  F9=Rcpts  F10=Wrt Chk  S-F6=Prt Chk" 5 || fail "the keys beyond the key line are not shown"
 send_keys F1
 wait_for_text "F8   Import statement" 5 || fail "no F8 in the help"
-for line in "F9   Deposit receipts" "F10  Wrt Chk" "S-F6 Prt Chk"; do
+for line in "F9   Deposit receipts" "F10  Check to anyone" "S-F6 Reprint check"; do
   wait_for_text "$line" 5 || fail "no $line in the help"
 done
 send_keys Escape
