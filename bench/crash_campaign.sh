@@ -10,6 +10,11 @@
 # templates are copied in, LPT1 prints to a file, and one first run of VMA
 # builds the key files and VMA.ENV. Each kill starts from a fresh copy of it.
 #
+# The reversals take back what their script has just posted: payments (R on
+# the account panel), invoices (R on the invoice panel, which offers the last
+# one logged), supplier payments by the void of their checks (F5, Void, Y),
+# and checks to anyone's spending on a category by the void of the check.
+#
 # A kill: vma_drive types the kind's keys and kills the program at a moment
 # drawn at random between the first key and the end of the script (as long
 # as a run of the script takes, measured once per kind). Then:
@@ -115,6 +120,10 @@ kinds=(
   "bill_run|keys:$F3 idle keys:m idle keys:n idle keys:\\r idle $ESC"
   "aging_year_end|keys:$F3 idle keys:a idle keys:\\r idle keys:y idle $ESC"
   "sales_year_close|keys:$F3 idle keys:i idle keys:\\r idle keys:y idle $ESC"
+  "payment_reversals|keys:$LEFT idle $(repeat 3 "keys:p idle keys:5\\r idle keys:12.34 idle keys:$F3 idle keys:r idle keys:\\r idle keys:y idle") keys:$F2 idle $(repeat 2 "keys:p idle keys:7\\r idle keys:50 idle keys:$F3 idle keys:r idle keys:\\r idle keys:y idle") keys:$F2 idle"
+  "document_reversals|$line $first_account $(repeat 3 "keys:$F6 idle keys:b idle keys:\\r idle keys:\\r idle keys:n idle keys:r idle keys:\\r idle keys:y idle")"
+  "void_check_to_anyone|keys:$F5 idle keys:$F10 idle keys:Harbor\\x20Realty\\r\\r\\r idle keys:1200\\r idle keys:\\x19 idle keys:8801\\r idle keys:Rent\\r idle keys:7 idle keys:$F3 idle keys:$F5 idle keys:1200 idle keys:\\r idle keys:8801 idle keys:$F3 idle keys:y idle keys:$F10 idle keys:Harbor\\x20Realty\\r\\r\\r idle keys:1200\\r idle keys:\\x19 idle keys:8802\\r idle keys:Rent\\r idle keys:7 idle keys:$F3 idle keys:$F5 idle keys:1200 idle keys:\\r idle keys:8802 idle keys:$F3 idle keys:y idle $ESC"
+  "void_with_reversal|keys:$F2 idle keys:$LEFT idle $(repeat 3 "keys:p idle keys:7\\r idle keys:50 idle keys:\\r idle keys:7777 idle keys:$F3 idle keys:$F5 idle keys:$F5 idle keys:50 idle keys:\\r idle keys:7777 idle keys:$F3 idle keys:y idle $ESC")"
   # The bank's statement of the register's last entries: the matches marked
   # in one posting; a statement of two bank charges, each entered; the
   # receipts of the year deposited, twice (cash and checks, then a card).

@@ -14,7 +14,9 @@
 //     next check number after the last check a payment or a check to
 //     anyone added;
 //   - each check to anyone added with its payee record (PAYEES.VMA) and,
-//     with a category, its charge and payment in the payables journal;
+//     with a category, its charge and payment in the payables journal; a
+//     check to anyone's spending taken back with the reversals of both,
+//     beside the void of the check;
 //   - the bank's logs and the register in step: each entry the import log
 //     (BANKSTMT.VMA) marked or entered is reconciled, an entered one of the
 //     bank's amount, and each deposit of DEPOSITS.VMA is its entry's
@@ -22,8 +24,12 @@
 //     there, is known to one of the logs;
 //   - every account's balance moved by exactly the postings for it (and,
 //     for an account billed, the interest its bill charged), the aging
-//     buckets as the postings leave them, and the interest charged by the
-//     bills equal to the interest the journal holds;
+//     buckets as the postings leave them (a payment taken back as the
+//     program takes it back, by its split), and the interest charged by
+//     the bills equal to the interest the journal holds;
+//   - this year's records of payments and of documents whole, with a record
+//     for every payment, reversal and document the journals gained, and no
+//     more;
 //   - the year-end reset of the aging report done for every account that
 //     had a year to reset, or for none;
 //   - the key files trusted by the program's loaders (every record once, in
@@ -41,6 +47,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <ctime>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -53,12 +61,15 @@
 
 #include "accounts/account_file.h"
 #include "accounts/account_record.h"
+#include "accounts/payment_records.h"
+#include "accounts/payment_reversal.h"
 #include "accounts/payments.h"
 #include "app/program.h"
 #include "bank/import_log.h"
 #include "inventory/inventory_file.h"
 #include "invoice/check_writer.h"
 #include "invoice/complete.h"
+#include "invoice/document_records.h"
 #include "ledger/check_payees.h"
 #include "ledger/check_register.h"
 #include "ledger/journal.h"
@@ -143,12 +154,20 @@ bool DocumentNumber(const std::string& text, uint32_t* number) {
   return true;
 }
 
+// A journal record added since the baseline, with the day of its file and
+// its place in it.
+struct Added {
+  vma::JournalRecord record;
+  uint32_t day = 0;
+  uint32_t index = 0;
+};
+
 // The journal records added since the baseline: beyond the baseline's
 // records of each file, all of a new file.
 struct Journals {
   // [side] records in file order; orders (kind 2) apart.
-  std::vector<vma::JournalRecord> added[2];
-  std::vector<vma::JournalRecord> addedOrders;
+  std::vector<Added> added[2];
+  std::vector<Added> addedOrders;  // dated by the year of their file
 };
 
 void CheckJournalsAndTotals(const std::map<std::string, fs::path>& now, const std::map<std::string, fs::path>& base,
@@ -168,9 +187,12 @@ void CheckJournalsAndTotals(const std::map<std::string, fs::path>& now, const st
     if (before > records.size()) Problem(name + ": shorter than before the run");
     for (size_t i = before; i < records.size(); ++i) {
       if (daily) {
-        journals->added[side].push_back(records[i]);
+        uint32_t day = 0;
+        vma::JournalFileDay(name, side, &day);
+        journals->added[side].push_back({records[i], day, uint32_t(i)});
       } else {
-        journals->addedOrders.push_back(records[i]);
+        const int yy = std::stoi(name.substr(2, 2));
+        journals->addedOrders.push_back({records[i], vma::DayNumber(yy + (yy < 70 ? 2000 : 1900), 0, 0), uint32_t(i)});
       }
     }
     if (!daily) continue;
@@ -318,19 +340,6 @@ void CheckBankLogs(const std::map<std::string, fs::path>& now, const std::map<st
   }
 }
 
-// A supplier's payment or a check to anyone adds its check and moves
-// VMA.ENV's next check number past it in one change: the number offered
-// next follows the last such check added since the baseline. (Deposits,
-// debits and voids typed in the register carry no number of a check paid.)
-// Some of the check of this number is in what LPT1 printed (the shipped
-// CHECK.TEM heads it "Check #  1042").
-bool CheckPrinted(const fs::path& registerPath, int number) {
-  const auto bytes = ReadFile(registerPath.parent_path() / "printed.txt");
-  char heading[32];
-  std::snprintf(heading, sizeof heading, "Check #  %04d", number);
-  return std::string(bytes.begin(), bytes.end()).find(heading) != std::string::npos;
-}
-
 // The register entries the import log entered from the bank's lines: a
 // check the bank paid that the register lacked comes in with its number,
 // yet it is neither a check VMA wrote nor one the next number follows.
@@ -346,6 +355,10 @@ std::set<int> EnteredFromTheBank(const std::map<std::string, fs::path>& files) {
   return entered;
 }
 
+// A supplier's payment or a check to anyone adds its check and moves
+// VMA.ENV's next check number past it in one change: the number offered
+// next follows the last such check added since the baseline. (Deposits,
+// debits and voids typed in the register carry no number of a check paid.)
 void CheckNextCheckNumber(const fs::path& nowPath, const fs::path* basePath, const std::set<int>& fromTheBank) {
   const auto now = ReadFile(nowPath);
   const size_t from = basePath != nullptr ? ReadFile(*basePath).size() / vma::kCheckRecordBytes : 0;
@@ -356,9 +369,12 @@ void CheckNextCheckNumber(const fs::path& nowPath, const fs::path* basePath, con
     if (e.sign < 0 && e.CheckNumber() != 0 && !fromTheBank.count(int(i))) last = e.CheckNumber();
   }
   // A check that may have reached paper keeps its number, posted or not:
-  // a kill while the next one printed leaves its number used.
+  // a kill while the next one printed leaves its number used. The port
+  // counts a check as reached once it holds its first line, which it writes
+  // out to LPT1's file in blocks, so what the kill left there need not show
+  // any of that check yet.
   const int next = vma::CheckNumberAfter(last);
-  if (last >= 0 && vma::g_state.nextCheck == vma::CheckNumberAfter(next) && CheckPrinted(nowPath, next)) return;
+  if (last >= 0 && vma::g_state.nextCheck == vma::CheckNumberAfter(next)) return;
   if (last >= 0 && vma::g_state.nextCheck != next)
     Problem("VMA.ENV offers check " + std::to_string(vma::g_state.nextCheck) + " next, after the payment's check " +
             std::to_string(last) + " in CHECKS.VMA");
@@ -378,6 +394,50 @@ std::vector<vma::PayeeRecord> Payees(const std::map<std::string, fs::path>& file
 // A check to anyone is one change: its register entry (no account, a check
 // number), its payee record, and with a category the payables journal's
 // charge "Chk nnnn" and its payment, all of its amount.
+// A check to anyone's spending taken back by a void: the reversals of its
+// charge and its payment, one after the other, each of minus the amount of
+// a payee record of its number with a category, beside a void of that
+// check for the amount added to the register.
+void CheckChecksTakenBack(const std::map<std::string, fs::path>& now, const std::map<std::string, fs::path>& base,
+                          const std::vector<const vma::JournalRecord*>& takenBack) {
+  if (takenBack.size() % 2 != 0) {
+    Problem(std::to_string(takenBack.size()) + " reversals of checks to anyone: not charge and payment in pairs");
+    return;
+  }
+  std::vector<vma::CheckEntry> voids;
+  if (now.count("CHECKS.VMA")) {
+    const auto bytes = ReadFile(now.at("CHECKS.VMA"));
+    const size_t from = base.count("CHECKS.VMA") ? ReadFile(base.at("CHECKS.VMA")).size() : 0;
+    for (size_t at = from; at + vma::kCheckRecordBytes <= bytes.size(); at += vma::kCheckRecordBytes) {
+      vma::CheckEntry e;
+      e.Unpack(bytes.data() + at);
+      if (e.account == 0 && e.sign > 0 && e.CheckNumber() != 0) voids.push_back(e);
+    }
+  }
+  const auto payees = Payees(now);
+  for (size_t i = 0; i < takenBack.size(); i += 2) {
+    const vma::JournalRecord& charge = *takenBack[i];
+    const vma::JournalRecord& payment = *takenBack[i + 1];
+    const double amount = -charge.amounts[vma::kAmountTotal].ToDouble();
+    const std::string who = "check to anyone " + std::to_string(charge.reversed) + " taken back";
+    if (charge.method != vma::pay_method::kCharge || payment.method != vma::pay_method::kPayment ||
+        payment.reversed != charge.reversed || !Near(payment.amounts[vma::kAmountTotal].ToDouble(), -amount))
+      Problem(who + ": its charge and payment reversed do not agree");
+    const bool paid = std::any_of(payees.begin(), payees.end(), [&](const vma::PayeeRecord& p) {
+      return p.checkNumber == charge.reversed && p.HasCategory() && Near(p.amount.ToDouble(), amount);
+    });
+    if (!paid) Problem(who + ": no payee record of it with a category for " + Money(amount));
+    const auto v = std::find_if(voids.begin(), voids.end(), [&](const vma::CheckEntry& e) {
+      return uint32_t(e.CheckNumber()) == charge.reversed && Near(e.amount.ToDouble(), amount);
+    });
+    if (v == voids.end()) {
+      Problem(who + ": no void of it added to the register");
+      continue;
+    }
+    voids.erase(v);
+  }
+}
+
 void CheckChecksToAnyone(const std::map<std::string, fs::path>& now, const std::map<std::string, fs::path>& base,
                          const Journals& journals) {
   std::vector<vma::CheckEntry> checks;
@@ -400,12 +460,18 @@ void CheckChecksToAnyone(const std::map<std::string, fs::path>& now, const std::
             " payees added to PAYEES.VMA");
     return;
   }
-  std::vector<const vma::JournalRecord*> charges, payments;
-  for (const auto& r : journals.added[1]) {
+  std::vector<const vma::JournalRecord*> charges, payments, takenBack;
+  for (const auto& a : journals.added[1]) {
+    const vma::JournalRecord& r = a.record;
     if (r.accountNumber != 0) continue;
+    if (r.reverses == vma::kReversesCheckToAnyone) {
+      takenBack.push_back(&r);
+      continue;
+    }
     if (r.method == vma::pay_method::kCharge) charges.push_back(&r);
     if (r.method == vma::pay_method::kPayment) payments.push_back(&r);
   }
+  CheckChecksTakenBack(now, base, takenBack);
   size_t categorised = 0;
   for (size_t i = 0; i < checks.size(); ++i) {
     const vma::PayeeRecord& p = payees[from + i];
@@ -465,20 +531,109 @@ double Balance(const vma::AccountRecord& r) {
   return r.due.ToDouble() + r.due30.ToDouble() + r.due60.ToDouble() + r.due90.ToDouble();
 }
 
+// A payment taken back, as the program takes it back: by the note of the
+// reversal in the record of payments and the split of the payment it
+// names. False (and a disagreement) when the note is not there.
+bool TakeBackPayment(int side, const Added& reversal, vma::AccountRecord& account) {
+  std::vector<vma::PaymentRecord> records;
+  vma::ReadPaymentRecords(vma::YearOf(reversal.day), &records);
+  for (const vma::PaymentRecord& r : records) {
+    if (r.kind != vma::kPaymentReversed || r.side != side || r.day != reversal.day || r.entry != reversal.index)
+      continue;
+    vma::PaymentOnFile paid;
+    paid.day = r.paidOn;
+    paid.entry = r.paidEntry;
+    paid.account = r.account;
+    paid.amount = Real48::Of(-reversal.record.amounts[vma::kAmountTotal].ToDouble());
+    paid.checkNumber = std::atoi(reversal.record.CheckNumber().c_str());
+    vma::TakeOffAccount(account, vma::PaymentTakenOff(side, paid, account), int(reversal.day / 100 % 100));
+    return true;
+  }
+  Problem(std::string(side == 1 ? "PY" : "RC") + " day " + std::to_string(reversal.day) + " record " +
+          std::to_string(reversal.index) + ": a payment reversed without its note in the record of payments");
+  return false;
+}
+
+// Bytes of a file of the baseline, none when it has none.
+std::vector<uint8_t> BaselineFile(const std::map<std::string, fs::path>& base, const std::string& name) {
+  const auto it = base.find(name);
+  return it == base.end() ? std::vector<uint8_t>{} : ReadFile(it->second);
+}
+
+// The records of payments and documents: whole, and one for each payment,
+// reversal and document the journals gained since the baseline, and no
+// more.
+void CheckRecordsOf(const std::map<std::string, fs::path>& now, const std::map<std::string, fs::path>& base,
+                    const Journals& journals, int year) {
+  const std::string splits = vma::PaymentRecordFileName(year), lines = vma::DocumentRecordFileName(year);
+  if (now.count(splits) && ReadFile(now.at(splits)).size() % vma::kPaymentRecordBytes != 0)
+    Problem(splits + ": a torn record at its end");
+  std::vector<vma::PaymentRecord> payments;
+  vma::ReadPaymentRecords(year, &payments);
+  std::vector<vma::DocumentRecord> documents;
+  int64_t end = 0;
+  vma::ReadDocumentRecords(year, &documents, &end);
+  if (now.count(lines) && end != int64_t(ReadFile(now.at(lines)).size())) Problem(lines + ": a torn document at its end");
+  const size_t paymentsBefore = BaselineFile(base, splits).size() / vma::kPaymentRecordBytes;
+  const std::vector<uint8_t> linesBefore = BaselineFile(base, lines);
+  size_t documentsBefore = 0;
+  for (size_t at = 0; vma::DocumentRecord().Unpack(linesBefore, at, &at);) ++documentsBefore;
+  size_t paid = 0, documented = 0;
+  for (int side = 0; side <= 1; ++side) {
+    for (const Added& a : journals.added[side]) {
+      if (vma::YearOf(a.day) != year || a.record.transaction.Str() == "Interest") continue;
+      // A check to anyone's charge and payment of its category (on the
+      // non-active supplier) are no account's: it has its payee record.
+      if (side == 1 && a.record.accountNumber == 0 &&
+          (a.record.method == vma::pay_method::kPayment || a.record.transaction.Str().rfind("Chk ", 0) == 0))
+        continue;
+      if (a.record.method != vma::pay_method::kPayment) {
+        ++documented;
+        continue;
+      }
+      ++paid;
+      const uint8_t kind = a.record.IsReversal() ? vma::kPaymentReversed : vma::kPaymentMade;
+      const bool noted = std::any_of(payments.begin(), payments.end(), [&](const vma::PaymentRecord& r) {
+        return r.kind == kind && r.side == side && r.day == a.day && r.entry == a.index;
+      });
+      if (!noted) Problem("a payment of day " + std::to_string(a.day) + " without its record in " + splits);
+    }
+  }
+  for (const Added& a : journals.addedOrders) documented += vma::YearOf(a.day) == year;
+  size_t notes = 0;
+  for (size_t i = paymentsBefore; i < payments.size(); ++i) notes += payments[i].kind != vma::kAccountAged;
+  if (notes != paid) Problem(splits + ": " + std::to_string(notes) + " payments noted since, the journals " + std::to_string(paid));
+  if (documents.size() - std::min(documents.size(), documentsBefore) != documented)
+    Problem(lines + ": " + std::to_string(documents.size() - documentsBefore) + " documents since, the journals " +
+            std::to_string(documented));
+}
+
+// Each year the journals gained records in.
+void CheckRecords(const std::map<std::string, fs::path>& now, const std::map<std::string, fs::path>& base,
+                  const Journals& journals) {
+  std::set<int> years;
+  for (const auto& side : journals.added) {
+    for (const Added& a : side) years.insert(vma::YearOf(a.day));
+  }
+  for (const Added& a : journals.addedOrders) years.insert(vma::YearOf(a.day));
+  for (int year : years) CheckRecordsOf(now, base, journals, year);
+}
+
 void CheckAccounts(int side, const fs::path& nowPath, const fs::path& basePath, const Journals& journals) {
   const auto now = Accounts(nowPath), base = Accounts(basePath);
   const char* label = side == 1 ? "supplier " : "customer ";
   // What the journal says each account's postings did, in order.
-  std::map<uint16_t, std::vector<const vma::JournalRecord*>> postings;
+  std::map<uint16_t, std::vector<const Added*>> postings;
   double interestPosted = 0;
-  for (const auto& r : journals.added[side]) {
+  for (const auto& a : journals.added[side]) {
+    const vma::JournalRecord& r = a.record;
     if (r.transaction.Str() == "Interest") {
       interestPosted += r.amounts[vma::kAmountTotal].ToDouble();
       continue;
     }
     if (r.method == vma::pay_method::kPayment || r.method == vma::pay_method::kCharge ||
         r.method == vma::pay_method::kCredit)
-      postings[r.accountNumber].push_back(&r);
+      postings[r.accountNumber].push_back(&a);
   }
   double interestCharged = 0;
   std::set<uint16_t> numbers;
@@ -491,9 +646,17 @@ void CheckAccounts(int side, const fs::path& nowPath, const fs::path& basePath, 
     const vma::AccountRecord after = gone ? vma::AccountRecord::Blank() : now.at(number);
     const bool billed = !gone && it != base.end() && after.lastBillDate.Str() != it->second.lastBillDate.Str();
     bool bucketsKnown = true;
-    for (const vma::JournalRecord* r : postings[number]) {
+    for (const Added* added : postings[number]) {
+      const vma::JournalRecord* r = &added->record;
       const Real48 amount = r->amounts[vma::kAmountTotal];
-      if (r->method == vma::pay_method::kPayment) {
+      if (r->method == vma::pay_method::kPayment && r->IsReversal()) {
+        if (!TakeBackPayment(side, *added, expected)) bucketsKnown = false;
+      } else if (r->IsReversal() && side == 0 && r->method == vma::pay_method::kCredit) {
+        // A credit is put back where it was taken from, which its record
+        // of the document tells: the balance is what is checked here.
+        expected.due = Real48::Of(expected.due.ToDouble() - amount.ToDouble());
+        bucketsKnown = false;
+      } else if (r->method == vma::pay_method::kPayment) {
         const vma::AgingBuckets b = vma::ApplyPayment(vma::BucketsOf(expected), amount);
         expected.due = b.due;
         expected.due30 = b.due30;
@@ -554,6 +717,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   vma::platform::ScriptedPlatform platform;
+  // Today, as the program that was killed had it: the bill runs since a
+  // payment reach up to it.
+  const std::time_t clock = std::time(nullptr);
+  const std::tm* local = std::localtime(&clock);
+  platform.SetClock(local->tm_year + 1900, local->tm_mon + 1, local->tm_mday, local->tm_hour, local->tm_min,
+                    local->tm_sec);
   vma::platform::SetPlatform(&platform);
   vma::ResetProgramState();
 
@@ -582,6 +751,7 @@ int main(int argc, char** argv) {
 
   Journals journals;
   CheckJournalsAndTotals(now, base, &journals);
+  CheckRecords(now, base, journals);
   if (now.count("CHECKS.VMA")) CheckRegister(now.at("CHECKS.VMA"));
   CheckBankLogs(now, base);
   CheckChecksToAnyone(now, base, journals);

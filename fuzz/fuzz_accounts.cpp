@@ -1,6 +1,7 @@
 // The account files and their key files (CUSTOMER.VMA/.KEY or
 // SUPPLIER.VMA/.KEY, by the first byte): the start-up load and index check,
-// the account panel moved through and an account opened, then the account
+// the account panel moved through, an account opened and its payments
+// listed for a reversal, then the account
 // reports of the reports menu over them: aging, the list, labels, cards and
 // the monthly bills.
 #include "fuzz_support.h"
@@ -17,7 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   LayOutCompany({{base + ".KEY", parts[0]}, {base + ".VMA", parts[1]}});
   Script keys = {"Enter"};
   if (suppliers) keys.push_back("F2");
-  keys.insert(keys.end(), {"Left", "Down", "Down", "End", "PgUp", "Home", "Down", "E", "Enter", "Enter", "Esc", "F3"});
+  // The account opened, and the window of its payments that a reversal
+  // chooses from (or the message that it has none).
+  keys.insert(keys.end(),
+              {"Left", "Down", "Down", "End", "PgUp", "Home", "Down", "E", "Enter", "Enter", "Esc", "R", "Esc", "F3"});
   // The aging report (account summary of a disbursement type on the
   // payables side), without the year-end reset.
   if (suppliers) {

@@ -26,8 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The year's purchase orders.
     keys.insert(keys.end(), {"M", "Enter", "Enter", "Esc"});
   } else {
-    // The composed invoice logged for cash, on top of the day's journal.
-    keys.insert(keys.end(), {"Esc", "F6", "A", "Enter", "Enter", "Enter", "Enter", "Enter", "Y"});
+    // The composed invoice logged for cash, on top of the day's journal,
+    // and reversed.
+    keys.insert(keys.end(), {"Esc", "F6", "A", "Enter", "Enter", "Enter", "Enter", "Enter", "Y", "R", "Enter", "Y"});
   }
   keys.insert(keys.end(), {"Esc", "Y"});
   RunVma(keys);

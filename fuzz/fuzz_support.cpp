@@ -316,6 +316,10 @@ Files SampleCompany() {
     ResetProgramState();
     platform::SetPlatform(nullptr);
   }
+  // A customer's payment made and taken back, and a supplier's paid by
+  // check, through the payment window.
+  RunVma({"Enter", "Left", "P", "Text:1", "Enter", "Text:25", "F3", "R", "Enter", "Y", "F2", "P", "Text:2", "Enter",
+          "Text:30", "F3", "F2", "Right", "Esc", "Y"});
   Files files = ReadDirectory();
   Expect(files, "CUSTOMER.VMA", 4 * 450);
   Expect(files, "CUSTOMER.KEY", 4 * 2);
@@ -323,11 +327,13 @@ Files SampleCompany() {
   Expect(files, "INVENTRY.VMA", 4 * 200);
   Expect(files, "INVENTRY.KEY", 4 * 2);
   Expect(files, "GROUPS.VMA", 1700);
-  Expect(files, "CHECKS.VMA", 4 * 64);
+  Expect(files, "CHECKS.VMA", 5 * 64);
   Expect(files, "PAYEES.VMA", 176);
-  Expect(files, "RC122126.VMA", 3 * 71);
+  Expect(files, "RC122126.VMA", 5 * 71);
   Expect(files, "TOTR26.VMA", 2520);
-  Expect(files, "PY122126.VMA", 3 * 71);
+  Expect(files, "PY122126.VMA", 4 * 71);
+  Expect(files, "SPLIT26.VMA", 3 * 160);
+  Expect(files, "LINES26.VMA", 0);
   Expect(files, "TOTP26.VMA", 2520);
   Expect(files, "PO26.VMA", 71);
   Expect(files, "VMA.ENV", 15000);

@@ -71,7 +71,8 @@ Files BankFixtures();
 // A small company made through the program's own screens: customers,
 // suppliers, items, groups, checks, invoices logged for cash and on account,
 // another composed on each side, a payment, a payable and a purchase order
-// posted; the shipped templates beside them. It replaces what the current
+// posted, a customer's payment made and taken back and a supplier's paid;
+// the shipped templates beside them. It replaces what the current
 // directory held.
 Files SampleCompany();
 

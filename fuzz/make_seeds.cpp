@@ -169,6 +169,9 @@ int main(int argc, char** argv) {
     Seed("journals", "receivables", Tagged(0, JoinInput({c.at("RC122126.VMA"), c.at("TOTR26.VMA"), c.at("PO26.VMA")})));
     Seed("journals", "payables", Tagged(1, JoinInput({c.at("PY122126.VMA"), c.at("TOTP26.VMA"), c.at("PO26.VMA")})));
 
+    Seed("reversals", "records", JoinInput({c.at("SPLIT26.VMA"), c.at("LINES26.VMA")}));
+    Seed("reversals", "no-records", JoinInput({{}, {}}));
+
     for (size_t i = 0; i < kTemplateUses; ++i) {
       Seed("templates", kTemplateFiles[i], Tagged(uint8_t(i), shipped.at(kTemplateFiles[i])));
     }

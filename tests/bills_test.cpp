@@ -590,6 +590,35 @@ TEST_F(BillsTest, AStatementListsWhatItBillsAndReAddsToTheAgingFigures) {
   EXPECT_EQ(std::llround(numbers[0] * 100), 20000);
 }
 
+// A reversal's record: what it takes back (offset 65) and its number or
+// the day of the payment (66).
+std::vector<uint8_t> Reversal(std::vector<uint8_t> record, char what, uint32_t reversed) {
+  record[65] = uint8_t(what);
+  PutU32(&record[66], reversed);
+  return record;
+}
+
+// A payment and an invoice, each taken back: the reversals read
+// "Reversal", their amounts the other way round, and the lines still add
+// up to what the account owes.
+TEST_F(BillsTest, AStatementListsAReversalAsItself) {
+  Start({{"Carter", 30, 0, 0, 200.00}}, {"02-14-26"});
+  dir.WriteText("STATMENT.TEM", "BF <BFWD>\r\n<LDATE>   <LNUM>    <LKIND>   <LAMT>\r\n");
+  dir.Write("RC022026.VMA", JournalEntry("00000101", "    ", pay_method::kCharge, 30, 150.25));
+  dir.Write("RC031026.VMA", JournalEntry("        ", "0777", pay_method::kPayment, 30, 100.00));
+  dir.Write("RC031226.VMA",
+            Joined({Reversal(JournalEntry("Reversal", "0777", pay_method::kPayment, 30, -100.00), 'P', 20260310),
+                    Reversal(JournalEntry("00000106", "    ", pay_method::kCharge, 30, -150.25), 'I', 101)}));
+  Select(1);
+  Bills({"Y"});
+  EXPECT_EQ(p->ports()[0].printed,
+            "BF    200.00\r\n"
+            "02-20-26  00000101  Invoice      150.25\r\n"
+            "03-10-26  0777      Payment     -100.00\r\n"
+            "03-12-26  0777      Reversal     100.00\r\n"
+            "03-12-26  00000106  Reversal    -150.25\r\n");
+}
+
 TEST_F(BillsTest, OldBillReprintsTheStatementCopy) {
   const std::string copy = "STATEMENT OF 00125\r\nBALANCE 10.00\r\n";
   struct Case {

@@ -1,8 +1,9 @@
 // Checks: the amount in words, a supplier payment's check printed on the
 // port LPT.CFG names for checks (and a check that does not print posting
 // nothing), a check to anyone with a disbursement category seen by the
-// register, the payables journal and the profit/loss, and a register
-// entry's check printed again.
+// register, the payables journal and the profit/loss, a void of it that
+// takes the spending back, a printed check voided when its payment is taken
+// back, and a register entry's check printed again.
 #include "invoice/check_print.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include "account_test_fixture.h"
 #include "harness.h"
 #include "printout_reading.h"
+#include "ledger/check_register.h"
 #include "ledger/journal.h"
 #include "records/bytes.h"
 
@@ -262,6 +264,119 @@ TEST(CheckToAnyoneTest, ACheckWithACategoryIsInTheRegisterThePayablesJournalAndT
     EXPECT_NE(run.p().ports()[1].printed.find("AT 1 Dock Street\r\nIN Lewes, DE 19958"), std::string::npos);
     EXPECT_NE(run.p().ports()[1].printed.find("MEMO December rent"), std::string::npos);
   }
+}
+
+constexpr const char* kRentTakenBack = "Rent                        0.00                    0.00";
+constexpr const char* kRentSpent = "Rent                     1200.00                 1200.00";
+
+// The register's F5: a void of check 0001 for 1200.00, saved with F3.
+void VoidRentCheck(VmaRun& run) {
+  run.p().Keys({"F5"});
+  run.p().Type("1200");
+  run.p().Keys({"Enter"});
+  run.p().Type("1");
+  run.p().Keys({"F3"});
+}
+
+// A void of the check to anyone asks whether to take its spending back.
+// Y: the reversals of its charge and its payment in the payables journal,
+// netting to zero in it and its totals, and the category's spending gone,
+// also after the next start, where a second void of the check asks nothing.
+// N: the void alone, the spending stays.
+TEST(CheckToAnyoneTest, AVoidOfItTakesItsSpendingBackWhenAsked) {
+  for (const char* answer : {"Y", "N"}) {
+    SCOPED_TRACE(answer);
+    const bool back = std::string(answer) == "Y";
+    TempDir dir;
+    LayOutPayables(dir);
+    dir.Write("DISBURSE.VMA", DisbursementsWithRent());
+    {
+      // The run ends at the question, the void unsaved.
+      VmaRun run;
+      WriteRentCheck(run);
+      VoidRentCheck(run);
+      run.Run();
+      EXPECT_EQ(run.Row(12).substr(28, 13), "Harbor Realty") << Screen(run);
+      EXPECT_EQ(run.Row(13).substr(28, 11), "Category 07") << Screen(run);
+      EXPECT_EQ(run.Row(14).substr(28, 23), "Reverse Spending (Y/N)?") << Screen(run);
+    }
+    ASSERT_EQ(dir.Size("CHECKS.VMA"), 64);
+    {
+      VmaRun run;
+      run.PassBanner();
+      run.p().Keys({"F5"});
+      VoidRentCheck(run);
+      run.p().Keys({answer, "Esc", "F3", "L", "Esc", "Esc", "Y"});
+      ASSERT_EQ(run.Run(), 0) << Screen(run);
+      EXPECT_EQ(RentLine(run.p().ports()[0].printed), back ? kRentTakenBack : kRentSpent);
+    }
+    const auto checks = dir.Read("CHECKS.VMA");
+    ASSERT_EQ(checks.size(), 2u * 64);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&checks[65]), 48).substr(0, 16), "0001 12-22      ");
+    const auto journal = dir.Read("PY122226.VMA");
+    ASSERT_EQ(journal.size(), (back ? 4u : 2u) * 71);
+    if (back) {
+      JournalRecord charge, payment;
+      charge.Unpack(journal.data() + 2 * 71);
+      payment.Unpack(journal.data() + 3 * 71);
+      EXPECT_EQ(charge.method, pay_method::kCharge);
+      EXPECT_EQ(charge.transaction.Str(), "Chk 0001");
+      EXPECT_EQ(payment.method, pay_method::kPayment);
+      EXPECT_EQ(payment.transaction.Str(), "Reversal");
+      for (const JournalRecord* r : {&charge, &payment}) {
+        EXPECT_EQ(r->accountNumber, 0);
+        EXPECT_EQ(r->reverses, kReversesCheckToAnyone);
+        EXPECT_EQ(r->reversed, 1u);
+        EXPECT_NEAR(r->amounts[kAmountTotal].ToDouble(), -1200.00, 1e-9);
+      }
+      const auto totals = dir.Read("TOTP26.VMA");
+      for (size_t at = 0; at + 6 <= totals.size(); at += 6)
+        EXPECT_NEAR(Real48::FromBytes(&totals[at]).ToDouble(), 0, 1e-9) << at;
+    }
+    EXPECT_EQ(NextCheckIn(dir), 2);
+    // The next start counts the spending as the void left it; a second void
+    // asks again only while the spending stands.
+    {
+      VmaRun run;
+      run.PassBanner();
+      run.p().Keys({"F5", "Esc", "F3", "L", "Esc", "Esc", "Y"});
+      ASSERT_EQ(run.Run(), 0) << Screen(run);
+      EXPECT_EQ(RentLine(run.p().ports()[0].printed), back ? kRentTakenBack : kRentSpent);
+    }
+    VmaRun run;
+    run.PassBanner();
+    run.p().Keys({"F5"});
+    VoidRentCheck(run);
+    run.Run();
+    EXPECT_EQ(run.p().Shows("Reverse Spending (Y/N)?"), !back) << Screen(run);
+  }
+}
+
+// A supplier's payment whose check was printed, taken back from its
+// account: the check voided in the register with its number, nothing
+// printed again, and the next check number as the payment left it.
+TEST(SupplierCheckTest, APrintedChecksPaymentTakenBackVoidsTheCheck) {
+  TempDir dir;
+  LayOutPayables(dir);
+  const auto owed = dir.Read("SUPPLIER.VMA");
+  VmaRun run;
+  PaySupplier(run, {"R", "Enter", "Y", "F2", "Esc", "Y"});
+  ASSERT_EQ(run.Run(), 0) << Screen(run);
+  const std::string printed = run.p().ports()[1].printed;
+  EXPECT_NE(printed.find("CHECK 1041"), std::string::npos) << printed;
+  EXPECT_EQ(printed.find("CHECK", printed.find("CHECK 1041") + 1), std::string::npos) << printed;
+  const auto checks = dir.Read("CHECKS.VMA");
+  ASSERT_EQ(checks.size(), 2u * 64);
+  CheckEntry check, voided;
+  check.Unpack(&checks[0]);
+  voided.Unpack(&checks[64]);
+  EXPECT_EQ(check.CheckNumber(), 1041);
+  EXPECT_EQ(voided.CheckNumber(), 1041);
+  EXPECT_EQ(voided.account, kSupplierNumber);
+  EXPECT_NEAR(voided.amount.ToDouble(), 125.00, 1e-9);
+  EXPECT_NEAR(voided.balance.ToDouble(), 0, 1e-9);
+  EXPECT_EQ(NextCheckIn(dir), 1042);
+  EXPECT_EQ(dir.Read("SUPPLIER.VMA"), owed);
 }
 
 // A check to anyone that does not print posts nothing either: no register

@@ -24,6 +24,7 @@
 #include "ledger/journal.h"
 #include "platform/scripted_backend.h"
 #include "records/bytes.h"
+#include "scripted_run.h"
 #include "state/line_buffer.h"
 #include "storage/company_lock.h"
 #include "storage/disk_change.h"
@@ -33,9 +34,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using platform::DiskOp;
-
-// Thrown by the fault hook: the program stops there, as when it is killed.
-struct Crash {};
 
 using Files = std::map<std::string, std::vector<uint8_t>>;
 
@@ -131,79 +129,6 @@ std::string Describe(const Files& files) {
   return out;
 }
 
-// A script: key names, or text typed when it is no key name.
-using Script = std::vector<std::string>;
-
-void Feed(platform::ScriptedPlatform& p, const Script& script) {
-  for (const std::string& item : script) {
-    if (item == "Hangup") {
-      p.Keys({item});
-      continue;
-    }
-    // A moment with no key: what follows comes once the program waits.
-    if (item == "Wait") {
-      p.Wait(1);
-      continue;
-    }
-    bool key = item.size() == 1;
-    if (!key) {
-      try {
-        platform::KeyByName(item);
-        key = true;
-      } catch (const std::invalid_argument&) {
-      }
-    }
-    if (key) {
-      p.Wait(1);
-      p.Press(item);
-    } else {
-      p.Type(item);
-    }
-  }
-}
-
-bool IsWrite(DiskOp op) {
-  return op == DiskOp::Write || op == DiskOp::Truncate || op == DiskOp::Create || op == DiskOp::Remove ||
-         op == DiskOp::Rename || op == DiskOp::Sync;
-}
-
-struct Outcome {
-  int exitCode = 0;
-  bool crashed = false;
-  std::string screen;
-};
-
-// One run of the program with a script; with crashAt > 0 it stops at that
-// write, with a fault it meets the disk the fault makes.
-Outcome RunScript(const Script& script, int crashAt = 0, platform::DiskFault fault = nullptr) {
-  VmaRun run;
-  run.p().SetClock(2026, 3, 14, 10, 0, 0);
-  run.PassBanner();
-  Feed(run.p(), script);
-  auto writes = std::make_shared<int>(0);
-  if (crashAt > 0) {
-    run.p().disk().SetFault([=](DiskOp op, const std::string&) {
-      if (IsWrite(op) && ++*writes == crashAt) throw Crash{};
-      return 0;
-    });
-  }
-  if (fault) run.p().disk().SetFault(fault);
-  Outcome out;
-  try {
-    out.exitCode = run.Run();
-  } catch (const Crash&) {
-    out.crashed = true;
-  }
-  for (int row = 1; row <= 25; ++row) {
-    std::string text = run.Row(row);
-    for (char& ch : text) {
-      if (static_cast<unsigned char>(ch) < 32 || static_cast<unsigned char>(ch) > 126) ch = '.';
-    }
-    out.screen += text + "\n";
-  }
-  return out;
-}
-
 // The next start, with nothing done but quitting.
 void Restart() {
   const Outcome out = RunScript({"Esc", "Y"});
@@ -224,14 +149,27 @@ platform::DiskFault NoteDirectWrites(std::shared_ptr<std::vector<std::string>> d
 struct Kind {
   const char* name;
   Script script;  // from the main screen, ending back on it
+  // What the company holds before the change (a posting the change takes
+  // back), made by a run of its own.
+  Script before = {};
 };
+
+// The company, with what the kind's change needs made before it.
+void WriteCompanyFor(const TempDir& dir, const Kind& kind) {
+  WriteCompany(dir);
+  if (kind.before.empty()) return;
+  Script script = kind.before;
+  script.insert(script.end(), {"Esc", "Y"});
+  const Outcome out = RunScript(script);
+  ASSERT_EQ(out.exitCode, 0) << out.screen;
+}
 
 class CrashAtEveryWrite : public ::testing::TestWithParam<Kind> {};
 
 TEST_P(CrashAtEveryWrite, EndsBeforeOrAfterTheChange) {
   const Kind& kind = GetParam();
   TempDir dir;
-  WriteCompany(dir);
+  WriteCompanyFor(dir, kind);
   const Files pristine = Snapshot(dir);
   Restart();
   const Files before = Snapshot(dir);
@@ -249,7 +187,7 @@ TEST_P(CrashAtEveryWrite, EndsBeforeOrAfterTheChange) {
   for (int n = 1;; ++n) {
     SCOPED_TRACE("stopped at write " + std::to_string(n));
     for (const auto& entry : fs::directory_iterator(dir.path())) fs::remove_all(entry.path());
-    WriteCompany(dir);
+    WriteCompanyFor(dir, kind);
     ASSERT_EQ(Snapshot(dir), pristine);
     const Outcome out = RunScript(full, n);
     if (!out.crashed) break;
@@ -291,6 +229,15 @@ const Kind kKinds[] = {
     {"PurchaseOrder", {"F2", "Left", "Down", "Right", "F6", "P", "Enter", "Enter", "N"}},
     {"AgingYearEndReset", {"F3", "A", "Enter", "Y", "Esc"}},
     {"SalesYearClose", {"F3", "I", "Enter", "Y", "Esc"}},
+    {"ReverseCustomerPayment", {"Left", "R", "Enter", "Y", "Right"}, {"Left", "P", "1", "Enter", "60", "F3", "Right"}},
+    {"ReverseSupplierPayment", {"F2", "Left", "R", "Enter", "Y", "Right", "F2"},
+     {"F2", "Left", "P", "7", "Enter", "50", "F3", "Right", "F2"}},
+    {"VoidWithReversal", {"F5", "F5", "50", "Enter", "100", "F3", "Y", "Esc"},
+     {"F2", "Left", "P", "7", "Enter", "50", "F3", "Right", "F2"}},
+    {"ReverseDocument", {"R", "1", "Enter", "Y"}, {"Left", "Down", "Right", "F6", "B", "Enter", "Enter", "N"}},
+    {"VoidOfACheckToAnyoneWithItsSpending", {"F5", "F5", "75", "Enter", "100", "F3", "Y", "Esc"},
+     {"F5", "F10", "Harbor Realty", "Enter", "Enter", "Enter", "75", "Enter", "Enter", "Rent", "Enter", "7", "F3",
+      "Esc"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(EveryKind, CrashAtEveryWrite, ::testing::ValuesIn(kKinds),

@@ -268,10 +268,11 @@ TEST_F(MainScreenHelpTest, MainHelpStandsBesideTheActivePanel) {
   struct Case {
     int panel, side, a;
     const char* action;
-  } cases[] = {{kAccountPanel, 0, 6, "Payment"},
-               {kInventoryPanel, 0, 46, "Adjust Stock"},
-               {kInvoicePanel, 0, 46, "New Invoice"},
-               {kInvoicePanel, 1, 46, "New Payable"}};
+    int bottom;  // a row lower where R takes something back
+  } cases[] = {{kAccountPanel, 0, 6, "Payment", 24},
+               {kInventoryPanel, 0, 46, "Adjust Stock", 23},
+               {kInvoicePanel, 0, 46, "New Invoice", 24},
+               {kInvoicePanel, 1, 46, "New Payable", 24}};
   auto mainScreen = run.p().screen();
   for (auto& c : cases) {
     auto& p = run.p();
@@ -290,8 +291,12 @@ TEST_F(MainScreenHelpTest, MainHelpStandsBesideTheActivePanel) {
     EXPECT_EQ(p.Char(15, a + 15), 0xC1);
     EXPECT_EQ(p.Char(22, a + 14), 0xB4);
     EXPECT_EQ(p.Char(15, a + 29), 0xBF);
-    EXPECT_EQ(p.Char(23, a + 29), 0xD9);
-    EXPECT_EQ(p.Text(23, a + 17, 10), "\x10 ESCape \x11");
+    EXPECT_EQ(p.Char(c.bottom, a + 29), 0xD9);
+    EXPECT_EQ(p.Text(c.bottom, a + 17, 10), "\x10 ESCape \x11");
+    if (c.bottom == 24) {
+      EXPECT_EQ(p.Text(23, a + 16, 12), "Reverse     ");
+      EXPECT_EQ(p.Attr(23, a + 16), Bright(9));
+    }
     EXPECT_EQ(p.Text(15, a + 17, 11), " File Help ");
     EXPECT_EQ(p.Attr(15, a + 17), Reverse(10));
     // The lists.
@@ -311,7 +316,7 @@ TEST_F(MainScreenHelpTest, MainHelpStandsBesideTheActivePanel) {
     EXPECT_EQ(p.Attr(19, a + 27), Reverse(9));
     // The other half of the lower screen is untouched.
     int other = a == 6 ? 50 : 10;
-    for (int r = 14; r <= 23; ++r) {
+    for (int r = 14; r <= c.bottom; ++r) {
       EXPECT_EQ(p.Char(r, other), mainScreen[CellOffset(r, other)]) << r;
     }
     RestoreWholeMainScreen();

@@ -524,6 +524,30 @@ bool RemoveAccount() {
 
 uint16_t AccountNumberAt(int position) { return GetNameEntry(CurrentSide(), RecordAt(position)).number; }
 
+int PositionOfAccount(uint16_t number) {
+  for (int position = 1; position <= AccountCount(); ++position) {
+    if (AccountNumberAt(position) == number) return position;
+  }
+  return -1;
+}
+
+AccountSelection::AccountSelection(int side, int position)
+    : side_(g_state.side),
+      top_(g_lists.top[kAccountList]),
+      cursor_(g_lists.cursor[kAccountList]),
+      record_(g_accounts.record) {
+  g_state.side = int16_t(SideIndex(side));
+  g_lists.top[kAccountList] = position;
+  g_lists.cursor[kAccountList] = 0;
+}
+
+AccountSelection::~AccountSelection() {
+  g_state.side = side_;
+  g_lists.top[kAccountList] = top_;
+  g_lists.cursor[kAccountList] = cursor_;
+  g_accounts.record = record_;
+}
+
 std::string NameAt(int position) { return GetNameEntry(CurrentSide(), RecordAt(position)).name; }
 
 uint8_t GroupAt(int position) { return GetNameEntry(CurrentSide(), RecordAt(position)).group; }

@@ -121,6 +121,9 @@ void RebuildKeyIndex();
 bool RemoveAccount();
 
 uint16_t AccountNumberAt(int position);
+// The first key position (1 to count) of the current side whose account has
+// this number; -1 when there is none.
+int PositionOfAccount(uint16_t number);
 // The 38-character name of the entry at a key position.
 std::string NameAt(int position);
 uint8_t GroupAt(int position);
@@ -147,6 +150,22 @@ struct AccountSnapshot {
   int top = 0;
 };
 AccountSnapshot TakeAccountSnapshot();
+
+// Selects a key position of a side for ReadAccount and WriteAccount while it
+// lives (a posting on an account the panel does not show); the side, the
+// account panel's selection and the record buffer are given back after.
+class AccountSelection {
+ public:
+  AccountSelection(int side, int position);
+  ~AccountSelection();
+  AccountSelection(const AccountSelection&) = delete;
+  AccountSelection& operator=(const AccountSelection&) = delete;
+
+ private:
+  int16_t side_;
+  int top_, cursor_;
+  AccountRecord record_;
+};
 void RestoreAccountSnapshot(const AccountSnapshot& snapshot);
 
 void ResetAccountState();

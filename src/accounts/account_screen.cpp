@@ -186,8 +186,8 @@ bool FindAccountNumber(bool fromPanel) {
     }
     const unsigned long number = std::stoul(typed);
     g_state.lastAccountNumber[side].Set(FiveDigits(unsigned(number)));
-    for (int position = 1; position <= AccountCount(); ++position) {
-      if (AccountNumberAt(position) != number) continue;
+    const int position = number <= 65535 ? PositionOfAccount(uint16_t(number)) : -1;
+    if (position > 0) {
       g_lists.top[kAccountList] = position - g_lists.cursor[kAccountList];
       // The redraw shows the panel from the main-screen copy, which takes
       // the window down too.

@@ -9,6 +9,7 @@
 
 #include "accounts/account_file.h"
 #include "accounts/account_screen.h"
+#include "accounts/payment_records.h"
 #include "ledger/check_printout.h"
 #include "ledger/check_register.h"
 #include "ledger/journal.h"
@@ -66,6 +67,23 @@ int EnterCheckNumber() {
   }
 }
 
+// How the payment was split, for a reversal to take it back exactly: the
+// account as it was and as the payment leaves it, and the payment's place
+// in today's journal (the entry just posted).
+PaymentRecord SplitOf(const AccountRecord& before, const AccountRecord& after) {
+  PaymentRecord r;
+  r.kind = kPaymentMade;
+  r.side = uint8_t(g_state.side == 1 ? 1 : 0);
+  r.account = after.number;
+  r.day = Today();
+  r.entry = uint32_t(g_journal.lastPlace.at / kJournalRecordBytes);
+  r.amount = g_payment.amount;
+  r.checkNumber = int16_t(g_payment.checkNumber);
+  r.before = AccountImage::Of(before, 0);
+  r.after = AccountImage::Of(after, 0);
+  return r;
+}
+
 // The supplier's check printed before anything is posted. Once some of it
 // may have reached paper its number is used, posted or not: VMA.ENV says so
 // at once, so the number is never offered again.
@@ -88,9 +106,9 @@ bool PrintSupplierCheck(const AccountRecord& supplier, bool* numberUsed) {
 }
 
 // The save of a payment: the account, the supplier's check with the next
-// check number (VMA.ENV) and the journal entry are one change of the disk,
-// so they are stored together or not at all; a payment not stored leaves
-// the memory as it was too.
+// check number (VMA.ENV), the journal entry and the record of the payment's
+// split are one change of the disk, so they are stored together or not at
+// all; a payment not stored leaves the memory as it was too.
 bool SavePayment(const AccountRecord& original) {
   ShowSaving();
   const bool payables = g_state.side == 1;
@@ -121,6 +139,7 @@ bool SavePayment(const AccountRecord& original) {
     PreparePaymentEntry(a.number, g_payment.checkNumber, g_payment.amount);
     stored = PostJournalEntry();
   }
+  if (stored) stored = AppendPaymentRecord(SplitOf(original, a));
   if (stored && payables) {
     // The next check number goes with the check: a run cut short after the
     // payment never offers this number again.

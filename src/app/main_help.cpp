@@ -1,6 +1,8 @@
 // The main screen's help: the list keys on the left, the panel's letter
-// keys on the right, over the half of the lower screen that the active
-// panel does not use when it is the account panel.
+// keys on the right (the account and invoice panels also name R, which
+// takes a payment or a document back, a row lower), over the half of the
+// lower screen that the active panel does not use when it is the account
+// panel.
 #include "app/main_help.h"
 
 #include <string>
@@ -21,6 +23,9 @@ constexpr const char* kListKeys[7] = {" \x1b\x1a  Goto",   "Home 1st  Ln",  "End
 // The first entry is the active panel's own action.
 constexpr const char* kPanelKeys[7] = {"",          "Quick Search", "Search File", "   Modify",
                                        "Insert Entry", "Edit   Entry", "Delete Entry"};
+
+// The account panel takes a payment back, the invoice panel a document.
+bool PanelReverses() { return g_main.currentPanel == kAccountPanel || g_main.currentPanel == kInvoicePanel; }
 
 std::string PanelAction() {
   switch (g_main.currentPanel) {
@@ -43,7 +48,8 @@ void ShowMainHelp() {
   int a = g_main.currentPanel == kAccountPanel ? 6 : 46;
   g_tk.exitCode = kExitNoEscMarker;
   DrawWindow(14, a, 22, a + 15, Normal(9), Bright(5));
-  DrawWindow(15, a + 14, 23, a + 29, Normal(9), Bright(5));
+  const bool reverses = PanelReverses();
+  DrawWindow(15, a + 14, reverses ? 24 : 23, a + 29, Normal(9), Bright(5));
   // Where the two frames cross.
   PutText(15, a + 15, "\xc1");
   PutText(22, a + 14, "\xb4");
@@ -53,6 +59,10 @@ void ShowMainHelp() {
     FillAttr(r, a + 2, 4, Bright(9));
     PutText(r + 1, a + 16, right[r - 15]);
     FillAttr(r + 1, a + 16, 1, Bright(9));
+  }
+  if (reverses) {
+    PutText(23, a + 16, "Reverse");
+    FillAttr(23, a + 16, 1, Bright(9));
   }
   FillAttr(15, a + 2, 4, Blinking(2));
   FillAttr(19, a + 16, 12, Reverse(9));

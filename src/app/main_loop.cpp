@@ -3,6 +3,7 @@
 
 #include "accounts/account_file.h"
 #include "accounts/account_screen.h"
+#include "accounts/payment_reversal.h"
 #include "accounts/payments.h"
 #include "app/main_help.h"
 #include "app/main_screen.h"
@@ -141,6 +142,11 @@ bool AccountPanelCommand() {
       // The payment asks for the disk-full test itself, on its account read.
       if (!accounts) return false;
       EnterPayment();
+      return true;
+    case 'R':
+      // A payment of the account under the highlight taken back.
+      if (!onAccount) return false;
+      ReversePaymentOfAccount();
       return true;
     default:
       return false;

@@ -5,6 +5,7 @@
 
 #include "accounts/account_file.h"
 #include "accounts/account_screen.h"
+#include "accounts/payment_reversal.h"
 #include "accounts/payments.h"
 #include "app/main_screen.h"
 #include "app/program.h"
@@ -60,6 +61,21 @@ bool g_lastRunCut = false;
 long HundredthsOfDay() {
   auto t = platform::P().Now();
   return ((t.hour * 60L + t.minute) * 60L + t.second) * 100L + t.hundredths;
+}
+
+// A void in the check register takes back what its check paid, when asked:
+// a check to anyone's spending on its category, or the supplier's payment
+// that wrote the check.
+bool g_voidOfCheckToAnyone = false;
+
+bool AskToReverseAtVoid(CheckEntry* voidEntry) {
+  g_voidOfCheckToAnyone = VoidsCheckToAnyone(*voidEntry);
+  if (g_voidOfCheckToAnyone) return AskToTakeBackCheckToAnyone(*voidEntry);
+  return PaymentVoidHooks().askToReverse(voidEntry);
+}
+
+bool ReverseAtVoid(const CheckEntry& voidEntry) {
+  return g_voidOfCheckToAnyone ? TakeBackCheckToAnyone(voidEntry) : PaymentVoidHooks().reverse(voidEntry);
 }
 
 void ShowBanner() {
@@ -179,6 +195,7 @@ void ResetProgramState() {
   LoadConfigBlock();
   SetEndOfRun(SaveAtEnd);
   SetSearchHook(SearchList);
+  SetCheckVoidHooks({AskToReverseAtVoid, ReverseAtVoid});
   SetCheckHooks(CheckPrintingHooks());
   reconcile::InstallRegisterKeys();
 }

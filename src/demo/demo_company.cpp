@@ -143,6 +143,8 @@ class Year {
   void Sale(Session& s, int customer, const std::string& method, const std::vector<Line>& lines);
   void Payable(Session& s, int supplier, Kind kind, bool credit, const std::vector<Line>& lines);
   void Payment(Session& s, int side, int number, int64_t cents, const Day& day);
+  void ReverseLastPayment(Session& s, int number, int64_t cents);
+  void ReverseLastSale(Session& s, const std::vector<int>& stockBefore);
   void RegisterEntry(Session& s, const char* key, int64_t cents, const std::string& text);
   void Reconcile(Session& s, const Day& day);
   void BillRun(Session& s, const Day& day);
@@ -433,6 +435,31 @@ void Year::Payment(Session& s, int side, int number, int64_t cents, const Day& d
   }
 }
 
+// A customer's payment typed to the wrong account by mistake is taken
+// back: R on the account panel, where the payment just made is the last
+// of its window. The account is as it was before, and so is the model.
+void Year::ReverseLastPayment(Session& s, int number, int64_t cents) {
+  s.Side(0);
+  s.GoTo(kAccountPanel);
+  s.Key("R");
+  s.Key("Enter");
+  s.Key("Y");
+  owed_[size_t(number)] += cents;
+  ++expected_.receivables;
+}
+
+// A sale rung up by mistake taken back: R on the invoice panel offers the
+// last invoice logged; its items' stock is as it was before the sale.
+void Year::ReverseLastSale(Session& s, const std::vector<int>& stockBefore) {
+  s.Side(0);
+  s.GoTo(kInvoicePanel);
+  s.Key("R");
+  s.Key("Enter");
+  s.Key("Y");
+  stock_ = stockBefore;
+  ++expected_.receivables;
+}
+
 // F3 deposit or F4 debit in the check register, with its description.
 void Year::RegisterEntry(Session& s, const char* key, int64_t cents, const std::string& text) {
   s.Key("F5");
@@ -641,7 +668,11 @@ void Year::WorkDay(const Day& day) {
   const int counter = random_.Between(day.month >= 4 && day.month <= 9 ? 2 : 1, 4);
   for (int n = 0; n < counter; ++n) {
     std::vector<Line> lines = CounterBasket(day);
-    if (!lines.empty()) Sale(s, 0, std::string(1, kCounterMethods[random_.Below(12)]), lines);
+    if (lines.empty()) continue;
+    const std::vector<int> stock = stock_;
+    Sale(s, 0, std::string(1, kCounterMethods[random_.Below(12)]), lines);
+    // On the 22nd the first sale is rung up by mistake and taken back.
+    if (n == 0 && day.day == 22) ReverseLastSale(s, stock);
   }
   // Customers on account.
   const int trade = random_.Between(1, 3);
@@ -678,6 +709,7 @@ void Year::WorkDay(const Day& day) {
   }
 
   // Payments that came in the mail.
+  bool mistaken = false;
   for (auto it = payments_.begin(); it != payments_.end();) {
     if (it->when != day) {
       ++it;
@@ -696,6 +728,21 @@ void Year::WorkDay(const Day& day) {
       }
     }
     pay = std::min(pay, balance);
+    // On the 14th the first payment is typed to the next account by
+    // mistake, taken back and typed again to the right one.
+    if (pay > 0 && day.day == 14 && !mistaken) {
+      mistaken = true;
+      const int wrong = it->customer % int(Customers().size()) + 1;
+      s.Side(0);
+      s.GoTo(kAccountPanel);
+      s.Key("P");
+      s.Field(std::to_string(wrong));
+      s.Field(Money(pay));
+      s.Field(std::to_string(1000 + day.month), "F3");
+      owed_[size_t(wrong)] -= pay;
+      ++expected_.receivables;
+      ReverseLastPayment(s, wrong, pay);
+    }
     if (pay > 0) Payment(s, 0, it->customer, pay, day);
     it = payments_.erase(it);
   }

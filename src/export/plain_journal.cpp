@@ -70,6 +70,16 @@ std::string FiveDigits(unsigned n) {
   return std::string(text.size() < 5 ? 5 - text.size() : 0, '0') + text;
 }
 
+std::string FourDigitsOf(unsigned n) {
+  const std::string text = std::to_string(n % 10000u);
+  return std::string(4 - text.size(), '0') + text;
+}
+
+std::string EightDigits(unsigned n) {
+  const std::string text = std::to_string(n % 100000000u);
+  return std::string(8 - text.size(), '0') + text;
+}
+
 std::string GroupPart(const GroupEntry& g, int number) {
   const std::string name = AccountPart(Field(g.name.Str()));
   return TwoDigits(number) + (name.empty() ? "" : " " + name);
@@ -99,7 +109,24 @@ std::string PartyName(const CompanyData& company, const JournalEntry& e) {
   return (side == Side::kReceivables ? "Customer " : "Supplier ") + FiveDigits(e.record.accountNumber);
 }
 
-std::string Note(const JournalEntry& e) {
+// What a reversal takes back, by its mark: "invoice 00000117", a check to
+// anyone ("check 1042 to anyone"), or the day of the payment and its check
+// ("the payment of 2026-03-14, check 1041").
+std::string ReversedText(const JournalRecord& r) {
+  switch (r.reverses) {
+    case kReversesInvoice: return "invoice " + EightDigits(r.reversed);
+    case kReversesPayable: return "payable " + EightDigits(r.reversed);
+    case kReversesOrder: return "purchase order " + EightDigits(r.reversed);
+    case kReversesCheckToAnyone: return "check " + FourDigitsOf(r.reversed) + " to anyone";
+    default: {
+      const Date paid{int(r.reversed / 10000), int(r.reversed / 100 % 100), int(r.reversed % 100)};
+      const std::string check = Field(r.CheckNumber());
+      return "the payment of " + paid.Iso() + (check.empty() ? "" : ", check " + check);
+    }
+  }
+}
+
+std::string PlainNote(const JournalEntry& e) {
   const int method = e.record.method;
   const std::string number = FiveDigits(e.record.accountNumber);
   const std::string code = Field(e.record.salesCode.Str());
@@ -112,6 +139,13 @@ std::string Note(const JournalEntry& e) {
   }
   if (method == pay_method::kPayment) return "check paid, supplier " + number;
   return "payable, " + how + ", supplier " + number + sales;
+}
+
+// A reversal names what it takes back; its postings are those of what it
+// takes back with the other sign.
+std::string Note(const JournalEntry& e) {
+  if (!e.record.IsReversal()) return PlainNote(e);
+  return "reversal of " + ReversedText(e.record) + ": " + PlainNote(e);
 }
 
 // "2026-01-01 to 2026-12-31", "from 2026-03-06", "every day".

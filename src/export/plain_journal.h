@@ -19,6 +19,8 @@
 //
 // where the first account takes the amount and the second gives it, and T is
 // assets, liabilities or expenses by the category's type letter (A, L, E).
+// A reversal (a payment or a document taken back) has the postings of what
+// it takes back, its amounts with the other sign, and its note names that.
 // So income:receivables is what the general ledger adds, the payables
 // categories what it takes away, and assets:receivables:charge plus
 // assets:receivables:credit is what the customers owe.

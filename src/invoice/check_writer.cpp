@@ -266,7 +266,9 @@ bool WriteCheckToAnyone() {
 void AddPayeeCategoriesToGroupTotals() {
   std::vector<PayeeRecord> payees;
   if (ReadPayees(&payees) != platform::kIoOk) return;
-  const std::string year = TwoDigits(platform::P().Now().year % 100);
+  const int thisYear = platform::P().Now().year;
+  const std::string year = TwoDigits(thisYear % 100);
+  std::vector<CheckTakenBack> takenBack = ChecksToAnyoneTakenBack(thisYear);
   for (const PayeeRecord& p : payees) {
     const std::string date = p.date.Str();
     if (!p.HasCategory() || date.size() != 8 || date.substr(6, 2) != year) continue;
@@ -276,7 +278,125 @@ void AddPayeeCategoriesToGroupTotals() {
     std::array<double, kSpentValues> spent{};
     spent[size_t(*month - 1)] = spent[kSpentValues - 1] = amount;
     AddToGroupTotals(1, p.category, spent, 1);
+    // A void that took it back took it off the category in its own month.
+    const auto back = std::find_if(takenBack.begin(), takenBack.end(), [&](const CheckTakenBack& t) {
+      return t.checkNumber == p.checkNumber && t.cents == CentsOf(amount);
+    });
+    if (back == takenBack.end()) continue;
+    spent = {};
+    spent[size_t(std::clamp(int(back->day / 100 % 100), 1, 12) - 1)] = amount;
+    spent[kSpentValues - 1] = amount;
+    AddToGroupTotals(1, p.category, spent, -1);
+    takenBack.erase(back);
   }
+}
+
+std::vector<CheckTakenBack> ChecksToAnyoneTakenBack(int year) {
+  std::vector<CheckTakenBack> out;
+  std::vector<JournalRecord> records;
+  for (const std::string& name : platform::P().disk().Search("PY*.VMA")) {
+    uint32_t day = 0;
+    if (!JournalFileDay(name, 1, &day) || YearOf(day) != year) continue;
+    if (ReadJournal(name.substr(0, 8), &records) != platform::kIoOk) continue;
+    for (const JournalRecord& r : records) {
+      if (r.reverses != kReversesCheckToAnyone || r.method != pay_method::kCharge || r.accountNumber != 0) continue;
+      out.push_back({day, int(r.reversed % 10000), -CentsOf(r.amounts[kAmountTotal].ToDouble())});
+    }
+  }
+  std::sort(out.begin(), out.end(), [](const CheckTakenBack& a, const CheckTakenBack& b) { return a.day < b.day; });
+  return out;
+}
+
+namespace {
+
+// The payee record of this year's check to anyone that a void cancels, and
+// whether its spending was taken back already.
+struct VoidedCheck {
+  PayeeRecord payee;
+  bool takenBack = false;
+};
+
+bool FindVoidedCheck(const CheckEntry& voidEntry, VoidedCheck* found) {
+  const int check = voidEntry.CheckNumber();
+  const int64_t cents = CentsOf(voidEntry.amount.ToDouble());
+  if (check == 0 || cents <= 0 || voidEntry.account != 0) return false;
+  std::vector<PayeeRecord> payees;
+  if (ReadPayees(&payees) != platform::kIoOk) return false;
+  const int thisYear = platform::P().Now().year;
+  const std::string year = TwoDigits(thisYear % 100);
+  // Each reversal takes back one check of its number and amount, the
+  // earliest first.
+  std::vector<CheckTakenBack> takenBack = ChecksToAnyoneTakenBack(thisYear);
+  bool any = false;
+  for (const PayeeRecord& p : payees) {
+    const std::string date = p.date.Str();
+    if (p.checkNumber != check || CentsOf(p.amount.ToDouble()) != cents || date.size() != 8 ||
+        date.substr(6, 2) != year)
+      continue;
+    const auto back = std::find_if(takenBack.begin(), takenBack.end(), [&](const CheckTakenBack& t) {
+      return t.checkNumber == check && t.cents == cents;
+    });
+    const bool taken = p.HasCategory() && back != takenBack.end();
+    if (taken) takenBack.erase(back);
+    *found = {p, taken};
+    any = true;
+  }
+  return any;
+}
+
+PayeeRecord g_takingBack;
+
+}  // namespace
+
+bool VoidsCheckToAnyone(const CheckEntry& voidEntry) {
+  VoidedCheck found;
+  return FindVoidedCheck(voidEntry, &found);
+}
+
+bool AskToTakeBackCheckToAnyone(const CheckEntry& voidEntry) {
+  VoidedCheck found;
+  if (!FindVoidedCheck(voidEntry, &found) || !found.payee.HasCategory() || found.takenBack) return false;
+  DrawPromptBox(Reverse(3));
+  PutText(11, 29, "Void of Check #" + FourDigits(found.payee.checkNumber) + " to");
+  PutText(12, 29, Fitted(found.payee.payee.Str(), 24));
+  PutText(13, 29, "Category " + TwoDigits(found.payee.category));
+  PutText(14, 29, "Reverse Spending (Y/N)?");
+  g_tk.dialogMode = true;
+  AskYesNo();
+  if (g_tk.resultCode != 'Y') return false;
+  g_takingBack = found.payee;
+  return true;
+}
+
+bool TakeBackCheckToAnyone(const CheckEntry&) {
+  const PayeeRecord& d = g_takingBack;
+  Posting posting;
+  if (!posting.Began()) return false;
+  posting.Keep(g_accounts.sides[1].groupTotals);
+  const int16_t side = g_state.side;
+  g_state.side = 1;
+  JournalAmounts amounts{};
+  amounts[kAmountTotal] = Real48::Of(-d.amount.ToDouble());
+  PrepareDocumentEntry(pay_method::kCharge, "", CheckTransactionText(d.checkNumber), 0, amounts, false);
+  g_journal.record.SetCheckNumber(FourDigits(d.checkNumber));
+  g_journal.record.reverses = kReversesCheckToAnyone;
+  g_journal.record.reversed = d.checkNumber;
+  bool stored = PostJournalEntry();
+  if (stored) {
+    PreparePaymentEntry(0, d.checkNumber, amounts[kAmountTotal]);
+    g_journal.record.transaction.Set(kPaymentReversalText);
+    g_journal.record.reverses = kReversesCheckToAnyone;
+    g_journal.record.reversed = d.checkNumber;
+    stored = PostJournalEntry();
+  }
+  g_state.side = side;
+  if (!stored) return false;
+  // Off the category today, as the reversals count in today's journal.
+  std::array<double, kSpentValues> spent{};
+  const int month = std::clamp(platform::P().Now().month, 1, 12);
+  spent[size_t(month - 1)] = spent[kSpentValues - 1] = d.amount.ToDouble();
+  AddToGroupTotals(1, d.category, spent, -1);
+  return posting.Commit();
 }
 
 }  // namespace vma

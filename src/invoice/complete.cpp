@@ -6,12 +6,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "accounts/account_file.h"
+#include "accounts/account_image.h"
+#include "accounts/payment_records.h"
 #include "inventory/inventory_file.h"
+#include "invoice/document_records.h"
 #include "invoice/invoice_entry.h"
 #include "invoice/template_merge.h"
 #include "ledger/journal.h"
@@ -73,9 +77,11 @@ void KeepWorkState(int newDocumentSide = -1) {
 
 int16_t AddCounter(int16_t counter, int q) { return int16_t(std::clamp(counter + q, -32768, 32767)); }
 
-// One item the document changes: as read, and as it will be written.
+// One item the document changes: as read, and as it will be written; the
+// first of the document's lines that names it.
 struct ItemChange {
   int position = 0;
+  int line = 0;
   InventoryItem before, after;
 
   bool Changed() const {
@@ -100,7 +106,7 @@ class Completion {
   bool PrepareStock();
   bool Print();
   bool Post();
-  void UseNumber();
+  DocumentRecord Record() const;
   void Finish();
 
   int side_ = Side();
@@ -110,7 +116,6 @@ class Completion {
   bool order_ = false;
   double grandTotal_ = 0;
   int salesRow_ = 13;
-  bool numberUsed_ = false;
   AccountRecord accountAsRead_;
   bool accountRead_ = false;
   std::vector<ItemChange> items_;
@@ -274,22 +279,11 @@ bool Completion::PrepareStock() {
     if (it == items_.end()) {
       ReadItem(position);
       if (g_tk.errorFlag != 0) return false;
-      items_.push_back({position, g_item, g_item});
+      items_.push_back({position, i, g_item, g_item});
       it = items_.end() - 1;
     }
     InventoryItem& item = it->after;
-    int q = line.quantity;
-    if (side_ == 1) q = -q;
-    if (IsRefundOrCredit(method_)) q = -q;
-    if (side_ == 0) {
-      item.Sold(month) = AddCounter(item.Sold(month), q);
-      item.Sold(kYearCounter) = AddCounter(item.Sold(kYearCounter), q);
-    }
-    if (q < 0) {
-      item.stockLevel = uint16_t(std::min(int(item.stockLevel) - q, 65535));
-    } else {
-      item.stockLevel = uint16_t(item.stockLevel > q ? item.stockLevel - q : 0);
-    }
+    CountLine(item, side_, LineQuantity(side_, method_, line.quantity), month);
     if (side_ == 1 && line.text[size_t(kTypeChar)] == 'W') item.Price(kWholesalePrice) = line.unitPrice;
   }
   return true;
@@ -304,28 +298,9 @@ void NameDocumentJob(int kind, uint32_t number) {
 }
 
 // The template printed as often as the lines need, and the archive copy
-// closed at once: only a document whose every line reached the printer (or
-// the disk file) is posted. A failed archive copy beside a printer does not
-// stop the printout (the disk message has been shown).
+// closed at once.
 bool Completion::Print() {
-  DrawCentreWindow();
-  PutText(13, 32, " Printing ");
-  PutText(13, 42, DocumentLabel(kind_));
-  g_merge.documentNumber = g_completion.numberText;
-  g_merge.salesCode = g_completion.salesCode;
-  g_merge.paymentMethod = method_;
-  g_print.archiveCopy = true;
-  g_print.abortFlag = 0;
-  const bool filed = g_config.diskArchiving == 1 || PrintingToDisk();
-  NameDocumentJob(kind_, g_completion.documentNumber);
-  // The archive copy is part of the change: a document not posted leaves
-  // none, and any copy there was under its number stays as it was.
-  if (filed) OpenDiskFile(g_completion.fileName);
-  bool printed = PrintDocumentCopies(DocumentSlot(side_, order_));
-  CloseDiskFile();
-  g_print.archiveCopy = false;
-  if (g_print.abortFlag != 0) printed = false;
-  return printed;
+  return PrintDocument(side_, order_, g_completion.numberText, g_completion.fileName, g_completion.salesCode, method_);
 }
 
 // Items, account, journal with the year's totals, counter and VMA.ENV:
@@ -347,6 +322,7 @@ bool Completion::Post() {
   PrepareDocumentEntry(method_, g_completion.salesCode, g_completion.numberText, g_accounts.record.number,
                        totals, order_);
   if (!PostJournalEntry()) return false;
+  if (!AppendDocumentRecord(Record())) return false;
   g_state.documentCounters[size_t(kind_)] = g_completion.documentNumber;
   // Written with the panel cleared: a crash before the new document is
   // answered comes back with the document posted and not offered again.
@@ -354,14 +330,40 @@ bool Completion::Post() {
   return true;
 }
 
-// Some of the document may have reached paper: its number is never offered
-// again, posted or not, and VMA.ENV says so at once, whatever becomes of
-// the change (a printer that fails later on, a crash, a disk that refuses).
-void Completion::UseNumber() {
-  numberUsed_ = true;
-  g_state.documentCounters[size_t(kind_)] = g_completion.documentNumber;
-  SaveViewState();
-  WriteStateFileNow();
+// The document as the record of documents keeps it: its lines, what it did
+// to the account (as read, and as written) and to each item.
+DocumentRecord Completion::Record() const {
+  DocumentRecord r;
+  r.kind = kind_;
+  r.number = g_completion.documentNumber;
+  r.day = Today();
+  r.method = method_;
+  r.account = g_accounts.record.number;
+  r.accountName = g_accounts.record.name1;
+  r.salesCode = g_journal.record.salesCode;
+  for (int t = 1; t <= kPriceTypeCount; ++t) r.totals[size_t(t)] = g_invoice.totals[size_t(t)];
+  r.amountToPost = g_completion.amountToPost;
+  r.amountReceived = g_completion.amountReceived;
+  const int month = order_ ? 0 : std::clamp(platform::P().Now().month, 1, 12);
+  r.before = AccountImage::Of(accountAsRead_, month);
+  r.after = AccountImage::Of(g_accounts.record, month);
+  r.lines.resize(size_t(LineCount(side_)));
+  for (int i = 0; i < LineCount(side_); ++i) r.lines[size_t(i)].line = GetLine(side_, i);
+  for (const ItemChange& c : items_) {
+    DocumentLine& l = r.lines[size_t(c.line)];
+    InventoryItem before = c.before, after = c.after;
+    l.holdsItem = true;
+    l.month = uint8_t(month);
+    l.stockBefore = before.stockLevel;
+    l.stockAfter = after.stockLevel;
+    l.soldBefore = before.Sold(month);
+    l.soldAfter = after.Sold(month);
+    l.yearBefore = before.Sold(kYearCounter);
+    l.yearAfter = after.Sold(kYearCounter);
+    l.wholesaleBefore = before.Price(kWholesalePrice);
+    l.wholesaleAfter = after.Price(kWholesalePrice);
+  }
+  return r;
 }
 
 // Check, print, post: one change of the disk, so the document is posted
@@ -371,15 +373,8 @@ bool Completion::Log() {
   if (!posting.Began()) return false;
   posting.Keep(g_accounts.sides[size_t(side_)].groupTotals);
   // A number that reached paper stays used, posted or not.
-  posting.PutBackWith([this, counter = g_state.documentCounters[size_t(kind_)]] {
-    if (!numberUsed_) g_state.documentCounters[size_t(kind_)] = counter;
-  });
+  NumberOnPaper number(posting, kind_, g_completion.documentNumber);
   posting.Keep(g_completion.awaitingNewDocument);
-  // Told by the print stream, for this document's printout only.
-  struct WhenReached {
-    explicit WhenReached(Completion* c) { g_print.onJobReached = [c] { c->UseNumber(); }; }
-    ~WhenReached() { g_print.onJobReached = nullptr; }
-  } whenReached(this);
   if (ChargeOrCredit() && PrepareStock() && Print() && Post()) {
     // Posted from the moment its change is logged, which the end of a run
     // meanwhile tells by the change no longer being held.
@@ -458,6 +453,71 @@ void Completion::Run() {
 }
 
 }  // namespace
+
+// Only a document whose every line reached the printer (or the disk file)
+// is posted. A failed archive copy beside a printer does not stop the
+// printout (the disk message has been shown).
+bool PrintDocument(int side, bool purchaseOrder, const std::string& numberText, const std::string& fileName,
+                   const std::string& salesCode, int method) {
+  DrawCentreWindow();
+  PutText(13, 32, " Printing ");
+  PutText(13, 42, DocumentLabel(DocumentKind(side, purchaseOrder)));
+  g_merge.documentNumber = numberText;
+  g_merge.salesCode = salesCode;
+  g_merge.paymentMethod = method;
+  g_print.archiveCopy = true;
+  g_print.abortFlag = 0;
+  const bool filed = g_config.diskArchiving == 1 || PrintingToDisk();
+  NameDocumentJob(DocumentKind(side, purchaseOrder), uint32_t(std::strtoul(numberText.c_str(), nullptr, 10)));
+  // The archive copy is part of the change: a document not posted leaves
+  // none, and any copy there was under its number stays as it was.
+  if (filed) OpenDiskFile(fileName);
+  bool printed = PrintDocumentCopies(DocumentSlot(side, purchaseOrder));
+  CloseDiskFile();
+  g_print.archiveCopy = false;
+  if (g_print.abortFlag != 0) printed = false;
+  return printed;
+}
+
+NumberOnPaper::NumberOnPaper(Posting& posting, int kind, uint32_t number)
+    : kind_(std::clamp(kind, 0, 2)), number_(number), used_(std::make_shared<bool>(false)) {
+  posting.PutBackWith([kind = kind_, used = used_, counter = g_state.documentCounters[size_t(kind_)]] {
+    if (!*used) g_state.documentCounters[size_t(kind)] = counter;
+  });
+  // Told by the print stream, for this document's printout only.
+  g_print.onJobReached = [this] { Use(); };
+}
+
+NumberOnPaper::~NumberOnPaper() { g_print.onJobReached = nullptr; }
+
+// Some of the document may have reached paper: its number is never offered
+// again, posted or not, and VMA.ENV says so at once, whatever becomes of
+// the change (a printer that fails later on, a crash, a disk that refuses).
+void NumberOnPaper::Use() {
+  *used_ = true;
+  g_state.documentCounters[size_t(kind_)] = number_;
+  SaveViewState();
+  WriteStateFileNow();
+}
+
+int LineQuantity(int side, int method, int quantity) {
+  int q = quantity;
+  if (side == 1) q = -q;
+  if (IsRefundOrCredit(method)) q = -q;
+  return q;
+}
+
+void CountLine(InventoryItem& item, int side, int q, int month) {
+  if (side == 0) {
+    item.Sold(month) = AddCounter(item.Sold(month), q);
+    item.Sold(kYearCounter) = AddCounter(item.Sold(kYearCounter), q);
+  }
+  if (q < 0) {
+    item.stockLevel = uint16_t(std::min(int(item.stockLevel) - q, 65535));
+  } else {
+    item.stockLevel = uint16_t(item.stockLevel > q ? item.stockLevel - q : 0);
+  }
+}
 
 int DocumentKind(int side, bool purchaseOrder) {
   return std::clamp((side == 1 ? 1 : 0) + (purchaseOrder ? 1 : 0), 0, 2);

@@ -18,6 +18,7 @@
 //      changed in memory only;
 //   3. printing, with the archive copy;
 //   4. the items, the account, the journal with the year's totals, the
+//      record of the document with its lines (document_records.h), the
 //      document counter and VMA.ENV.
 // Steps 2 to 4 are one change of the disk (tui/posting.h): nothing reaches
 // a file before the whole document is ready, so a printout that failed, a
@@ -27,10 +28,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "accounts/account_record.h"
+#include "inventory/inventory_file.h"
 #include "records/real48.h"
+#include "storage/posting.h"
 
 namespace vma {
 
@@ -72,6 +76,41 @@ std::string ArchiveExtension(int kind);     // ".INV", ".PAY", ".PO"
 // -1 when the key is no method there. P on the payables side is the
 // purchase order (method 10).
 int MethodForKey(int side, int key);
+
+// The "Printing" window and the document printed from its template (slot
+// 6 + side + purchase order) as many times as its lines need, into its
+// archive copy (fileName, no path) too when documents are filed. True when
+// every line was printed: only then is a document posted.
+bool PrintDocument(int side, bool purchaseOrder, const std::string& numberText, const std::string& fileName,
+                   const std::string& salesCode, int method);
+
+// While it lives, a posting's document whose printout may have reached
+// paper keeps its number, posted or not: the kind's counter takes it and
+// VMA.ENV says so at once; a posting given up before that puts the counter
+// back.
+class NumberOnPaper {
+ public:
+  NumberOnPaper(Posting& posting, int kind, uint32_t number);
+  ~NumberOnPaper();
+  NumberOnPaper(const NumberOnPaper&) = delete;
+  NumberOnPaper& operator=(const NumberOnPaper&) = delete;
+
+ private:
+  void Use();
+
+  int kind_;
+  uint32_t number_;
+  // Shared with what the posting puts back, which may run after this ends.
+  std::shared_ptr<bool> used_;
+};
+
+// What a line of a quantity does to its item: positive sells (receivables
+// sales, refunds and credits taken back), negative brings in (payables,
+// refunds and credits); the opposite sign takes the line back.
+int LineQuantity(int side, int method, int quantity);
+// The item's sales counters of the month and the year (receivables side)
+// and its stock level, which never goes below 0.
+void CountLine(InventoryItem& item, int side, int quantity, int month);
 
 // "Change $" at row 13 column 33 and the change at column 41.
 void ShowChange();

@@ -10,6 +10,7 @@
 #include "accounts/account_file.h"
 #include "inventory/inventory_file.h"
 #include "inventory/inventory_screen.h"
+#include "invoice/document_reversal.h"
 #include "platform/platform.h"
 #include "settings/config_block.h"
 #include "state/main_view.h"
@@ -408,17 +409,12 @@ LineEntry::Step LineEntry::Compose() {
   InvoiceLine& work = g_invoice.workLine;
   std::string amounts = Blanks(26);
   if (work.quantity != 0) {
-    const double extended = double(work.quantity) * work.unitPrice.ToDouble();
-    const std::string price = FormatMoney(work.unitPrice, 12);
-    const std::string total = FormatMoney(extended, 9);
+    amounts = LineAmounts(work.quantity, work.unitPrice, g_invoice.typeLetter, g_invoice.taxMark);
     // An amount wider than its column would push the line out of shape.
-    if (price.size() > 12 || total.size() > 9) {
+    if (amounts.empty()) {
       RejectKey();
       return priceRight_ ? Step::kPrice : Step::kQuantity;
     }
-    amounts = FormatLong(work.quantity, 5) + price + total;
-    amounts[6] = g_invoice.typeLetter;
-    amounts[7] = g_invoice.taxMark;
   }
   work.text = Fitted(Fitted(g_invoice.workId, kIdWidth) + " " + Fitted(g_invoice.workDescription, kDescriptionWidth) +
                          amounts,
@@ -483,6 +479,17 @@ void LineEntry::Run() {
 }
 
 }  // namespace
+
+std::string LineAmounts(uint16_t quantity, const Real48& unitPrice, char type, char taxMark) {
+  const double extended = double(quantity) * unitPrice.ToDouble();
+  const std::string price = FormatMoney(unitPrice, 12);
+  const std::string total = FormatMoney(extended, 9);
+  if (price.size() > 12 || total.size() > 9) return "";
+  std::string amounts = FormatLong(quantity, 5) + price + total;
+  amounts[6] = type;
+  amounts[7] = taxMark;
+  return amounts;
+}
 
 int LineCount(int side) { return std::clamp<int>(g_state.lineCount[size_t(side == 1 ? 1 : 0)], 0, kMaxLines); }
 int LineCount() { return LineCount(Side()); }
@@ -652,6 +659,10 @@ bool InvoicePanelCommand() {
       }
       if (!lines) return false;
       FindLineId();
+      return true;
+    case 'R':
+      // A logged document reversed: the panel's own document stays as it is.
+      ReverseDocument();
       return true;
     case 'S':
       // In link mode the search runs over the inventory.

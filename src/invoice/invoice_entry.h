@@ -44,6 +44,11 @@ struct InvoiceState {
 
 extern InvoiceState g_invoice;
 
+// Characters 38-63 of a line with a quantity: the quantity, the unit price
+// and the extended amount, with the type letter and the tax mark; "" when
+// an amount is wider than its column.
+std::string LineAmounts(uint16_t quantity, const Real48& unitPrice, char type, char taxMark);
+
 // Lines in use on a side (0 to 100).
 int LineCount(int side);
 int LineCount();  // the current side

@@ -30,11 +30,7 @@ const AccountRecord& Account() { return g_accounts.record; }
 
 // The invoice line under the line cursor; from the line count on (and past
 // the buffer) a blank line, so unused lines show nothing.
-InvoiceLine CursorLine() {
-  const int cursor = g_merge.lineCursor;
-  if (cursor < 0 || cursor >= LineCount(Side()) || cursor >= kLinesPerSide) return InvoiceLine{};
-  return GetLine(Side(), cursor);
-}
+InvoiceLine CursorLine() { return MergeLine(g_merge.lineCursor); }
 
 std::string Amount(double value) { return FormatMoney(value, 9); }
 std::string AbsoluteAmount(const Real48& value) { return FormatMoney(std::fabs(value.ToDouble()), 9); }
@@ -52,7 +48,7 @@ std::string DescriptionMarker() {
   std::string text = CursorLine().text;
   text.resize(63, ' ');
   // Each DESC takes the next line, up to one past the document's last.
-  if (g_merge.nextLine <= LineCount(Side())) ++g_merge.nextLine;
+  if (g_merge.nextLine <= MergeLineCount()) ++g_merge.nextLine;
   return text.substr(0, 38) + text[size_t(kTaxChar)];
 }
 
@@ -74,7 +70,7 @@ StatementLine CurrentStatementLine() {
   return at >= 0 && at < int(lines.size()) ? lines[size_t(at)] : StatementLine{};
 }
 
-std::string TotalMarker(int slot) { return Amount(g_invoice.totals[size_t(slot)].ToDouble()); }
+std::string TotalMarker(int slot) { return Amount(MergeTotal(slot).ToDouble()); }
 
 // STREET1, CITY2, PHONE1...: the fields of address 1 or 2; nothing for
 // any other name (STREET3 is no marker).

@@ -3,6 +3,7 @@
 // document that a long invoice needs.
 #include "invoice/template_merge.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "invoice/invoice_entry.h"
@@ -11,6 +12,7 @@
 #include "state/print_state.h"
 #include "state/state_record.h"
 #include "storage/disk.h"
+#include "tui/format.h"
 #include "tui/messages.h"
 #include "tui/toolkit_state.h"
 
@@ -32,12 +34,6 @@ std::string UpperAscii(std::string text) {
     if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
   }
   return text;
-}
-
-std::string Trimmed(const std::string& text) {
-  const size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return "";
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
 // A typed name gets ".TEM" from the program, so it must be one DOS base
@@ -227,6 +223,45 @@ bool MergeMarker(std::string& templateLine, std::string& outputLine) {
   return true;
 }
 
+bool ReadTemplateLines(int slot, std::vector<std::string>* lines) {
+  lines->clear();
+  const std::string fileName = TemplateFileName(slot);
+  platform::DosFile file;
+  if (!platform::IsPlainFileName(fileName) || platform::P().disk().OpenRead(fileName, &file) != kIoOk) return false;
+  TemplateReader reader(file);
+  std::string line;
+  while (reader.NextLine(&line)) {
+    if (!line.empty() && line[0] == '*') break;
+    lines->push_back(line);
+  }
+  file.Close();
+  return reader.failure() == 0;
+}
+
+bool MergeTemplateLine(std::string templateLine, std::string* output) {
+  *output = templateLine;
+  while (templateLine.find('<') != std::string::npos) {
+    if (!MergeMarker(templateLine, *output)) return false;
+  }
+  return true;
+}
+
+int MergeLineCount() {
+  if (g_merge.lines) return std::min<int>(int(g_merge.lines->size()), kLinesPerSide);
+  return LineCount();
+}
+
+InvoiceLine MergeLine(int index) {
+  if (index < 0 || index >= MergeLineCount()) return InvoiceLine{};
+  if (g_merge.lines) return (*g_merge.lines)[size_t(index)];
+  return GetLine(g_state.side == 1 ? 1 : 0, index);
+}
+
+Real48 MergeTotal(int slot) {
+  const auto& totals = g_merge.totals ? *g_merge.totals : g_invoice.totals;
+  return totals[size_t(std::clamp(slot, 0, 7))];
+}
+
 void PrintTemplate(int slot) {
   const std::string fileName = TemplateFileName(slot);
   platform::DosFile file;
@@ -255,13 +290,12 @@ void PrintTemplate(int slot) {
     bool invalid = false;
     for (int copy = 0; copy < copies && !invalid && g_print.abortFlag == 0; ++copy) {
       g_merge.statementLine = copy;
-      std::string merging = line;
-      std::string output = line;
-      while (!invalid && merging.find('<') != std::string::npos) invalid = !MergeMarker(merging, output);
+      std::string output;
       // Nothing more is printed, this line included.
+      invalid = !MergeTemplateLine(line, &output);
       if (invalid) break;
       if (document) {
-        const bool linesLeft = g_merge.lineCursor < LineCount();
+        const bool linesLeft = g_merge.lineCursor < MergeLineCount();
         if ((kind == LineKind::kItem && !linesLeft) || (kind == LineKind::kClosing && linesLeft)) output.clear();
       }
       g_merge.lineCursor = g_merge.nextLine;
@@ -293,7 +327,7 @@ bool PrintDocumentCopies(int slot) {
       g_tk.resultCode = 1;
       return false;
     }
-    if (g_merge.nextLine >= LineCount()) return true;
+    if (g_merge.nextLine >= MergeLineCount()) return true;
   }
 }
 

@@ -35,6 +35,7 @@
 #include "ledger/check_printout.h"
 #include "records/real48.h"
 #include "records/shortstring.h"
+#include "state/line_buffer.h"
 
 namespace vma {
 
@@ -87,6 +88,11 @@ struct TemplateMergeState {
   int paymentMethod = 0;
   // Interest the bill run charges on the 30-, 60- and 90-day amounts.
   std::array<Real48, 3> interest{};
+  // A document printed from lines and totals of its own rather than the
+  // invoice panel's (a reversing document): the line markers read these
+  // while they are set.
+  const std::vector<InvoiceLine>* lines = nullptr;
+  const std::array<Real48, 8>* totals = nullptr;
   // The check being printed (the CHECK template's markers).
   CheckPrintout check;
   // The bill being printed: its lines, made when a marker first asks for
@@ -123,6 +129,21 @@ std::string TemplateFileName(int slot);
 int DocumentSlot(int side, bool purchaseOrder);
 // The number with 8 digits and leading zeros (its last 8 digits).
 std::string DocumentNumberText(uint32_t number);
+
+// The lines the line markers read: the document's own, or the current
+// side's panel; a line from the count on is blank.
+int MergeLineCount();
+InvoiceLine MergeLine(int index);
+// The value of a totals marker (slot 1-7).
+Real48 MergeTotal(int slot);
+// One template line with all its markers merged; false (message 18 shown,
+// abort flag set) for an invalid format.
+bool MergeTemplateLine(std::string templateLine, std::string* output);
+
+// The lines of the slot's template up to its end mark, as printing reads
+// them (cut to 139 characters, the line ends taken off); false when it does
+// not open or cannot be read whole.
+bool ReadTemplateLines(int slot, std::vector<std::string>* lines);
 
 // Opens the slot's template, merges and prints it line by line, closes it.
 // A line holding a statement line's marker (LDATE, LNUM, LKIND, LAMT) is

@@ -241,8 +241,11 @@ bool AppendEntry(CheckEntry entry, int64_t* record) {
   return SaveCheckRegister();
 }
 
-bool AppendCheck(int checkNumber, uint16_t account, const std::string& description,
-                 const Real48& paid) {
+namespace {
+
+// A supplier's check (sign -1) or its void (sign 1) appended and saved.
+bool AppendSupplierEntry(int checkNumber, uint16_t account, const std::string& description, const Real48& paid,
+                         int8_t sign) {
   // The memory keeps what the file holds.
   Posting posting;
   if (!posting.Began()) return false;
@@ -255,10 +258,39 @@ bool AppendCheck(int checkNumber, uint16_t account, const std::string& descripti
   entry.SetText(std::string(number) + " " + g_status.today.substr(0, 5) + " " +
                 AccountNumberText(account) + " " + desc + " ");
   entry.account = account;
-  entry.sign = -1;
-  entry.amount = CheckCents(-paid.ToDouble());
+  entry.sign = sign;
+  entry.amount = CheckCents(sign * paid.ToDouble());
   int64_t record = 0;
   return AppendEntry(entry, &record) && posting.Commit();
+}
+
+int64_t Cents(const Real48& amount) { return CentsOf(amount.ToDouble()); }
+
+}  // namespace
+
+bool AppendCheck(int checkNumber, uint16_t account, const std::string& description,
+                 const Real48& paid) {
+  return AppendSupplierEntry(checkNumber, account, description, paid, -1);
+}
+
+bool AppendVoid(int checkNumber, uint16_t account, const std::string& description, const Real48& paid) {
+  return AppendSupplierEntry(checkNumber, account, description, paid, 1);
+}
+
+bool CheckIsVoided(int checkNumber, uint16_t account, const Real48& paid) {
+  std::vector<uint8_t> bytes;
+  if (TheDisk().ReadWholeFile(kCheckFileName, &bytes) != platform::kIoOk) return false;
+  const int64_t cents = Cents(paid);
+  bool written = false;
+  for (size_t at = 0; at + kCheckRecordBytes <= bytes.size(); at += kCheckRecordBytes) {
+    CheckEntry e;
+    e.Unpack(bytes.data() + at);
+    if (e.CheckNumber() != checkNumber) continue;
+    const bool sameAccount = e.account == account;
+    if (e.sign < 0 && sameAccount && Cents(e.amount) == -cents) written = true;
+    if (e.sign > 0 && written && (sameAccount || e.account == 0) && Cents(e.amount) == cents) return true;
+  }
+  return false;
 }
 
 std::string CheckEntryRow(const CheckEntry& entry) {

@@ -101,6 +101,27 @@ bool SaveCheckRegister();
 // False when it could not be written; the register is then as it was.
 bool AppendCheck(int checkNumber, uint16_t account, const std::string& description,
                  const Real48& paid);
+// A check taken back: a void appended as entry n + 1 with the check's
+// number, today's date, the account, the description and the amount of the
+// check, saved as AppendCheck saves.
+bool AppendVoid(int checkNumber, uint16_t account, const std::string& description, const Real48& paid);
+// True when CHECKS.VMA holds a void of the supplier check (its number, the
+// account, the amount paid) after the check itself; a void that names no
+// account counts too.
+bool CheckIsVoided(int checkNumber, uint16_t account, const Real48& paid);
+
+// A void of a check that a supplier's payment wrote may take that payment
+// back too, in the same change of the disk. The accounts, above this
+// layer, hand in how (payment_reversal.h).
+struct CheckVoidHooks {
+  // Asked when a new void is saved: true when it voids such a check and the
+  // user wants the payment taken back too. May fill in the void's account.
+  bool (*askToReverse)(CheckEntry* voidEntry) = nullptr;
+  // Takes that payment back, within the posting that saves the void; the
+  // void is the register's own entry. False when it could not.
+  bool (*reverse)(const CheckEntry& voidEntry) = nullptr;
+};
+void SetCheckVoidHooks(const CheckVoidHooks& hooks);
 
 // An entry appended as entry n + 1, its balance from entry n, and saved,
 // in the caller's posting (which keeps g_checks). *record: its record

@@ -58,6 +58,8 @@ std::vector<RegisterKey>& MoreKeys() {
 
 enum class Field { kCheck, kDate, kAccount, kDescription, kAmount };
 
+CheckVoidHooks g_voidHooks;
+
 int CurrentPosition() { return g_checks.top + g_checks.cursor; }
 
 void ShowKeyLine() {
@@ -148,15 +150,22 @@ void FitPositions() {
   g_checks.top = std::clamp(g_checks.top, 0, std::max(n - g_checks.cursor, 0));
 }
 
-// Runs a change of the table and saves it; when the save fails the table is
-// put back, so the window never shows an entry the file does not hold.
-template <typename Change>
-bool StoreAndSave(Change change) {
+// Runs a change of the table and saves it, with whatever else must change
+// with it (a payment taken back with its void); when the save fails the
+// table is put back, so the window never shows an entry the file does not
+// hold.
+template <typename Change, typename Also>
+bool StoreAndSave(Change change, Also also) {
   Posting posting;
   if (!posting.Began()) return false;
   posting.Keep(g_checks);
   change();
-  return SaveCheckRegister() && posting.Commit();
+  return SaveCheckRegister() && also() && posting.Commit();
+}
+
+template <typename Change>
+bool StoreAndSave(Change change) {
+  return StoreAndSave(change, [] { return true; });
 }
 
 std::string Replaced(std::string text, int firstChar, const std::string& part) {
@@ -184,6 +193,7 @@ int32_t EnterIntegerIn(int row, int col, int width, int32_t low, int32_t high) {
 struct Edit {
   CheckEntry entry;
   bool isNew = false;
+  bool isVoid = false;
   double base = 0;  // the balance before the entry
   int row = 0;
 };
@@ -279,11 +289,16 @@ bool EditEntry(Edit& edit, const std::vector<Field>& fields, Field start) {
       index = index == amountIndex ? 0 : index + 1;
     }
   }
+  // A void of a supplier payment's check may take the payment back too.
+  const bool reverse = edit.isVoid && g_voidHooks.askToReverse && g_voidHooks.reverse &&
+                       g_voidHooks.askToReverse(&edit.entry);
   const int position = CurrentPosition();
-  return StoreAndSave([&] {
-    g_checks.entries[size_t(position)] = edit.entry;
-    if (edit.isNew) ++g_checks.count;
-  });
+  return StoreAndSave(
+      [&] {
+        g_checks.entries[size_t(position)] = edit.entry;
+        if (edit.isNew) ++g_checks.count;
+      },
+      [&] { return !reverse || g_voidHooks.reverse(edit.entry); });
 }
 
 // F3 deposit, F4 debit, F5 void: a new entry on the last row.
@@ -296,6 +311,7 @@ void NewEntry(int scanCode) {
   const int oldTop = g_checks.top, oldCursor = g_checks.cursor;
   Edit edit;
   edit.isNew = true;
+  edit.isVoid = scanCode == scan::kF5;
   edit.entry = g_checks.entries[kCheckTemplate];
   edit.entry.sign = scanCode == scan::kF4 ? -1 : 1;
   const char* description = scanCode == scan::kF3   ? "Deposit"
@@ -386,6 +402,8 @@ void RedrawAfterAction() {
 }
 
 }  // namespace
+
+void SetCheckVoidHooks(const CheckVoidHooks& hooks) { g_voidHooks = hooks; }
 
 void SetRegisterKey(RegisterKey key) {
   auto& keys = MoreKeys();

@@ -9,6 +9,7 @@
 #include "records/bytes.h"
 #include "state/state_record.h"
 #include "storage/posting.h"
+#include "storage/record_file.h"
 
 namespace vma {
 
@@ -17,8 +18,7 @@ JournalState g_journal;
 namespace {
 
 constexpr int kTransactionAt = 0, kCheckAt = 9, kSalesCodeAt = 14, kMethodAt = 19, kAccountAt = 21,
-              kAmountsAt = 23, kSpareAt = 65;
-constexpr int kSpareBytes = 6;
+              kAmountsAt = 23, kReversesAt = 65, kReversedAt = 66, kSpareAt = 70;
 constexpr int kMonthBytes = 210, kTypeBytes = 30, kCellBytes = 6;
 
 const char* const kMethodNames[kPaymentMethodCount] = {"Payment ", "Cash    ", "Charge  ", "Refund  ",
@@ -93,8 +93,9 @@ void JournalRecord::Pack(uint8_t* bytes) const {
   w.I16(kMethodAt, method);
   w.U16(kAccountAt, accountNumber);
   for (int t = 1; t <= kPriceTypeCount; ++t) w.Real(kAmountsAt + (t - 1) * kCellBytes, amounts[t]);
-  const uint8_t zeros[kSpareBytes] = {};
-  w.Raw(kSpareAt, zeros, kSpareBytes);
+  w.U8(kReversesAt, reverses);
+  w.U32(kReversedAt, reverses != 0 ? reversed : 0);
+  w.U8(kSpareAt, 0);
 }
 
 void JournalRecord::Unpack(const uint8_t* bytes) {
@@ -106,6 +107,8 @@ void JournalRecord::Unpack(const uint8_t* bytes) {
   accountNumber = r.U16(kAccountAt);
   amounts[0] = Real48();
   for (int t = 1; t <= kPriceTypeCount; ++t) amounts[t] = r.Real(kAmountsAt + (t - 1) * kCellBytes);
+  reverses = r.U8(kReversesAt);
+  reversed = r.U32(kReversedAt);
 }
 
 // --- Names ---
@@ -123,6 +126,31 @@ int PaymentClassOf(int method) {
 std::string PaymentClassName(int paymentClass) {
   if (paymentClass < 0 || paymentClass >= kPaymentClassCount) return std::string(8, ' ');
   return kMethodNames[paymentClass];
+}
+
+uint32_t DayNumber(int year, int month, int day) { return uint32_t(year * 10000 + month * 100 + day); }
+
+uint32_t Today() {
+  const platform::DateTime now = platform::P().Now();
+  return DayNumber(now.year, now.month, now.day);
+}
+
+int YearOf(uint32_t day) { return int(day / 10000); }
+
+std::string DayText(uint32_t day) {
+  return TwoDigitText(int(day / 100 % 100)) + "-" + TwoDigitText(int(day % 100)) + "-" + TwoDigitText(YearOf(day));
+}
+
+bool JournalFileDay(const std::string& fileName, int side, uint32_t* day) {
+  const std::string& n = fileName;
+  if (n.size() != 12 || n.compare(0, 2, side == 1 ? "PY" : "RC") != 0 || n.compare(8, 4, ".VMA") != 0) return false;
+  for (int i = 2; i < 8; ++i) {
+    if (n[size_t(i)] < '0' || n[size_t(i)] > '9') return false;
+  }
+  const int month = std::stoi(n.substr(2, 2)), date = std::stoi(n.substr(4, 2)), yy = std::stoi(n.substr(6, 2));
+  if (month < 1 || month > 12 || date < 1 || date > 31) return false;
+  *day = DayNumber(yy + (yy < 70 ? 2000 : 1900), month, date);
+  return true;
 }
 
 std::string DailyJournalBaseName(int side, int month, int day, int year) {
@@ -283,8 +311,7 @@ bool PostJournalEntry() {
   const std::string journalName = DataFileName(JournalBaseName(side, order, now));
   int64_t at = 0;
   for (;;) {
-    const int rc =
-        TheDisk().AppendRecords(journalName, std::vector<uint8_t>(bytes, bytes + sizeof bytes), sizeof bytes, &at);
+    const int rc = platform::AppendRecord(TheDisk(), journalName, bytes, kJournalRecordBytes, &at);
     if (rc == platform::kIoOk) break;
     if (!RetryDiskCall(rc)) return false;
   }
@@ -332,10 +359,20 @@ void PreparePaymentEntry(uint16_t accountNumber, int checkNumber, const Real48& 
   r.salesCode.Set(std::string(4, ' '));
   r.method = pay_method::kPayment;
   r.accountNumber = accountNumber;
+  r.reverses = 0;
+  r.reversed = 0;
   g_journal.amounts = JournalAmounts{};
   g_journal.amounts[kAmountTotal] = amount;
   g_journal.paymentClass = kClassPayment;
   g_journal.purchaseOrder = false;
+}
+
+void PreparePaymentReversal(uint16_t accountNumber, int checkNumber, const Real48& paid, uint32_t paidOn) {
+  PreparePaymentEntry(accountNumber, checkNumber, Real48::Of(-paid.ToDouble()));
+  JournalRecord& r = g_journal.record;
+  r.transaction.Set(kPaymentReversalText);
+  r.reverses = kReversesPayment;
+  r.reversed = paidOn;
 }
 
 void PrepareInterestEntry(const Real48& interestTotal) {
@@ -345,6 +382,8 @@ void PrepareInterestEntry(const Real48& interestTotal) {
   r.salesCode.Set(std::string(4, ' '));
   r.method = pay_method::kCharge;
   r.accountNumber = 0;
+  r.reverses = 0;
+  r.reversed = 0;
   g_journal.amounts = JournalAmounts{};
   g_journal.amounts[kAmountDeposit] = interestTotal;
   g_journal.amounts[kAmountTotal] = interestTotal;
@@ -368,6 +407,8 @@ void PrepareDocumentEntry(int method, const std::string& salesCode, const std::s
   r.salesCode.Set(code);
   r.method = int16_t(method);
   r.accountNumber = accountNumber;
+  r.reverses = 0;
+  r.reversed = 0;
   g_journal.amounts = JournalAmounts{};
   for (int t = 1; t <= kPriceTypeCount; ++t) g_journal.amounts[t] = totals[t];
   g_journal.paymentClass = PaymentClassOf(method);

@@ -19,7 +19,22 @@
 //       21    2 account number, unsigned 16; 0 when no account is concerned
 //       23   42 7 x Real48 amounts by price type: Retail, Wholesale, Cost,
 //               Labor, Deposit, Tax, Grand total
-//       65    6 not used; zero in every record posted
+//       65    1 what a reversal takes back: 'P' a payment, 'I' an invoice,
+//               'Y' a payable, 'O' a purchase order, 'C' the charge or the
+//               payment of a check to anyone's category; 0 in every other
+//               record
+//       66    4 of a reversal, unsigned 32: the number of the document it
+//               takes back, the date of the payment as YYYYMMDD, or the
+//               number of the check to anyone
+//       70    1 not used; zero
+//
+// A reversal is a posting like the others, read by every report as it
+// reads them: the same method and account as what it takes back, every
+// amount with the other sign. A payment's reversal has "Reversal" as its
+// transaction and the payment's check number; a document's is a document
+// of its own, whose number is its transaction. Only a reversal has a mark
+// at offset 65; the reports do not read the mark, the export names with it
+// what a reversal takes back.
 //
 // A journal file is a plain run of such records. A file whose size is not a
 // multiple of 71 (a record torn by a crash or a full disk) is read to its
@@ -69,6 +84,12 @@ inline constexpr int kPayment = 0, kCash = 1, kCharge = 2, kRefund = 3, kCredit 
                      kVisa = 6, kMasterCard = 7, kAmericanExpress = 8, kDiscover = 9, kOther = 10;
 }  // namespace pay_method
 
+// What a reversal takes back (offset 65 of its record).
+inline constexpr uint8_t kReversesPayment = 'P', kReversesInvoice = 'I', kReversesPayable = 'Y',
+                         kReversesOrder = 'O', kReversesCheckToAnyone = 'C';
+// The transaction of a payment's reversal.
+inline constexpr const char* kPaymentReversalText = "Reversal";
+
 // Payment classes of the totals file.
 inline constexpr int kClassPayment = 0, kClassCash = 1, kClassCharge = 2, kClassRefund = 3,
                      kClassCredit = 4;
@@ -83,6 +104,11 @@ struct JournalRecord {
   int16_t method = 0;
   uint16_t accountNumber = 0;
   JournalAmounts amounts{};  // 1-7
+  // Of a reversal: what it takes back (kReverses...) and its number or date.
+  uint8_t reverses = 0;
+  uint32_t reversed = 0;
+
+  bool IsReversal() const { return reverses != 0; }
 
   // A payment's check number (cut to 4 characters).
   void SetCheckNumber(const std::string& text);
@@ -138,6 +164,17 @@ std::string PaymentMethodName(int method);
 int PaymentClassOf(int method);
 // Classes are named as methods 0-4.
 std::string PaymentClassName(int paymentClass);
+
+// A day as YYYYMMDD (the journals' reversal marks and the records of
+// payments and documents keep days so); today's; its year; its date as the
+// program writes it, "MM-DD-YY".
+uint32_t DayNumber(int year, int month, int day);
+uint32_t Today();
+int YearOf(uint32_t day);
+std::string DayText(uint32_t day);
+// The day of a daily journal of the side by its file name ("RC031426.VMA";
+// years 70 to 99 are 1970 to 1999); false for any other name.
+bool JournalFileDay(const std::string& fileName, int side, uint32_t* day);
 
 // Base names (no ".VMA"). A year may be given with four digits or two.
 std::string DailyJournalBaseName(int side, int month, int day, int year);  // "RCmmddyy"/"PYmmddyy"
@@ -208,6 +245,10 @@ bool AddToJournalEntry(const JournalPlace& place, const JournalAmounts& amounts)
 // posting; the caller then calls PostJournalEntry.
 // A payment on account: only the Grand total; the check number as 4 digits.
 void PreparePaymentEntry(uint16_t accountNumber, int checkNumber, const Real48& amount);
+// A payment taken back: as the payment's entry, with "Reversal" as the
+// transaction, minus the amount paid, and the payment's date (YYYYMMDD) in
+// the reversal's mark.
+void PreparePaymentReversal(uint16_t accountNumber, int checkNumber, const Real48& paid, uint32_t paidOn);
 // The bill run's interest: Deposit and Grand total.
 void PrepareInterestEntry(const Real48& interestTotal);
 // A completed invoice, payable or purchase order: totals as the invoice

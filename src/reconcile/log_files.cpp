@@ -2,6 +2,7 @@
 #include "reconcile/log_files.h"
 
 #include "platform/platform.h"
+#include "storage/record_file.h"
 #include "storage/posting.h"
 
 namespace vma::reconcile {
@@ -9,7 +10,7 @@ namespace vma::reconcile {
 bool AppendLogRecords(const std::string& name, const std::vector<uint8_t>& bytes, int recordBytes) {
   for (;;) {
     int64_t at = 0;
-    const int io = platform::P().disk().AppendRecords(name, bytes, size_t(recordBytes), &at);
+    const int io = platform::AppendRecords(platform::P().disk(), name, bytes, size_t(recordBytes), &at);
     if (io == platform::kIoOk) return true;
     if (!RetryDiskCall(io)) return false;
   }

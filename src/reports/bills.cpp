@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "accounts/account_file.h"
+#include "accounts/payment_records.h"
 #include "invoice/template_merge.h"
 #include "ledger/journal.h"
 #include "platform/platform.h"
@@ -207,6 +208,8 @@ Billing BillSelectedAccount() {
   const GroupTotals totals = CurrentAccounts().groupTotals;
   JournalPlace place;
   bool stored = WriteAccount();
+  // A payment reversed later puts its money back where this aging moved it.
+  if (stored) stored = NoteAccountAged(a.number);
   if (stored && copyLost) platform::P().disk().Remove(g_config.archivePath.Str() + StatementFileName(a.number));
   if (stored && sumCents != 0) stored = PostInterestShare(g_bills.interestSum, &place);
   if (stored) stored = posting.Commit();

@@ -11,7 +11,8 @@
 //
 // Each account billed is one change of the disk (tui/posting.h): its new
 // record (interest, aging, amount spent this month, date of the last bill),
-// its statement copy, and its share of the run's interest entry in the
+// its statement copy, the note that it was aged (SPLITyy.VMA, which a
+// payment reversed later reads), and its share of the run's interest entry in the
 // journal and the year's totals. So a run that stops part-way (printer or
 // disk failure, pause answered N, the program ended or killed) never
 // charges interest that the journal lacks, and never charges an account

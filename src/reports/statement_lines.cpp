@@ -51,19 +51,21 @@ void ReadDays() {
   std::sort(g_days.begin(), g_days.end(), [](const DayJournal& a, const DayJournal& b) { return a.key < b.key; });
 }
 
-// An entry's line, when it changed what the account owes.
+// An entry's line, when it changed what the account owes. A reversal reads
+// "Reversal", its amount the other way round from what it takes back.
 bool LineOf(const JournalRecord& r, const std::string& date, StatementLine* line) {
   const double total = r.amounts[kAmountTotal].ToDouble();
   if (!IsMoney(total)) return false;
+  const auto kind = [&r](const char* text) { return r.IsReversal() ? "Reversal" : text; };
   switch (r.method) {
     case pay_method::kCharge:
-      *line = {date, r.transaction.Str(), "Invoice", Real48::Of(total)};
+      *line = {date, r.transaction.Str(), kind("Invoice"), Real48::Of(total)};
       return true;
     case pay_method::kCredit:
-      *line = {date, r.transaction.Str(), "Credit", Real48::Of(-total)};
+      *line = {date, r.transaction.Str(), kind("Credit"), Real48::Of(-total)};
       return true;
     case pay_method::kPayment:
-      *line = {date, r.CheckNumber(), "Payment", Real48::Of(-total)};
+      *line = {date, r.CheckNumber(), kind("Payment"), Real48::Of(-total)};
       return true;
     default:
       return false;

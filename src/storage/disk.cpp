@@ -561,22 +561,6 @@ int Disk::RemoveNow(const std::string& dosName) {
   return rc;
 }
 
-int Disk::AppendRecords(const std::string& dosName, const std::vector<uint8_t>& bytes, size_t recordBytes,
-                        int64_t* at) {
-  *at = 0;
-  DosFile file;
-  int rc = Open(dosName, &file);
-  if (rc == kIoFileNotFound) return WriteWholeFile(dosName, bytes);
-  if (rc != kIoOk) return rc;
-  const int64_t size = file.Size();
-  if (size < 0) return kIoReadError;
-  *at = size / int64_t(recordBytes) * int64_t(recordBytes);
-  rc = file.Seek(*at);
-  if (rc == kIoOk) rc = file.Write(bytes.data(), bytes.size());
-  if (rc == kIoOk) rc = file.Close();
-  return rc;
-}
-
 int Disk::ReadWholeFile(const std::string& dosName, std::vector<uint8_t>* bytes) {
   bytes->clear();
   DosFile file;

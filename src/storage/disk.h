@@ -161,12 +161,6 @@ class Disk {
   // whether or not the change does.
   int WriteWholeFileNow(const std::string& dosName, const std::vector<uint8_t>& bytes);
   int RemoveNow(const std::string& dosName);
-  // Appends whole records (bytes.size() a multiple of recordBytes) after the
-  // last whole record of a file, over a record torn at its end (appending
-  // after it would shift every later record off its boundary); a missing
-  // file is made with them. *at is where the first one went.
-  int AppendRecords(const std::string& dosName, const std::vector<uint8_t>& bytes, size_t recordBytes,
-                    int64_t* at);
   // Reads a whole file; kIoFileNotFound when it is missing.
   int ReadWholeFile(const std::string& dosName, std::vector<uint8_t>* bytes);
   // Names in the current directory (or the directory of the pattern) that

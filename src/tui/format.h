@@ -15,6 +15,8 @@ namespace vma {
 
 // The text cut or blank-padded to exactly width characters.
 std::string Fitted(const std::string& text, size_t width);
+// The text without its leading and trailing blanks.
+std::string Trimmed(const std::string& text);
 // The integer right-aligned in width characters.
 std::string FormatLong(int32_t value, int width);
 // The value right-aligned in width characters with the given decimals.

@@ -18,12 +18,12 @@ bool g_suppressFitting = false;
 
 namespace {
 
-const ListGeometry kGeometry[6] = {
+const ListGeometry kGeometry[kListTargets] = {
     {0, 0, 0, 0, 0},   {15, 42, 42, 38, 9}, {15, 2, 2, 39, 9},
-    {3, 2, 2, 63, 11}, {10, 31, 30, 23, 9}, {10, 2, 2, 78, 9},
+    {3, 2, 2, 63, 11}, {10, 31, 30, 23, 9}, {10, 2, 2, 78, 9}, {9, 21, 20, 42, 9},
 };
 
-ListSource g_sources[6];
+ListSource g_sources[kListTargets];
 
 std::string RightAligned(long value, int width) {
   char buffer[32];
@@ -31,7 +31,7 @@ std::string RightAligned(long value, int width) {
   return buffer;
 }
 
-int ValidTarget(int target) { return target >= kAccountList && target <= kCheckList ? target : kInvoiceList; }
+int ValidTarget(int target) { return target >= kAccountList && target < kListTargets ? target : kInvoiceList; }
 
 }  // namespace
 
@@ -43,6 +43,7 @@ uint8_t ListNormalAttr(int target) {
     case kInventoryList: return Normal(1);
     case kInvoiceList: return Normal(2);
     case kGroupList: return Normal(12);
+    case kPaymentList: return Bright(11);
     default: return Normal(11);
   }
 }
@@ -51,6 +52,7 @@ uint8_t ListHighlightAttr(int target) {
   switch (target) {
     case kGroupList: return Bright(15);
     case kCheckList: return Bright(13);
+    case kPaymentList: return Reverse(17);
     default: return Bright(6);
   }
 }

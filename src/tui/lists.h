@@ -14,12 +14,15 @@ inline constexpr int kInventoryList = 2;
 inline constexpr int kInvoiceList = 3;
 inline constexpr int kGroupList = 4;
 inline constexpr int kCheckList = 5;
+// The payments of an account that a reversal chooses from.
+inline constexpr int kPaymentList = 6;
+inline constexpr int kListTargets = 7;  // index 0 unused
 
 struct ListGeometry {
   int firstRow, textCol, highlightCol, highlightWidth, rows;
 };
 
-// Where each target's rows stand on the screen (index 1 to 5).
+// Where each target's rows stand on the screen (index 1 to 6).
 const ListGeometry& Geometry(int target);
 uint8_t ListNormalAttr(int target);
 uint8_t ListHighlightAttr(int target);
@@ -27,11 +30,12 @@ uint8_t ListHighlightAttr(int target);
 // The lists' working positions: the current side's view (saved per side in
 // the state file, copied in and out by the main screen). The drawing
 // operations read the target's top and cursor row from here; NavigateList
-// keeps them in step when a window passes positions of its own.
+// keeps them in step when a window passes positions of its own (the check
+// register and the payments window redraw their own rows).
 struct ListState {
   int target = 3;
-  int top[6] = {};
-  int cursor[6] = {};
+  int top[kListTargets] = {};
+  int cursor[kListTargets] = {};
   bool scrollLock = false;  // as the status line last saw it
 };
 

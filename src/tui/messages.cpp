@@ -143,6 +143,8 @@ void ShowMessage(int n, const std::string& detail) {
 
 void ShowNotice(const std::string& text) { ShowBox(Centred(text), "", false); }
 
+void ShowNotice(const std::string& text, const std::string& detail) { ShowBox(Centred(text), detail, false); }
+
 void PutMessageDetail(const std::string& detail) {
   // The lines go above and below the text, centred in the box.
   const size_t newline = detail.find('\n');

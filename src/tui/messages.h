@@ -41,6 +41,8 @@ void PutMessageDetail(const std::string& detail);
 // A notice of the program's own (46 characters at most) in the same box,
 // closed by any key; it sets the error flag as the messages do.
 void ShowNotice(const std::string& text);
+// With a detail of up to two lines, as ShowMessage gives one.
+void ShowNotice(const std::string& text, const std::string& detail);
 
 // The notices of amounts that no field could hold (a damaged file).
 inline constexpr const char* kDamagedAmountNotice = "Amount in the File is Damaged - Press any key";

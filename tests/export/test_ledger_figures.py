@@ -2,8 +2,9 @@
 reports: hledger's balances equal the general ledger of the year and of a
 quarter (entry by entry and in its closing balance), the profit/loss
 statement of the month and the year, and the totals of the aging report and
-the supplier summary, cent for cent; ledger reads the same journal without a
-warning and agrees with hledger. Two days' journals are named for days
+the supplier summary, cent for cent, with the company's reversals of sales
+and payments among the postings, each naming what it takes back; ledger
+reads the same journal without a warning and agrees with hledger. Two days' journals are named for days
 February does not have, which the general ledger counts all the same.
 
 Use: python3 test_ledger_figures.py DEMOGEN VELMOR VMA DATA_DIR"""
@@ -148,6 +149,12 @@ def main():
         check(notes == sorted(moved) and len(r.stderr.splitlines()) == len(moved), f"export notes: {r.stderr}")
         r = run(["hledger", "-f", journal, "--strict", "check", "ordereddates"])
         check(r.stderr == "", f"hledger warns: {r.stderr}")
+        # The demo takes back a sale on the 22nd and a payment on the 14th.
+        with open(journal, encoding="utf-8") as f:
+            text = f.read()
+        check(re.search(r"; reversal of invoice \d{8}: invoice, ", text), "no document's reversal in the journal")
+        check(re.search(r"; reversal of the payment of \d{4}-\d\d-\d\d(, check \d+)?: payment received", text),
+              "no payment's reversal in the journal")
 
         # The general ledger, entry by entry and in its balance.
         for name, period in (("LEDGER-Y.TXT", YEAR), ("LEDGER-Q.TXT", f"{YEAR}q{QUARTER}")):
