@@ -79,7 +79,7 @@ check=$work/bin/crash_check
 RANDOM=$seed
 
 # Keys of the pseudo-terminal (xterm).
-F2='\eOQ' F3='\eOR' F4='\eOS' F5='\e[15~' F6='\e[17~' F7='\e[18~' F10='\e[21~'
+F2='\eOQ' F3='\eOR' F4='\eOS' F5='\e[15~' F6='\e[17~' F7='\e[18~' F8='\e[19~' F9='\e[20~' F10='\e[21~'
 LEFT='\e[D' RIGHT='\e[C' DOWN='\e[B'
 ESC="keys:\\e sleep:100 idle"
 quit="keys:\\e sleep:100 idle keys:y exit"
@@ -124,11 +124,40 @@ kinds=(
   "document_reversals|$line $first_account $(repeat 3 "keys:$F6 idle keys:b idle keys:\\r idle keys:\\r idle keys:n idle keys:r idle keys:\\r idle keys:y idle")"
   "void_check_to_anyone|keys:$F5 idle keys:$F10 idle keys:Harbor\\x20Realty\\r\\r\\r idle keys:1200\\r idle keys:\\x19 idle keys:8801\\r idle keys:Rent\\r idle keys:7 idle keys:$F3 idle keys:$F5 idle keys:1200 idle keys:\\r idle keys:8801 idle keys:$F3 idle keys:y idle keys:$F10 idle keys:Harbor\\x20Realty\\r\\r\\r idle keys:1200\\r idle keys:\\x19 idle keys:8802\\r idle keys:Rent\\r idle keys:7 idle keys:$F3 idle keys:$F5 idle keys:1200 idle keys:\\r idle keys:8802 idle keys:$F3 idle keys:y idle $ESC"
   "void_with_reversal|keys:$F2 idle keys:$LEFT idle $(repeat 3 "keys:p idle keys:7\\r idle keys:50 idle keys:\\r idle keys:7777 idle keys:$F3 idle keys:$F5 idle keys:$F5 idle keys:50 idle keys:\\r idle keys:7777 idle keys:$F3 idle keys:y idle $ESC")"
+  # The bank's statement of the register's last entries: the matches marked
+  # in one posting; a statement of two bank charges, each entered; the
+  # receipts of the year deposited, twice (cash and checks, then a card).
+  "import_marking|keys:$F5 idle keys:$F8 idle keys:STMT.CSV idle keys:\\r idle keys:$F3 idle keys:y idle $ESC $ESC"
+  "bank_line_entered|keys:$F5 idle keys:$F8 idle keys:CHARGES.CSV idle keys:\\r idle keys:\\r idle keys:\\r idle $ESC $ESC"
+  "deposit_from_receipts|keys:$F5 idle keys:$F9 idle keys:\\r idle keys:y idle keys:\\r idle keys:y idle $ESC $ESC"
 )
 
 echo "Building the company in $work (seed $seed)"
 company=$work/company
 make_company "$gen" "$drive" "$vma" "$company" "$work/company.journal"
+# The bank's statements: the register's last 40 entries as the bank shows
+# them, with two charges of its own, and the two charges alone.
+python3 - "$company" <<'PY'
+import struct, sys
+def real48(b):
+    if b[0] == 0:
+        return 0.0
+    mant = int.from_bytes(b[1:6], "little")
+    sign = -1 if mant & (1 << 39) else 1
+    return sign * (1 + (mant & ((1 << 39) - 1)) / 2.0**39) * 2.0 ** (b[0] - 129)
+data = open(sys.argv[1] + "/CHECKS.VMA", "rb").read()
+lines = []
+for at in range(max(len(data) - 40 * 64, 0), len(data), 64):
+    r = data[at:at + 64]
+    text = r[1:49].decode("latin-1")
+    number, date = text[0:4].strip(), text[5:10]
+    cents = round(real48(r[51:57]) * 100)
+    lines.append("2025-%s-%s,%s,%.2f,%s" % (date[0:2], date[3:5], "CHECK " + number if number else "DEPOSIT", cents / 100, number))
+charges = ["2025-12-31,SERVICE CHARGE,-12.00,", "2025-12-31,WIRE FEE,-15.00,"]
+heading = "Date,Description,Amount,Check Number\n"
+open(sys.argv[1] + "/STMT.CSV", "w").write(heading + "\n".join(lines + charges) + "\n")
+open(sys.argv[1] + "/CHARGES.CSV", "w").write(heading + "\n".join(charges) + "\n")
+PY
 
 run=$work/run
 fresh() {

@@ -17,6 +17,11 @@
 //     with a category, its charge and payment in the payables journal; a
 //     check to anyone's spending taken back with the reversals of both,
 //     beside the void of the check;
+//   - the bank's logs and the register in step: each entry the import log
+//     (BANKSTMT.VMA) marked or entered is reconciled, an entered one of the
+//     bank's amount, and each deposit of DEPOSITS.VMA is its entry's
+//     amount; an entry marked or added since the baseline, with a log
+//     there, is known to one of the logs;
 //   - every account's balance moved by exactly the postings for it (and,
 //     for an account billed, the interest its bill charged), the aging
 //     buckets as the postings leave them (a payment taken back as the
@@ -60,6 +65,7 @@
 #include "accounts/payment_reversal.h"
 #include "accounts/payments.h"
 #include "app/program.h"
+#include "bank/import_log.h"
 #include "inventory/inventory_file.h"
 #include "invoice/check_writer.h"
 #include "invoice/complete.h"
@@ -68,6 +74,7 @@
 #include "ledger/check_register.h"
 #include "ledger/journal.h"
 #include "platform/scripted_backend.h"
+#include "reconcile/receipts_deposit.h"
 #include "reports/bills.h"
 #include "settings/config_block.h"
 #include "state/state_file.h"
@@ -277,18 +284,89 @@ void CheckRegister(const fs::path& path) {
   }
 }
 
+std::vector<vma::CheckEntry> RegisterEntries(const fs::path& path) {
+  std::vector<vma::CheckEntry> entries;
+  const auto bytes = ReadFile(path);
+  for (size_t i = 0; i + vma::kCheckRecordBytes <= bytes.size(); i += vma::kCheckRecordBytes) {
+    entries.emplace_back();
+    entries.back().Unpack(bytes.data() + i);
+  }
+  return entries;
+}
+
+// The import log's and the deposit log's records against the register, and
+// what changed in the register since the baseline against them.
+void CheckBankLogs(const std::map<std::string, fs::path>& now, const std::map<std::string, fs::path>& base) {
+  if (!now.count("CHECKS.VMA")) return;
+  const auto entries = RegisterEntries(now.at("CHECKS.VMA"));
+  const auto before = base.count("CHECKS.VMA") ? RegisterEntries(base.at("CHECKS.VMA")) : std::vector<vma::CheckEntry>{};
+  const auto cents = [](const vma::CheckEntry& e) { return std::llround(e.amount.ToDouble() * 100); };
+  std::set<int> known;
+  bool logs = false;
+  if (now.count(vma::bank::kImportLogName)) {
+    logs = true;
+    std::vector<vma::bank::ImportedLine> records;
+    const std::string why = vma::bank::ReadImportLog(ReadFile(now.at(vma::bank::kImportLogName)), &records);
+    if (!why.empty()) Problem(std::string(vma::bank::kImportLogName) + ": " + why);
+    for (const auto& r : records) {
+      known.insert(r.entry);
+      if (r.action == vma::bank::ImportAction::kMarkedBefore) continue;
+      if (r.entry < 0 || size_t(r.entry) >= entries.size() || !entries[size_t(r.entry)].Reconciled()) {
+        Problem("BANKSTMT.VMA: entry " + std::to_string(r.entry) + " is not reconciled in CHECKS.VMA");
+      } else if (r.action == vma::bank::ImportAction::kEntered && cents(entries[size_t(r.entry)]) != r.cents) {
+        Problem("BANKSTMT.VMA: entry " + std::to_string(r.entry) + " is not of the bank's amount");
+      }
+    }
+  }
+  if (now.count(vma::reconcile::kDepositLogName)) {
+    logs = true;
+    std::vector<vma::reconcile::DepositRecord> records;
+    const std::string why = vma::reconcile::ReadDepositLog(ReadFile(now.at(vma::reconcile::kDepositLogName)), &records);
+    if (!why.empty()) Problem(std::string(vma::reconcile::kDepositLogName) + ": " + why);
+    for (const auto& r : records) {
+      known.insert(r.entry);
+      if (r.entry < 0 || size_t(r.entry) >= entries.size() || cents(entries[size_t(r.entry)]) != r.cents) {
+        Problem("DEPOSITS.VMA: entry " + std::to_string(r.entry) + " is not the deposit of " + Money(r.cents / 100.0));
+      }
+    }
+  }
+  if (!logs) return;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const bool added = i >= before.size();
+    const bool marked = !added && entries[i].Reconciled() && !before[i].Reconciled();
+    if ((added || marked) && !known.count(int(i))) {
+      Problem("CHECKS.VMA entry " + std::to_string(i) + (added ? " was added" : " was marked") + " but no log knows it");
+    }
+  }
+}
+
+// The register entries the import log entered from the bank's lines: a
+// check the bank paid that the register lacked comes in with its number,
+// yet it is neither a check VMA wrote nor one the next number follows.
+std::set<int> EnteredFromTheBank(const std::map<std::string, fs::path>& files) {
+  std::set<int> entered;
+  const auto it = files.find(vma::bank::kImportLogName);
+  if (it == files.end()) return entered;
+  std::vector<vma::bank::ImportedLine> records;
+  vma::bank::ReadImportLog(ReadFile(it->second), &records);
+  for (const auto& r : records) {
+    if (r.action == vma::bank::ImportAction::kEntered) entered.insert(r.entry);
+  }
+  return entered;
+}
+
 // A supplier's payment or a check to anyone adds its check and moves
 // VMA.ENV's next check number past it in one change: the number offered
 // next follows the last such check added since the baseline. (Deposits,
 // debits and voids typed in the register carry no number of a check paid.)
-void CheckNextCheckNumber(const fs::path& nowPath, const fs::path* basePath) {
+void CheckNextCheckNumber(const fs::path& nowPath, const fs::path* basePath, const std::set<int>& fromTheBank) {
   const auto now = ReadFile(nowPath);
   const size_t from = basePath != nullptr ? ReadFile(*basePath).size() / vma::kCheckRecordBytes : 0;
   int last = -1;
   for (size_t i = from; (i + 1) * vma::kCheckRecordBytes <= now.size(); ++i) {
     vma::CheckEntry e;
     e.Unpack(now.data() + i * vma::kCheckRecordBytes);
-    if (e.sign < 0 && e.CheckNumber() != 0) last = e.CheckNumber();
+    if (e.sign < 0 && e.CheckNumber() != 0 && !fromTheBank.count(int(i))) last = e.CheckNumber();
   }
   // A check that may have reached paper keeps its number, posted or not:
   // a kill while the next one printed leaves its number used. The port
@@ -366,10 +444,12 @@ void CheckChecksToAnyone(const std::map<std::string, fs::path>& now, const std::
   if (now.count("CHECKS.VMA")) {
     const auto bytes = ReadFile(now.at("CHECKS.VMA"));
     const size_t from = base.count("CHECKS.VMA") ? ReadFile(base.at("CHECKS.VMA")).size() : 0;
+    const std::set<int> fromTheBank = EnteredFromTheBank(now);
     for (size_t at = from; at + vma::kCheckRecordBytes <= bytes.size(); at += vma::kCheckRecordBytes) {
       vma::CheckEntry e;
       e.Unpack(bytes.data() + at);
-      if (e.account == 0 && e.sign < 0 && e.CheckNumber() != 0) checks.push_back(e);
+      if (e.account == 0 && e.sign < 0 && e.CheckNumber() != 0 && !fromTheBank.count(int(at / vma::kCheckRecordBytes)))
+        checks.push_back(e);
     }
   }
   const auto payees = Payees(now);
@@ -673,6 +753,7 @@ int main(int argc, char** argv) {
   CheckJournalsAndTotals(now, base, &journals);
   CheckRecords(now, base, journals);
   if (now.count("CHECKS.VMA")) CheckRegister(now.at("CHECKS.VMA"));
+  CheckBankLogs(now, base);
   CheckChecksToAnyone(now, base, journals);
   for (int side = 0; side <= 1; ++side) {
     const std::string name = vma::AccountFileName(side);
@@ -696,7 +777,8 @@ int main(int argc, char** argv) {
   if (!vma::ReadStateFile()) Problem("VMA.ENV cannot be read");
   CheckDocuments(now, baseCounters);
   if (now.count("CHECKS.VMA"))
-    CheckNextCheckNumber(now.at("CHECKS.VMA"), base.count("CHECKS.VMA") ? &base.at("CHECKS.VMA") : nullptr);
+    CheckNextCheckNumber(now.at("CHECKS.VMA"), base.count("CHECKS.VMA") ? &base.at("CHECKS.VMA") : nullptr,
+                         EnteredFromTheBank(now));
 
   // The program's loaders: a key file they cannot trust is one out of step.
   vma::SetUpScreen();

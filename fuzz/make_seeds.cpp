@@ -14,6 +14,7 @@
 #include "bank/import_log.h"
 #include "bank/statement.h"
 #include "block_offset.h"
+#include "reconcile/receipts_deposit.h"
 #include "settings/config_block.h"
 #include "storage/disk_change.h"
 #include "fuzz_support.h"
@@ -117,6 +118,19 @@ void BankSeeds() {
     log.push_back(bank::RecordOf(s, keys, l, bank::ImportAction(1 + l % 3), l, {2025, 4, 2}));
   }
   Seed("bank_log", "march", bank::PackImportLog(log));
+  Seed("statement_import", "ofx-with-log", JoinInput({ofx, bank::PackImportLog(log), {}}));
+  Seed("statement_import", "csv-layout", JoinInput({f.at("march-comma.csv"), {}, f.at("march-comma.cfg")}));
+}
+
+// A deposit of a card's batch made before, and a day of the sample
+// company's receipts as the day before today's.
+void DepositSeeds(const Files& company) {
+  reconcile::DepositRecord made{reconcile::DepositSet::kVisa, {kYear, kMonth, 1}, {kYear, kMonth, 10}, 3000, 0,
+                                {kYear, kMonth, 11}};
+  Bytes record(reconcile::kDepositRecordBytes);
+  made.Pack(record.data());
+  Seed("deposits", "visa-before", JoinInput({record, company.at("RC122126.VMA")}));
+  Seed("deposits", "none-before", JoinInput({{}, company.at("RC122126.VMA")}));
 }
 
 }  // namespace
@@ -145,6 +159,7 @@ int main(int argc, char** argv) {
     Seed("inventory", "items-no-key", JoinInput({{}, c.at("INVENTRY.VMA")}));
 
     Seed("check_register", "checks", c.at("CHECKS.VMA"));
+    DepositSeeds(c);
     Seed("payees", "check-to-anyone", c.at("PAYEES.VMA"));
     Seed("payees", "empty", {});
 

@@ -29,7 +29,7 @@ LAYERS = [
     ("toolkit", ["tui"]),
     ("state", ["state"]),
     ("print", ["print"]),
-    ("subsystems", ["ledger", "bank", "backup", "accounts", "inventory", "invoice", "reports"]),
+    ("subsystems", ["ledger", "bank", "reconcile", "backup", "accounts", "inventory", "invoice", "reports"]),
     ("application", ["app"]),
     ("programs", ["setup", "manual", "export", "velmor", "vma", "demo"]),
 ]

@@ -23,6 +23,7 @@
 #include "ledger/journal.h"
 #include "platform/platform.h"
 #include "print/print_stream.h"
+#include "reconcile/reconcile_keys.h"
 #include "reports/account_lists.h"
 #include "reports/bills.h"
 #include "reports/inventory_reports.h"
@@ -196,6 +197,7 @@ void ResetProgramState() {
   SetSearchHook(SearchList);
   SetCheckVoidHooks({AskToReverseAtVoid, ReverseAtVoid});
   SetCheckHooks(CheckPrintingHooks());
+  reconcile::InstallRegisterKeys();
 }
 
 namespace {

@@ -17,7 +17,7 @@ using platform::DosFile;
 
 // Every data file ends in .VMA, journals and totals included.
 constexpr const char* kDataPatterns[] = {"*.VMA", "VMA.ENV"};
-constexpr const char* kOtherPatterns[] = {"*.KEY", "*.TEM", "*.STM", "LPT.CFG"};
+constexpr const char* kOtherPatterns[] = {"*.KEY", "*.TEM", "*.STM", "LPT.CFG", "BANKCSV.CFG"};
 constexpr size_t kVersionBytes = 5;  // ShortString[4]
 
 int OpenCompanyVma(platform::Disk& disk, bool write, DosFile* file) {

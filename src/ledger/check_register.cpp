@@ -225,16 +225,27 @@ bool SaveCheckRegister() {
   return true;
 }
 
-namespace {
-
-// A supplier's check (sign -1) or its void (sign 1) appended and saved.
-bool AppendEntry(int checkNumber, uint16_t account, const std::string& description, const Real48& paid,
-                 int8_t sign) {
+bool AppendEntry(CheckEntry entry, int64_t* record) {
   if (g_checks.count > kCheckEntriesKept) {
     // Only a save that failed outside this module leaves the table full.
     ShowMessage(msg::kNoFileRoom);
     return false;
   }
+  const int n = g_checks.count;
+  const double previous = g_checks.entries[size_t(n)].balance.ToDouble();
+  entry.balance = CheckCents(previous + entry.amount.ToDouble());
+  g_checks.entries[size_t(n + 1)] = entry;
+  g_checks.count = n + 1;
+  // Taken before the save drops the oldest entry from memory.
+  *record = g_checks.firstRecord + n;
+  return SaveCheckRegister();
+}
+
+namespace {
+
+// A supplier's check (sign -1) or its void (sign 1) appended and saved.
+bool AppendSupplierEntry(int checkNumber, uint16_t account, const std::string& description, const Real48& paid,
+                         int8_t sign) {
   // The memory keeps what the file holds.
   Posting posting;
   if (!posting.Began()) return false;
@@ -249,12 +260,8 @@ bool AppendEntry(int checkNumber, uint16_t account, const std::string& descripti
   entry.account = account;
   entry.sign = sign;
   entry.amount = CheckCents(sign * paid.ToDouble());
-  const int n = g_checks.count;
-  const double previous = g_checks.entries[size_t(n)].balance.ToDouble();
-  entry.balance = CheckCents(previous + entry.amount.ToDouble());
-  g_checks.entries[size_t(n + 1)] = entry;
-  g_checks.count = n + 1;
-  return SaveCheckRegister() && posting.Commit();
+  int64_t record = 0;
+  return AppendEntry(entry, &record) && posting.Commit();
 }
 
 int64_t Cents(const Real48& amount) { return CentsOf(amount.ToDouble()); }
@@ -263,11 +270,11 @@ int64_t Cents(const Real48& amount) { return CentsOf(amount.ToDouble()); }
 
 bool AppendCheck(int checkNumber, uint16_t account, const std::string& description,
                  const Real48& paid) {
-  return AppendEntry(checkNumber, account, description, paid, -1);
+  return AppendSupplierEntry(checkNumber, account, description, paid, -1);
 }
 
 bool AppendVoid(int checkNumber, uint16_t account, const std::string& description, const Real48& paid) {
-  return AppendEntry(checkNumber, account, description, paid, 1);
+  return AppendSupplierEntry(checkNumber, account, description, paid, 1);
 }
 
 bool CheckIsVoided(int checkNumber, uint16_t account, const Real48& paid) {

@@ -24,7 +24,9 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "records/real48.h"
 #include "records/shortstring.h"
@@ -121,9 +123,31 @@ struct CheckVoidHooks {
 };
 void SetCheckVoidHooks(const CheckVoidHooks& hooks);
 
+// An entry appended as entry n + 1, its balance from entry n, and saved,
+// in the caller's posting (which keeps g_checks). *record: its record
+// number in CHECKS.VMA. False when the memory is full (the message shown)
+// or the save failed.
+bool AppendEntry(CheckEntry entry, int64_t* record);
+
 // The Check Register window (F5 of the main screen). Checks the access
 // level itself: a Clerk gets "Manager Access Required".
 void ShowCheckRegister();
+// A key of the window beyond its own (F1 to F7, F10, Shift-F6), handed in
+// by a part of the program above the register (the bank statement's
+// import, say): its scan code, its label on the reconciled balance's row
+// ("F8=Stmt", short: the row holds four), its line in the window's help
+// ("F8   Import statement"), and what it does. The window is drawn again
+// after it.
+struct RegisterKey {
+  int scanCode = 0;
+  std::string label;
+  std::string help;
+  std::function<void()> run;
+};
+// Adds a key, or replaces the one of the same scan code.
+void SetRegisterKey(RegisterKey key);
+const std::vector<RegisterKey>& RegisterKeys();
+
 // F6 of the window: the whole file, from a beginning check number, or for
 // one supplier, to the printer or to CHECKS.TXT.
 void PrintCheckRegister();

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ledger/check_register.h"
@@ -29,8 +30,13 @@ constexpr int kFirstRow = 10, kTextCol = 2;
 constexpr int kReconciledRow = 19;
 constexpr const char* kKeyLine =
     "F1=Help  F2=Edit  F3=Deposit  F4=Debit  F5=Void  F6=Print Register  F7=Reconcile";
-// The keys the key line has no room for, shown by F1 below the list keys.
-const std::vector<std::string> kOwnKeys = {"F10  Wrt Chk", "S-F6 Prt Chk"};
+// The window's own keys the key line has no room for: their labels on the
+// reconciled balance's row, their lines in F1's help below the list keys.
+struct OwnKey {
+  const char* label;
+  const char* help;
+};
+constexpr OwnKey kOwnKeys[] = {{"F10=Wrt Chk", "F10  Check to anyone"}, {"S-F6=Prt Chk", "S-F6 Reprint check"}};
 
 // Where the fields of an entry stand: screen column, width, and the
 // characters of the display line they fill (1-based).
@@ -40,6 +46,15 @@ constexpr int kAccountCol = 13, kAccountWidth = 5, kAccountChar = 12;
 constexpr int kDescriptionCol = 19, kDescriptionWidth = 30, kDescriptionChar = 18;
 constexpr int kPaymentCol = 51, kDepositCol = 61, kAmountWidth = 9;
 constexpr int kBalanceCol = 70;
+// The keys handed in from above, then the window's own beyond the key
+// line, are named on the reconciled balance's row, left of it: the key line
+// holds no more.
+constexpr int kMoreKeysCol = 3, kMoreKeysWidth = 44;
+
+std::vector<RegisterKey>& MoreKeys() {
+  static std::vector<RegisterKey> keys;
+  return keys;
+}
 
 enum class Field { kCheck, kDate, kAccount, kDescription, kAmount };
 
@@ -54,6 +69,40 @@ void ShowKeyLine() {
     if (keys[i] == 'F' && keys[i + 1] >= '1' && keys[i + 1] <= '9' && keys[i + 2] == '=')
       FillAttr(25, int(i) + 1, 2, Bright(1));
   }
+}
+
+// The keys beyond the key line in their order: label and help line.
+std::vector<std::pair<std::string, std::string>> KeysBeyondKeyLine() {
+  std::vector<std::pair<std::string, std::string>> keys;
+  for (const RegisterKey& key : MoreKeys()) keys.emplace_back(key.label, key.help);
+  for (const OwnKey& key : kOwnKeys) keys.emplace_back(key.label, key.help);
+  return keys;
+}
+
+void ShowMoreKeys() {
+  int col = kMoreKeysCol;
+  for (const auto& [label, help] : KeysBeyondKeyLine()) {
+    if (col + int(label.size()) > kMoreKeysCol + kMoreKeysWidth) break;
+    PutText(kReconciledRow, col, label);
+    FillAttr(kReconciledRow, col, int(label.find('=')), Bright(11));
+    col += int(label.size()) + 2;
+  }
+}
+
+void ShowRegisterHelp() {
+  std::vector<std::string> lines;
+  for (const auto& [label, help] : KeysBeyondKeyLine()) lines.push_back(help);
+  ShowFileHelp(lines);
+}
+
+// A key handed in from above; false when the key is none of them.
+bool RunMoreKey(int scanCode) {
+  for (const RegisterKey& key : MoreKeys()) {
+    if (key.scanCode != scanCode) continue;
+    key.run();
+    return true;
+  }
+  return false;
 }
 
 void ShowReconciledLine() {
@@ -89,6 +138,7 @@ void DrawRegisterWindow() {
   PutAttrText(kWindowTop, 33, Reverse(12), " Check Register ");
   PutAttrText(9, kTextCol, Reverse(13), kCheckHeader);
   ShowKeyLine();
+  ShowMoreKeys();
   DrawRows();
 }
 
@@ -355,6 +405,19 @@ void RedrawAfterAction() {
 
 void SetCheckVoidHooks(const CheckVoidHooks& hooks) { g_voidHooks = hooks; }
 
+void SetRegisterKey(RegisterKey key) {
+  auto& keys = MoreKeys();
+  for (RegisterKey& k : keys) {
+    if (k.scanCode == key.scanCode) {
+      k = std::move(key);
+      return;
+    }
+  }
+  keys.push_back(std::move(key));
+}
+
+const std::vector<RegisterKey>& RegisterKeys() { return MoreKeys(); }
+
 void ShowCheckRegister() {
   if (!IsManager()) {
     ShowMessage(msg::kManagerRequired);
@@ -379,7 +442,7 @@ void ShowCheckRegister() {
     SyncListPositions();
     switch (g_tk.scanCode) {
       case scan::kF1:
-        ShowFileHelp(kOwnKeys);
+        ShowRegisterHelp();
         continue;
       case scan::kF2:
         EditCurrentEntry();
@@ -407,6 +470,13 @@ void ShowCheckRegister() {
         DrawRegisterWindow();
         continue;
       default:
+        if (RunMoreKey(g_tk.scanCode)) {
+          // What the key showed may have covered any part of the screen.
+          FitPositions();
+          RestoreMainScreen();
+          DrawRegisterWindow();
+          continue;
+        }
         if (IsListMovementKey()) {
           const int oldTop = g_checks.top;
           NavigateList(&g_checks.top, &g_checks.cursor, g_checks.count, kCheckWindowRows);

@@ -19,6 +19,20 @@ int MakeFile(Disk& disk, const std::string& dosName, const void* bytes, size_t c
   return disk.WriteWholeFile(dosName, std::vector<uint8_t>(p, p + count));
 }
 
+// count bytes, whole records of recordBytes, after the last whole record.
+int AppendBytes(Disk& disk, const std::string& dosName, const void* bytes, size_t count, size_t recordBytes,
+                int64_t* at) {
+  *at = 0;
+  DosFile file;
+  const int rc = disk.Open(dosName, &file);
+  if (rc == kIoFileNotFound) return MakeFile(disk, dosName, bytes, count);
+  if (rc != kIoOk) return rc;
+  const int64_t size = file.Size();
+  if (size < 0) return kIoReadError;
+  *at = size / int64_t(recordBytes) * int64_t(recordBytes);
+  return WriteOpenFileAt(file, *at, bytes, count);
+}
+
 }  // namespace
 
 int WriteFileAt(Disk& disk, const std::string& dosName, int64_t at, const void* bytes, size_t count) {
@@ -30,15 +44,12 @@ int WriteFileAt(Disk& disk, const std::string& dosName, int64_t at, const void* 
 }
 
 int AppendRecord(Disk& disk, const std::string& dosName, const void* record, size_t recordBytes, int64_t* at) {
-  *at = 0;
-  DosFile file;
-  const int rc = disk.Open(dosName, &file);
-  if (rc == kIoFileNotFound) return MakeFile(disk, dosName, record, recordBytes);
-  if (rc != kIoOk) return rc;
-  const int64_t size = file.Size();
-  if (size < 0) return kIoReadError;
-  *at = size / int64_t(recordBytes) * int64_t(recordBytes);
-  return WriteOpenFileAt(file, *at, record, recordBytes);
+  return AppendBytes(disk, dosName, record, recordBytes, recordBytes, at);
+}
+
+int AppendRecords(Disk& disk, const std::string& dosName, const std::vector<uint8_t>& records, size_t recordBytes,
+                  int64_t* at) {
+  return AppendBytes(disk, dosName, records.data(), records.size(), recordBytes, at);
 }
 
 }  // namespace vma::platform

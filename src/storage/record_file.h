@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "storage/disk.h"
 
@@ -19,5 +20,9 @@ int WriteFileAt(Disk& disk, const std::string& dosName, int64_t at, const void* 
 // Appends one record of recordBytes after the last whole record of the file
 // (made when missing); *at is where it went. The I/O result.
 int AppendRecord(Disk& disk, const std::string& dosName, const void* record, size_t recordBytes, int64_t* at);
+// The same for several records at once (records.size() a multiple of
+// recordBytes); *at is where the first went.
+int AppendRecords(Disk& disk, const std::string& dosName, const std::vector<uint8_t>& records, size_t recordBytes,
+                  int64_t* at);
 
 }  // namespace vma::platform

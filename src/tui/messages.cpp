@@ -3,6 +3,7 @@
 // notices and the file help window of the list screens.
 #include "tui/messages.h"
 
+#include <algorithm>
 #include <array>
 
 #include "platform/platform.h"
@@ -181,25 +182,32 @@ void ShowSaving() {
 
 void ShowFileHelp() { ShowFileHelp({}); }
 
-void ShowFileHelp(const std::vector<std::string>& ownKeys) {
-  constexpr int kTop = 5, kLeft = 15, kWidth = 16, kListKeys = 6;
-  const int bottom = kTop + kListKeys + int(ownKeys.size()) + 1;
+void ShowFileHelp(const std::vector<std::string>& keyLines) {
+  // The movement keys alone keep the window of every list.
+  size_t widest = 12;
+  for (const std::string& line : keyLines) widest = std::max(widest, line.size());
+  const int bottom = 12 + int(keyLines.size());
+  const int width = int(widest) + 6;
   g_messages.fileHelpUp = true;
-  g_messages.fileHelpBottom = bottom;
-  // The shadow takes two more columns.
-  g_messages.fileHelpSaved.assign(size_t(bottom - kTop + 1) * (kWidth + 2) * 2, 0);
-  SaveStrips(g_messages.fileHelpSaved.data(), kTop, bottom, kLeft, kWidth + 2);
-  DrawWindow(kTop, kLeft, bottom, kLeft + kWidth - 1, Normal(9), Bright(5));
-  PutAttrText(kTop, 17, Reverse(10), " File Help ");
-  for (int i = 0; i < kListKeys + int(ownKeys.size()); ++i) {
-    PutText(kTop + 1 + i, 17, i < kListKeys ? kFileHelpLines[i] : Fitted(ownKeys[size_t(i - kListKeys)], 12));
-    FillAttr(kTop + 1 + i, 17, 4, Bright(9));
+  g_messages.helpBottom = bottom;
+  g_messages.helpWidth = width;
+  g_messages.helpSaved.assign(size_t((bottom - 4) * width * kCellBytes), 0);
+  SaveStrips(g_messages.helpSaved.data(), 5, bottom, 15, width);
+  DrawWindow(5, 15, bottom, 15 + width - 3, Normal(9), Bright(5));
+  PutAttrText(5, 17, Reverse(10), " File Help ");
+  for (int i = 0; i < 6; ++i) {
+    PutText(6 + i, 17, kFileHelpLines[i]);
+    FillAttr(6 + i, 17, 4, Bright(9));
+  }
+  for (size_t i = 0; i < keyLines.size(); ++i) {
+    PutText(12 + int(i), 17, keyLines[i]);
+    FillAttr(12 + int(i), 17, 4, Bright(9));
   }
 }
 
 void HideFileHelp() {
   if (!g_messages.fileHelpUp) return;
-  RestoreStrips(g_messages.fileHelpSaved.data(), 5, g_messages.fileHelpBottom, 15, 18);
+  RestoreStrips(g_messages.helpSaved.data(), 5, g_messages.helpBottom, 15, g_messages.helpWidth);
   g_messages.fileHelpUp = false;
 }
 

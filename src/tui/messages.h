@@ -57,9 +57,9 @@ void DrawPromptBox(uint8_t fill);
 void AskDelete();
 void ShowSaving();
 void ShowFileHelp();
-// The same with a window's own keys listed below the list keys, one line
-// of at most 12 characters each ("F10  Wrt Chk").
-void ShowFileHelp(const std::vector<std::string>& ownKeys);
+// The same with lines of a window's own keys below the movement keys
+// ("F8   Import statement"), the window as wide as the longest.
+void ShowFileHelp(const std::vector<std::string>& keyLines);
 void HideFileHelp();
 // Reads the next key of a list window that may show the file help: any key
 // but F1 takes the help down, and an Esc that does so is used up. False when
@@ -68,9 +68,9 @@ bool WaitListWindowKey();
 
 struct MessageState {
   bool fileHelpUp = false;
-  // The rows the file help covers (below its list keys, a window's own).
-  int fileHelpBottom = 12;
-  std::vector<uint8_t> fileHelpSaved;
+  // What a help window with key lines covers, kept to put back.
+  int helpBottom = 12, helpWidth = 18;
+  std::vector<uint8_t> helpSaved;
 };
 extern MessageState g_messages;
 

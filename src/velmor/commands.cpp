@@ -24,6 +24,8 @@ const std::vector<Command> kCommands = {
      "journal [--year Y | --from D --to D] [--journals-only] [FILE]\n"
      "csv [--year Y | --from D --to D] [--raw-text] DIR",
      "the books for hledger/ledger, or the files as CSV", RunExportCommand},
+    {"reconcile", "FILE [--yes]", "import a bank statement into the check register (asks before writing)",
+     RunReconcileCommand},
     {"backups", "[--keep DAYS]", "list the daily backups, or keep DAYS days of them", RunBackupsCommand},
     {"restore", "NAME [--with-ports]", "put a backup back (today's files are saved first)", RunRestoreCommand},
     {"help", "[COMMAND]", "this list, or the usage of one command", RunHelp},
@@ -71,7 +73,7 @@ void ListCommands(std::ostream& out) {
     head.resize(std::max<size_t>(head.size(), 24), ' ');
     out << "  " << head << c.summary << "\n";
   }
-  out << "\nvma, setup and manual work in the current directory, which must be a company.\n"
+  out << "\nvma, setup, manual and reconcile work in the current directory, which must be a company.\n"
          "See velmor(1) for more.\n";
 }
 

@@ -57,9 +57,12 @@ bool Executable(const std::string& path) { return access(path.c_str(), X_OK) == 
 
 // Replaces velmor by the program, in the current directory; only comes
 // back when that failed.
-int Start(const Invocation& call, const std::string& path, const std::string& name) {
+int Start(const Invocation& call, const std::string& path, const std::string& name,
+          const std::vector<std::string>& args = {}) {
   const std::string shown = path.find('/') == std::string::npos ? "./" + path : path;
-  std::vector<char*> argv = {const_cast<char*>(name.c_str()), nullptr};
+  std::vector<char*> argv = {const_cast<char*>(name.c_str())};
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
   execv(shown.c_str(), argv.data());
   if (errno == ETXTBSY) {
     return Complain(call, "cannot start " + shown + " while it is being written (setup started meanwhile?); "
@@ -219,6 +222,20 @@ int RunVmaCommand(const Invocation& call) {
     }
   }
   return Start(call, vma, "VMA");
+}
+
+// The statement's import is VMA's own work, done by the company's VMA with
+// its settings, under the lock it takes.
+int RunReconcileCommand(const Invocation& call) {
+  const bool usage = call.args.empty() || call.args.size() > 2 || call.args[0].empty() || call.args[0][0] == '-' ||
+                     (call.args.size() == 2 && call.args[1] != "--yes");
+  if (usage) return UsageOf(call, "reconcile");
+  if (const int refused = RefuseUnlessCompany(call)) return refused;
+  const std::string vma = CompanyVma();
+  if (!Executable(vma)) return Complain(call, Here() + "/" + vma + " cannot be run (is it executable?)");
+  std::vector<std::string> args = {"--reconcile"};
+  args.insert(args.end(), call.args.begin(), call.args.end());
+  return Start(call, vma, "VMA", args);
 }
 
 int RunSetupCommand(const Invocation& call) { return StartCompanyTool(call, "setup"); }

@@ -13,6 +13,7 @@ namespace vma::velmor {
 int RefuseUnlessCompany(const Invocation& call);
 
 int RunVmaCommand(const Invocation& call);
+int RunReconcileCommand(const Invocation& call);
 int RunSetupCommand(const Invocation& call);
 int RunManualCommand(const Invocation& call);
 int RunNewCommand(const Invocation& call);

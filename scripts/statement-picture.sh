@@ -1,0 +1,130 @@
+#!/usr/bin/env bash
+# Makes docs/statement-import.png and docs/statement-reconciled.png, the
+# check register's bank statement window (F8) from a real run: the demo
+# company built for a fixed day, an OFX statement written from its own
+# register (the checks and deposits of late May and June that cleared, one
+# check marked by hand before, two outstanding, the bank's service charge
+# and interest), the real VMA started on it in a private tmux server; the
+# result as it is first shown, then after F3 marked the matches and Enter
+# entered the two bank lines, the difference 0.00. Drawn as
+# scripts/readme-picture.sh draws the main screen.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/install-deps.sh" picture
+"$root/scripts/build.sh" VMA demogen
+day=2026-06-15
+work=$(mktemp -d /tmp/vma-statement-picture.XXXXXX)
+socket="vma-statement-picture-$$"
+cleanup() {
+  tmux -L "$socket" kill-server >/dev/null 2>&1 || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+mkdir "$work/company"
+cp "$root"/data/* "$root/build/VMA" "$work/company/"
+"$root/build/demogen" build "$work/company" --end "$day" >/dev/null
+
+python3 - "$work/company" <<'PY'
+import datetime, sys
+def real48(b):
+    if b[0] == 0:
+        return 0.0
+    mant = int.from_bytes(b[1:6], "little")
+    sign = -1 if mant & (1 << 39) else 1
+    return sign * (1 + (mant & ((1 << 39) - 1)) / 2.0**39) * 2.0 ** (b[0] - 129)
+data = open(sys.argv[1] + "/CHECKS.VMA", "rb").read()
+entries = []
+for at in range(0, len(data), 64):
+    r = data[at:at + 64]
+    text = r[1:49].decode("latin-1")
+    entries.append((text[0:4].strip(), text[5:10], round(real48(r[51:57]) * 100), text[47] == "*",
+                    round(real48(r[57:63]) * 100)))
+reconciled = entries[0][4] - entries[0][2] + sum(e[2] for e in entries if e[3])
+# What the bank shows of 05-29 to 06-12: everything then but checks 1142
+# and 1143, still on their way; check 1139 was marked by hand already.
+lines, closing = [], reconciled
+for number, date, cents, marked, _ in entries:
+    if not ("05-29" <= date <= "06-12") or number in ("1142", "1143"):
+        continue
+    if marked and number != "1139":
+        continue
+    cleared = datetime.date(2026, int(date[0:2]), int(date[3:5])) + datetime.timedelta(days=3 if number else 1)
+    lines.append((cleared.strftime("%Y%m%d"), cents, number, "CHECK " + number if number else "DEPOSIT"))
+    closing += 0 if marked else cents
+for text, cents in (("SERVICE CHARGE", -1250), ("INTEREST PAID", 84)):
+    lines.append(("20260612", cents, "", text))
+    closing += cents
+out = ["OFXHEADER:100", "DATA:OFXSGML", "VERSION:102", "SECURITY:NONE", "ENCODING:USASCII", "CHARSET:1252",
+       "COMPRESSION:NONE", "OLDFILEUID:NONE", "NEWFILEUID:NONE", "", "<OFX>", "<SIGNONMSGSRSV1>", "<SONRS>",
+       "<STATUS>", "<CODE>0", "<SEVERITY>INFO", "</STATUS>", "<DTSERVER>20260613060000", "<LANGUAGE>ENG",
+       "</SONRS>", "</SIGNONMSGSRSV1>", "<BANKMSGSRSV1>", "<STMTTRNRS>", "<TRNUID>1", "<STATUS>", "<CODE>0",
+       "<SEVERITY>INFO", "</STATUS>", "<STMTRS>", "<CURDEF>USD", "<BANKACCTFROM>", "<BANKID>091000019", "<ACCTID>5520418873",
+       "<ACCTTYPE>CHECKING", "</BANKACCTFROM>", "<BANKTRANLIST>", "<DTSTART>20260529", "<DTEND>20260612"]
+for i, (date, cents, number, text) in enumerate(sorted(lines)):
+    kind = "CHECK" if number else ("CREDIT" if cents > 0 else "DEBIT")
+    out += ["<STMTTRN>", "<TRNTYPE>" + kind, "<DTPOSTED>" + date, "<TRNAMT>%.2f" % (cents / 100),
+            "<FITID>J%s-%d" % (date, i)] + (["<CHECKNUM>" + number] if number else []) + \
+           ["<NAME>" + text, "</STMTTRN>"]
+out += ["</BANKTRANLIST>", "<LEDGERBAL>", "<BALAMT>%.2f" % (closing / 100), "<DTASOF>20260612", "</LEDGERBAL>",
+        "</STMTRS>", "</STMTTRNRS>", "</BANKMSGSRSV1>", "</OFX>"]
+open(sys.argv[1] + "/JUNE.OFX", "w").write("\r\n".join(out) + "\r\n")
+PY
+
+term=tmux-256color
+infocmp "$term" >/dev/null 2>&1 || term=xterm-256color
+tmux -L "$socket" -f /dev/null new-session -d -s picture -x 80 -y 25 \
+  "cd '$work/company' && TERM=$term LANG=C.UTF-8 ./VMA"
+tmux -L "$socket" set -g status off
+wait_for() {
+  for _ in $(seq 100); do
+    tmux -L "$socket" capture-pane -p -t picture | grep -qF -- "$1" && return 0
+    sleep 0.1
+  done
+  echo "statement-picture: the screen never showed: $1" >&2
+  tmux -L "$socket" capture-pane -p -t picture >&2
+  exit 1
+}
+keys() { for k in "$@"; do tmux -L "$socket" send-keys -t picture "$k"; done; }
+text() { tmux -L "$socket" send-keys -t picture -l "$1"; }
+picture() {
+  tmux -L "$socket" capture-pane -e -p -t picture | python3 "$root/tools/screen_image.py" >"$work/screen.bin"
+  ansilove -q -t bin -c 80 -b 9 -o "$root/docs/$1" "$work/screen.bin"
+  echo "statement-picture: docs/$1"
+}
+wait_for "Velmor Accounting"
+keys Enter
+wait_for "F9=VelLink"
+keys C-d
+wait_for "Set System Date"
+keys C-y
+text "${day:5:2}-${day:8:2}-${day:2:2}"
+keys Enter
+wait_for "${day:5:2}-${day:8:2}-${day:2:2}"
+keys F5
+wait_for " Check Register "
+keys F8
+wait_for "Import a bank statement"
+keys C-y
+text "JUNE.OFX"
+keys Enter
+wait_for " Bank Statement "
+wait_for "2 new bank lines"
+mkdir -p "$root/docs"
+picture statement-import.png
+keys F3
+wait_for "reconciled (Y/N)?"
+keys y
+wait_for "done before"
+keys Enter
+wait_for "1 new bank line, "
+keys Enter
+wait_for "Difference 0.00"
+picture statement-reconciled.png
+keys Escape
+wait_for " Check Register "
+keys Escape
+wait_for "F9=VelLink"
+keys Escape
+wait_for "Quit to DOS"
+keys Y
