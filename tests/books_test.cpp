@@ -5,12 +5,15 @@
 // Each company is built in memory, as LoadCompany would read it.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <sstream>
 
 #include "export/books.h"
 #include "export/csv_tables.h"
 #include "export/deposits.h"
 #include "export/money.h"
+#include "harness.h"
+#include "reconcile/receipts_deposit.h"
 
 namespace vma::test {
 namespace {
@@ -288,6 +291,105 @@ TEST(BooksTest, DepositsTakeInTheReceiptsTheyAddUpTo) {
   ASSERT_EQ(logged[1].shares.size(), 1u);
   EXPECT_FALSE(logged[1].byLog);
   EXPECT_EQ(logged[1].shares[0].account + " " + logged[1].shares[0].amount.Text(), checks + " 50.00");
+}
+
+// The books of the company in the current directory as the export reads it.
+Books BooksOfFiles() {
+  exporting::CompanyData company;
+  std::string problem;
+  EXPECT_TRUE(exporting::LoadCompany(&company, &problem)) << problem;
+  return exporting::MakeBooks(company, {}, {2025, 3, 31});
+}
+
+// The postings of the transaction whose first posting is the bank's.
+std::string BankTransaction(const Books& books) {
+  for (const std::string& line : Lines(books)) {
+    if (line.find(" | assets:bank ") != std::string::npos) return line;
+  }
+  return "";
+}
+
+// A deposit made from the receipts (F9 of the register) takes in what
+// DEPOSITS.VMA names, also where the rule alone would take other receipts
+// adding up to it; a log that is no log is said and the rule decides.
+TEST(BooksTest, ADepositFromTheReceiptsTakesInWhatTheDepositLogNames) {
+  test::TempDir dir;
+  auto record = [](int method, double total) {
+    JournalRecord r;
+    r.method = int16_t(method);
+    r.amounts[kAmountTotal] = Real48::Of(total);
+    return r;
+  };
+  const std::vector<JournalRecord> day = {record(pay_method::kCash, 100), record(pay_method::kCheck, 50),
+                                          record(pay_method::kVisa, 150)};
+  std::vector<uint8_t> bytes(day.size() * kJournalRecordBytes);
+  for (size_t i = 0; i < day.size(); ++i) day[i].Pack(bytes.data() + i * kJournalRecordBytes);
+  dir.Write("RC030125.VMA", bytes);
+  Company c;
+  c.Line(0, "03-02", 0, "Deposit", 150.00);
+  std::vector<uint8_t> line(kCheckRecordBytes);
+  c.data().checks[0].Pack(line.data());
+  dir.Write(kCheckFileName, line);
+
+  // By the rule, "Deposit" would take in the cash and the checks.
+  reconcile::DepositRecord made{reconcile::DepositSet::kVisa, {2025, 3, 1}, {2025, 3, 1}, 15000, 0, {2025, 3, 2}};
+  std::vector<uint8_t> log(reconcile::kDepositRecordBytes);
+  made.Pack(log.data());
+  dir.Write(reconcile::kDepositLogName, log);
+  EXPECT_EQ(BankTransaction(BooksOfFiles()), "2025-03-02 | assets:bank 150.00 =150.00 | assets:undeposited:visa -150.00");
+
+  log.push_back(0);
+  dir.Write(reconcile::kDepositLogName, log);
+  const Books books = BooksOfFiles();
+  EXPECT_EQ(BankTransaction(books),
+            "2025-03-02 | assets:bank 150.00 =150.00 | assets:undeposited:cash -100.00 | "
+            "assets:undeposited:checks -50.00");
+  EXPECT_EQ(books.notes, std::vector<std::string>{"DEPOSITS.VMA: its size is no whole number of records (33 bytes); "
+                                                  "its deposits are matched as any other"});
+}
+
+// The deposit F9 makes takes in exactly its receipts: what the books leave
+// waiting is what F9 would offer next.
+TEST(BooksTest, TheDepositF9MakesClearsItsReceipts) {
+  test::TempDir dir;
+  auto record = [](int method, double total, const std::string& check = "") {
+    JournalRecord r;
+    r.method = int16_t(method);
+    r.amounts[kAmountTotal] = Real48::Of(total);
+    if (!check.empty()) r.SetCheckNumber(check);
+    return r;
+  };
+  auto journal = [&](const std::string& name, const std::vector<JournalRecord>& records) {
+    std::vector<uint8_t> bytes(records.size() * kJournalRecordBytes);
+    for (size_t i = 0; i < records.size(); ++i) records[i].Pack(bytes.data() + i * kJournalRecordBytes);
+    dir.Write(name, bytes);
+  };
+  using namespace pay_method;
+  journal("RC030125.VMA", {record(kCash, 100), record(kCheck, 50), record(kRefund, 10), record(kVisa, 30)});
+  journal("RC030225.VMA", {record(kCash, 20), record(kPayment, 40, "1234"), record(kPayment, 5, "0000")});
+  journal("RC030325.VMA", {record(kCash, 7)});
+  {
+    test::VmaRun run;
+    run.p().SetClock(2025, 3, 3, 17, 0, 0);
+    run.PassBanner();
+    run.p().Keys({"F5", "F9", "Enter", "Y"});
+    run.Run();
+  }
+  ASSERT_EQ(dir.Size(reconcile::kDepositLogName), reconcile::kDepositRecordBytes);
+  const Books books = BooksOfFiles();
+  EXPECT_EQ(BankTransaction(books), "2025-03-03 | assets:bank 205.00 =205.00 | assets:undeposited:cash -115.00 | "
+                                    "assets:undeposited:checks -90.00");
+  ASSERT_EQ(books.bank.size(), 1u);
+  EXPECT_TRUE(books.bank[0].byLog);
+  std::map<std::string, Money> waiting;
+  for (const exporting::Transaction& t : books.transactions) {
+    for (const exporting::Posting& p : t.postings) {
+      if (p.account.rfind("assets:undeposited:", 0) == 0) waiting[p.account] += p.amount;
+    }
+  }
+  EXPECT_EQ(waiting["assets:undeposited:cash"], Cents(700));  // today's, for tomorrow
+  EXPECT_EQ(waiting["assets:undeposited:checks"], Money());
+  EXPECT_EQ(waiting["assets:undeposited:visa"], Cents(3000));
 }
 
 // Sales net of tax with the tax owed; refunds and credit memos take both

@@ -59,7 +59,7 @@ bool IsDeposit(const BankLine& l) { return l.payment < 0 && l.voids < 0 && !l.am
 // The deposit log's record of the register line: its entry and amount.
 const CompanyData::LoggedDeposit* LoggedAs(const std::vector<CompanyData::LoggedDeposit>& log, const BankLine& l) {
   for (const CompanyData::LoggedDeposit& d : log) {
-    if (d.entry == l.record && Money::Of(d.amount) == l.amount) return &d;
+    if (d.entry == l.record && Money::FromCents(d.cents) == l.amount) return &d;
   }
   return nullptr;
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "backup/restore.h"
+#include "reconcile/receipts_deposit.h"
 #include "storage/disk.h"
 
 namespace vma::exporting {
@@ -46,6 +47,33 @@ bool DailyFileDate(const std::string& name, Date* named, Date* date) {
   if (month < 1 || month > 12 || day < 1 || day > 31 || yy < 0) return false;
   *named = Date{FullYear(yy), month, day};
   *date = Date{named->year, month, std::min(day, DaysInMonth(named->year, month))};
+  return true;
+}
+
+// The methods of the receipts a deposit of the set took in.
+std::vector<int> MethodsOf(reconcile::DepositSet set) {
+  using reconcile::DepositSet;
+  if (set == DepositSet::kCashAndChecks) return {pay_method::kCash, pay_method::kCheck};
+  if (set == DepositSet::kCash) return {pay_method::kCash};
+  if (set == DepositSet::kChecks) return {pay_method::kCheck};
+  return {int(set)};  // a card's or Other's: its method
+}
+
+// The deposits made from the receipts, as DEPOSITS.VMA records them. A log
+// that is there but is no log of deposits is noted and left aside.
+bool ReadDeposits(platform::Disk& disk, CompanyData* company, std::string* problem) {
+  std::vector<uint8_t> bytes;
+  if (!ReadFile(disk, reconcile::kDepositLogName, &bytes, problem)) return false;
+  std::vector<reconcile::DepositRecord> records;
+  const std::string why = reconcile::ReadDepositLog(bytes, &records);
+  if (!why.empty()) {
+    company->depositLogProblem = std::string(reconcile::kDepositLogName) + ": " + why;
+    return true;
+  }
+  for (const reconcile::DepositRecord& r : records) {
+    company->deposits.push_back({MethodsOf(r.set), Date{r.first.year, r.first.month, r.first.day},
+                                 Date{r.last.year, r.last.month, r.last.day}, r.cents, r.entry});
+  }
   return true;
 }
 
@@ -195,6 +223,7 @@ bool LoadCompany(CompanyData* company, std::string* problem) {
   for (size_t at = 0; at + kPayeeRecordBytes <= bytes.size(); at += kPayeeRecordBytes) {
     company->payees.emplace_back().Unpack(bytes.data() + at);
   }
+  if (!ReadDeposits(disk, company, problem)) return false;
 
   bool ok = true;
   for (Side side : {Side::kReceivables, Side::kPayables}) {

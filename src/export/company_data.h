@@ -1,14 +1,16 @@
 // A company's files read for export, and nothing written: the accounts of
 // both sides, the group and disbursement tables, the items, the check
-// register, the payees of checks written to anyone and every journal record
-// with the date its file gives it (a day its month does not have, as in
-// RC023025.VMA, which the general ledger counts in its month, is the month's
-// last day). The record layouts are those of the program (account_record.h,
-// groups.h, inventory_file.h, check_register.h, check_payees.h, journal.h); a
-// missing file is an empty one, as it is for the program at its first start.
+// register, the payees of checks written to anyone, the deposits made from
+// the receipts and every journal record with the date its file gives it (a
+// day its month does not have, as in RC023025.VMA, which the general ledger
+// counts in its month, is the month's last day). The record layouts are
+// those of the program (account_record.h, groups.h, inventory_file.h,
+// check_register.h, check_payees.h, receipts_deposit.h, journal.h); a missing
+// file is an empty one, as it is for the program at its first start.
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -82,7 +84,7 @@ struct CompanyData {
   struct LoggedDeposit {
     std::vector<int> methods;
     Date first, last;
-    double amount = 0;
+    int64_t cents = 0;
     int entry = -1;
   };
   std::vector<LoggedDeposit> deposits;
