@@ -1,29 +1,15 @@
 #!/usr/bin/env bash
 # Makes docs/statement-import.png and docs/statement-reconciled.png, the
-# check register's bank statement window (F8) from a real run: the demo
-# company built for a fixed day, an OFX statement written from its own
+# check register's bank statement window (F8) from a real run of the demo
+# company (see scripts/picture-lib.sh): an OFX statement written from its own
 # register (the checks and deposits of late May and June that cleared, one
 # check marked by hand before, two outstanding, the bank's service charge
-# and interest), the real VMA started on it in a private tmux server; the
-# result as it is first shown, then after F3 marked the matches and Enter
-# entered the two bank lines, the difference 0.00. Drawn as
-# scripts/readme-picture.sh draws the main screen.
+# and interest); the result as it is first shown, then after F3 marked the
+# matches and Enter entered the two bank lines, the difference 0.00.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/install-deps.sh" picture
-"$root/scripts/build.sh" VMA demogen
-day=2026-06-15
-work=$(mktemp -d /tmp/vma-statement-picture.XXXXXX)
-socket="vma-statement-picture-$$"
-cleanup() {
-  tmux -L "$socket" kill-server >/dev/null 2>&1 || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-mkdir "$work/company"
-cp "$root"/data/* "$root/build/VMA" "$work/company/"
-"$root/build/demogen" build "$work/company" --end "$day" >/dev/null
+picture_name=statement-picture
+source "$(dirname "$0")/picture-lib.sh"
+picture_demo VMA demogen
 
 python3 - "$work/company" <<'PY'
 import datetime, sys
@@ -71,36 +57,8 @@ out += ["</BANKTRANLIST>", "<LEDGERBAL>", "<BALAMT>%.2f" % (closing / 100), "<DT
 open(sys.argv[1] + "/JUNE.OFX", "w").write("\r\n".join(out) + "\r\n")
 PY
 
-term=tmux-256color
-infocmp "$term" >/dev/null 2>&1 || term=xterm-256color
-tmux -L "$socket" -f /dev/null new-session -d -s picture -x 80 -y 25 \
-  "cd '$work/company' && TERM=$term LANG=C.UTF-8 ./VMA"
-tmux -L "$socket" set -g status off
-wait_for() {
-  for _ in $(seq 100); do
-    tmux -L "$socket" capture-pane -p -t picture | grep -qF -- "$1" && return 0
-    sleep 0.1
-  done
-  echo "statement-picture: the screen never showed: $1" >&2
-  tmux -L "$socket" capture-pane -p -t picture >&2
-  exit 1
-}
-keys() { for k in "$@"; do tmux -L "$socket" send-keys -t picture "$k"; done; }
-text() { tmux -L "$socket" send-keys -t picture -l "$1"; }
-picture() {
-  tmux -L "$socket" capture-pane -e -p -t picture | python3 "$root/tools/screen_image.py" >"$work/screen.bin"
-  ansilove -q -t bin -c 80 -b 9 -o "$root/docs/$1" "$work/screen.bin"
-  echo "statement-picture: docs/$1"
-}
-wait_for "Velmor Accounting"
-keys Enter
-wait_for "F9=VelLink"
-keys C-d
-wait_for "Set System Date"
-keys C-y
-text "${day:5:2}-${day:8:2}-${day:2:2}"
-keys Enter
-wait_for "${day:5:2}-${day:8:2}-${day:2:2}"
+start_vma
+open_on_day
 keys F5
 wait_for " Check Register "
 keys F8
@@ -110,7 +68,6 @@ text "JUNE.OFX"
 keys Enter
 wait_for " Bank Statement "
 wait_for "2 new bank lines"
-mkdir -p "$root/docs"
 picture statement-import.png
 keys F3
 wait_for "reconciled (Y/N)?"
@@ -125,6 +82,4 @@ keys Escape
 wait_for " Check Register "
 keys Escape
 wait_for "F9=VelLink"
-keys Escape
-wait_for "Quit to DOS"
-keys Y
+quit_vma

@@ -486,9 +486,13 @@ TEST(SecondVma, IsRefusedBeforeItChangesAnythingAndToldWhatHoldsTheDirectory) {
     WriteCompany(dir);
     std::filesystem::remove(dir.File("VMA.ENV"));
     platform::CompanyLock first(c.holder);
-    if (*c.holder != 0) ASSERT_EQ(first.Acquire(dir.path()), platform::CompanyLock::Result::Taken);
+    if (*c.holder != 0) {
+      ASSERT_EQ(first.Acquire(dir.path()), platform::CompanyLock::Result::Taken);
+    }
     if (c.lockFileDeleted) fs::remove(dir.File(".vma.lock"));
-    if (c.lockFileFifo) ASSERT_EQ(mkfifo(dir.File(".vma.lock").c_str(), 0644), 0);
+    if (c.lockFileFifo) {
+      ASSERT_EQ(mkfifo(dir.File(".vma.lock").c_str(), 0644), 0);
+    }
     Files files;
     for (const auto& entry : fs::directory_iterator(dir.path())) {
       if (entry.is_regular_file()) files[entry.path().filename()] = dir.Read(entry.path().filename());

@@ -358,7 +358,9 @@ TEST_F(DiskChangeTest, ALogThatIsNoFileOrCannotBeReadIsARefusal) {
     SCOPED_TRACE(kind);
     fs::remove(kIntentLogName);
     const std::string k = kind;
-    if (k == "fifo") ASSERT_EQ(mkfifo(kIntentLogName, 0644), 0);
+    if (k == "fifo") {
+      ASSERT_EQ(mkfifo(kIntentLogName, 0644), 0);
+    }
     if (k == "link to a file") fs::create_symlink("VICTIM", kIntentLogName);
     if (k == "link to nothing") fs::create_symlink("NEW.FILE", kIntentLogName);
     if (k == "device") fs::create_symlink("/dev/zero", kIntentLogName);
@@ -373,7 +375,9 @@ TEST_F(DiskChangeTest, ALogThatIsNoFileOrCannotBeReadIsARefusal) {
     Disk running;
     fs::remove(kIntentLogName);
     ASSERT_EQ(running.Recover().io, kIoOk);
-    if (k == "fifo") ASSERT_EQ(mkfifo(kIntentLogName, 0644), 0);
+    if (k == "fifo") {
+      ASSERT_EQ(mkfifo(kIntentLogName, 0644), 0);
+    }
     if (k != "fifo") fs::create_symlink(k == "device" ? "/dev/zero" : k == "link to a file" ? "VICTIM" : "NEW.FILE",
                                         kIntentLogName);
     EXPECT_NE(running.StartRun(), kIoOk);
@@ -727,7 +731,9 @@ TEST_F(DiskChangeTest, AWriteOutsideAChangeWhoseSettleFailsIsLoggedAfterTheLog) 
                                             {"RC031426.VMA", "0123456789AP"},
                                             {"00000001.INV", ""},
                                             {"VMA.ENV", "new"}};
-    if (!unwritten) EXPECT_EQ(Snapshot(), written);
+    if (!unwritten) {
+      EXPECT_EQ(Snapshot(), written);
+    }
     Disk next;
     ASSERT_EQ(next.Recover().io, kIoOk);
     EXPECT_EQ(Snapshot(), written);

@@ -160,7 +160,9 @@ TEST_F(PdfPortTest, EachDocumentOfAJobIsAFileOfItsOwnAndNoneIsWrittenOver) {
   const std::string fonts = Shell("pdffonts '" + invoice + "' | tail -n +3");
   ASSERT_FALSE(fonts.empty());
   for (const std::string& row : test::Split(fonts, '\n')) {
-    if (!row.empty()) EXPECT_NE(row.find(" yes yes yes "), std::string::npos) << row;
+    if (!row.empty()) {
+      EXPECT_NE(row.find(" yes yes yes "), std::string::npos) << row;
+    }
   }
 
   ports_.SetPaper(Paper::Letter);

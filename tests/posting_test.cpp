@@ -80,7 +80,9 @@ TEST_F(PostingTest, KeptStateGoesBackWithAPostingGivenUpAndStaysWithOneCommitted
       Posting posting;
       ASSERT_TRUE(posting.Began());
       Change(posting);
-      if (c.end == End::Commit || c.end == End::CommitFails) EXPECT_EQ(posting.Commit(), c.stands);
+      if (c.end == End::Commit || c.end == End::CommitFails) {
+        EXPECT_EQ(posting.Commit(), c.stands);
+      }
       if (c.end == End::Abandon) posting.Abandon();
       if (c.end != End::Destroyed) {
         // Put back (or kept) at the posting's end, not at its destruction.

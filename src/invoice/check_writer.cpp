@@ -183,16 +183,27 @@ CheckPrintout PrintoutOf(const PayeeRecord& d) {
 
 // The payables journal's two entries on the non-active supplier: the
 // charge that puts the amount in its category, and the check that pays it.
-bool PostCategoryEntries(const PayeeRecord& d) {
+// Taken back, the same two with the amount negative, each marked as a
+// reversal of the check, and the amount comes off the category today, as
+// the reversals count in today's journal.
+bool PostCategoryEntries(const PayeeRecord& d, bool takenBack) {
   const int16_t side = g_state.side;
   g_state.side = 1;
   JournalAmounts amounts{};
-  amounts[kAmountTotal] = d.amount;
+  amounts[kAmountTotal] = takenBack ? Real48::Of(-d.amount.ToDouble()) : d.amount;
+  const auto markReversal = [&] {
+    if (!takenBack) return;
+    g_journal.record.reverses = kReversesCheckToAnyone;
+    g_journal.record.reversed = d.checkNumber;
+  };
   PrepareDocumentEntry(pay_method::kCharge, "", CheckTransactionText(d.checkNumber), 0, amounts, false);
   g_journal.record.SetCheckNumber(FourDigits(d.checkNumber));
+  markReversal();
   bool stored = PostJournalEntry();
   if (stored) {
-    PreparePaymentEntry(0, d.checkNumber, d.amount);
+    PreparePaymentEntry(0, d.checkNumber, amounts[kAmountTotal]);
+    if (takenBack) g_journal.record.transaction.Set(kPaymentReversalText);
+    markReversal();
     stored = PostJournalEntry();
   }
   g_state.side = side;
@@ -200,7 +211,7 @@ bool PostCategoryEntries(const PayeeRecord& d) {
   std::array<double, kSpentValues> spent{};
   const int month = std::clamp(platform::P().Now().month, 1, 12);
   spent[size_t(month - 1)] = spent[kSpentValues - 1] = d.amount.ToDouble();
-  AddToGroupTotals(1, d.category, spent, 1);
+  AddToGroupTotals(1, d.category, spent, takenBack ? -1 : 1);
   return true;
 }
 
@@ -236,7 +247,7 @@ bool PostCheckToAnyone(const PayeeRecord& payee) {
   const bool printed = GetCheckHooks().print(PrintoutOf(payee), reached);
   RestoreCentreArea();
   if (!printed || !AppendCheck(number, 0, payee.payee.Str(), payee.amount) || !AppendPayee(payee)) return false;
-  if (payee.HasCategory() && !PostCategoryEntries(payee)) return false;
+  if (payee.HasCategory() && !PostCategoryEntries(payee, false)) return false;
   // The next number goes with the check: a run cut short after it never
   // offers this number again.
   g_state.nextCheck = int16_t(CheckNumberAfter(number));
@@ -369,33 +380,10 @@ bool AskToTakeBackCheckToAnyone(const CheckEntry& voidEntry) {
 }
 
 bool TakeBackCheckToAnyone(const CheckEntry&) {
-  const PayeeRecord& d = g_takingBack;
   Posting posting;
   if (!posting.Began()) return false;
   posting.Keep(g_accounts.sides[1].groupTotals);
-  const int16_t side = g_state.side;
-  g_state.side = 1;
-  JournalAmounts amounts{};
-  amounts[kAmountTotal] = Real48::Of(-d.amount.ToDouble());
-  PrepareDocumentEntry(pay_method::kCharge, "", CheckTransactionText(d.checkNumber), 0, amounts, false);
-  g_journal.record.SetCheckNumber(FourDigits(d.checkNumber));
-  g_journal.record.reverses = kReversesCheckToAnyone;
-  g_journal.record.reversed = d.checkNumber;
-  bool stored = PostJournalEntry();
-  if (stored) {
-    PreparePaymentEntry(0, d.checkNumber, amounts[kAmountTotal]);
-    g_journal.record.transaction.Set(kPaymentReversalText);
-    g_journal.record.reverses = kReversesCheckToAnyone;
-    g_journal.record.reversed = d.checkNumber;
-    stored = PostJournalEntry();
-  }
-  g_state.side = side;
-  if (!stored) return false;
-  // Off the category today, as the reversals count in today's journal.
-  std::array<double, kSpentValues> spent{};
-  const int month = std::clamp(platform::P().Now().month, 1, 12);
-  spent[size_t(month - 1)] = spent[kSpentValues - 1] = d.amount.ToDouble();
-  AddToGroupTotals(1, d.category, spent, -1);
+  if (!PostCategoryEntries(g_takingBack, true)) return false;
   return posting.Commit();
 }
 
