@@ -195,7 +195,16 @@ int main(int argc, char** argv) {
     const auto file = [&](const char* name) { return c.count(name) != 0 ? c.at(name) : Bytes{}; };
     const Bytes company = JoinInput({file("CUSTOMER.VMA"), file("SUPPLIER.VMA"), file("GROUPS.VMA"),
                                      file("DISBURSE.VMA"), file("INVENTRY.VMA"), file("CHECKS.VMA"),
-                                     file("RC122126.VMA"), file("PY122126.VMA"), file("PO26.VMA")});
+                                     file("RC122126.VMA"), file("PY122126.VMA"), file("PO26.VMA"), file("PAYEES.VMA"),
+                                     [] {
+                                       // The register's first line as a deposit of the day's cash and checks.
+                                       const reconcile::DepositRecord made{reconcile::DepositSet::kCashAndChecks,
+                                                                           {kYear, kMonth, 21}, {kYear, kMonth, 21},
+                                                                           10000, 0, {kYear, kMonth, 22}};
+                                       Bytes record(reconcile::kDepositRecordBytes);
+                                       made.Pack(record.data());
+                                       return record;
+                                     }()});
     Seed("export", "company", Tagged(0, company));
     Seed("export", "missing-day-raw", Tagged(3, company));
 

@@ -215,7 +215,7 @@ TEST(ExportTest, EveryMethodMovesTheLedgerAccountsAsTheGeneralLedgerCounts) {
       ASSERT_EQ(t.postings.size(), 2u);
       for (const exporting::Posting& p : t.postings) {
         if (p.account == ledger) {
-          EXPECT_EQ(-p.amount, sign * 10.0) << int(side) << " method " << method;
+          EXPECT_EQ(-p.amount, exporting::Money::FromCents(sign * 1000)) << int(side) << " method " << method;
         }
       }
       EXPECT_TRUE(t.postings[0].account == ledger || t.postings[1].account == ledger) << method;

@@ -2,12 +2,13 @@
 #pragma once
 
 #include "demo/session.h"
+#include "export/company_data.h"
 
 namespace vma::demo {
 
-// Days since 1 January 1970.
-long DayNumber(const Day& day);
-Day FromDayNumber(long number);
+// Days since 1 January 1970, and back.
+using exporting::DayNumber;
+using exporting::FromDayNumber;
 inline Day AddDays(const Day& day, long days) { return FromDayNumber(DayNumber(day) + days); }
 // 0 Sunday to 6 Saturday.
 inline int Weekday(const Day& day) { return int((DayNumber(day) % 7 + 11) % 7); }

@@ -24,7 +24,7 @@ const std::vector<GroupName>& LedgerGroups() {
 
 const std::vector<GroupName>& DisbursementCategories() {
   static const std::vector<GroupName> categories = {
-      {1, "Merchandise", 'E'}, {2, "Freight", 'E'},    {3, "Utilities", 'E'}, {4, "Rent", 'E'},
+      {1, "Merchandise", 'A'}, {2, "Freight", 'E'},    {3, "Utilities", 'E'}, {4, "Rent", 'E'},
       {5, "Insurance", 'E'},   {6, "Advertising", 'E'}, {7, "Office", 'E'},    {8, "Equipment", 'A'},
       {9, "Truck Loan", 'L'},  {10, "Repairs", 'E'},
   };

@@ -926,6 +926,13 @@ void PrintCheckReports(const Day& day, int quarter, const std::string& outDir) {
     };
   };
   print(ledger(0), "LEDGER" + yy + ".TXT", "LEDGER-Y.TXT");
+  print([&yy](Session& s) {
+    s.Key("F3");
+    s.Key("Q");
+    s.Field(yy);
+    s.Field("0");  // the whole year
+    s.Key("Esc");
+  }, "TOTR" + yy + ".TXT", "RECEIPTS-Y.TXT");
   print(ledger(quarter), "LEDGER" + yy + ".TXT", "LEDGER-Q.TXT");
   print([](Session& s) {
     s.Key("F3");
@@ -948,6 +955,13 @@ void PrintCheckReports(const Day& day, int quarter, const std::string& outDir) {
     s.Key("N");
     s.Key("Esc");
   }, "SUMMARY.TXT", "SUMMARY.TXT");
+  print([](Session& s) {
+    s.Key("F5");
+    s.Key("F6");
+    s.Key("Enter");  // every supplier
+    s.Key("Enter");  // from the first check
+    s.Key("Esc");
+  }, "CHECKS.TXT", "CHECKS.TXT");
 }
 
 void BuildDemoCompany(const Day& end, int months, std::ostream& log, bool (*stopped)()) {

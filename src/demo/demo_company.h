@@ -22,9 +22,11 @@ bool HoldsNoCompany(std::string* found);
 void BuildDemoCompany(const Day& end, int months, std::ostream& log, bool (*stopped)());
 
 // Prints the general ledger of a year and of one of its quarters, the
-// profit/loss statement and the receivables aging report to Disk, as VMA
-// does on that day, and leaves them as LEDGER-Y.TXT, LEDGER-Q.TXT,
-// PROFLOSS.TXT and AGING.TXT in the directory outDir.
+// yearly receipts report, the profit/loss statement, the receivables aging
+// report, the supplier summary and the check register to Disk, as VMA does
+// on that day, and leaves them as LEDGER-Y.TXT, LEDGER-Q.TXT,
+// RECEIPTS-Y.TXT, PROFLOSS.TXT, AGING.TXT, SUMMARY.TXT and CHECKS.TXT in the
+// directory outDir.
 void PrintCheckReports(const Day& day, int quarter, const std::string& outDir);
 
 }  // namespace vma::demo

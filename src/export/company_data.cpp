@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "backup/restore.h"
+#include "reconcile/receipts_deposit.h"
 #include "storage/disk.h"
 
 namespace vma::exporting {
@@ -46,6 +47,33 @@ bool DailyFileDate(const std::string& name, Date* named, Date* date) {
   if (month < 1 || month > 12 || day < 1 || day > 31 || yy < 0) return false;
   *named = Date{FullYear(yy), month, day};
   *date = Date{named->year, month, std::min(day, DaysInMonth(named->year, month))};
+  return true;
+}
+
+// The methods of the receipts a deposit of the set took in.
+std::vector<int> MethodsOf(reconcile::DepositSet set) {
+  using reconcile::DepositSet;
+  if (set == DepositSet::kCashAndChecks) return {pay_method::kCash, pay_method::kCheck};
+  if (set == DepositSet::kCash) return {pay_method::kCash};
+  if (set == DepositSet::kChecks) return {pay_method::kCheck};
+  return {int(set)};  // a card's or Other's: its method
+}
+
+// The deposits made from the receipts, as DEPOSITS.VMA records them. A log
+// that is there but is no log of deposits is noted and left aside.
+bool ReadDeposits(platform::Disk& disk, CompanyData* company, std::string* problem) {
+  std::vector<uint8_t> bytes;
+  if (!ReadFile(disk, reconcile::kDepositLogName, &bytes, problem)) return false;
+  std::vector<reconcile::DepositRecord> records;
+  const std::string why = reconcile::ReadDepositLog(bytes, &records);
+  if (!why.empty()) {
+    company->depositLogProblem = std::string(reconcile::kDepositLogName) + ": " + why;
+    return true;
+  }
+  for (const reconcile::DepositRecord& r : records) {
+    company->deposits.push_back({MethodsOf(r.set), Date{r.first.year, r.first.month, r.first.day},
+                                 Date{r.last.year, r.last.month, r.last.day}, r.cents, r.entry});
+  }
   return true;
 }
 
@@ -110,6 +138,28 @@ int DaysInMonth(int year, int month) {
   return month == 2 && leap ? 29 : kDays[month - 1];
 }
 
+// The civil-day algorithm.
+long DayNumber(const Date& d) {
+  const long y = d.year - (d.month <= 2 ? 1 : 0);
+  const long era = (y >= 0 ? y : y - 399) / 400;
+  const long yoe = y - era * 400;
+  const long doy = (153 * (d.month + (d.month > 2 ? -3 : 9)) + 2) / 5 + d.day - 1;
+  const long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468;
+}
+
+Date FromDayNumber(long z) {
+  z += 719468;
+  const long era = (z >= 0 ? z : z - 146096) / 146097;
+  const long doe = z - era * 146097;
+  const long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const long mp = (5 * doy + 2) / 153;
+  const int day = int(doy - (153 * mp + 2) / 5 + 1);
+  const int month = int(mp < 10 ? mp + 3 : mp - 9);
+  return Date{int(yoe + era * 400 + (month <= 2 ? 1 : 0)), month, day};
+}
+
 std::string Date::Iso() const {
   char text[16];
   std::snprintf(text, sizeof text, "%04d-%02d-%02d", year, month, day);
@@ -168,6 +218,12 @@ bool LoadCompany(CompanyData* company, std::string* problem) {
     c.Unpack(bytes.data() + at);
     company->checks.push_back(c);
   }
+  if (!ReadFile(disk, kPayeeFileName, &bytes, problem)) return false;
+  // A record torn at the end (a disk that filled) is no record.
+  for (size_t at = 0; at + kPayeeRecordBytes <= bytes.size(); at += kPayeeRecordBytes) {
+    company->payees.emplace_back().Unpack(bytes.data() + at);
+  }
+  if (!ReadDeposits(disk, company, problem)) return false;
 
   bool ok = true;
   for (Side side : {Side::kReceivables, Side::kPayables}) {

@@ -1,19 +1,22 @@
 // A company's files read for export, and nothing written: the accounts of
 // both sides, the group and disbursement tables, the items, the check
-// register and every journal record with the date its file gives it (a day
-// its month does not have, as in RC023025.VMA, which the general ledger
-// counts in its month, is the month's last day). The
-// record layouts are those of the program (account_record.h, groups.h,
-// inventory_file.h, check_register.h, journal.h); a missing file is an empty
-// one, as it is for the program at its first start.
+// register, the payees of checks written to anyone, the deposits made from
+// the receipts and every journal record with the date its file gives it (a
+// day its month does not have, as in RC023025.VMA, which the general ledger
+// counts in its month, is the month's last day). The record layouts are
+// those of the program (account_record.h, groups.h, inventory_file.h,
+// check_register.h, check_payees.h, receipts_deposit.h, journal.h); a missing
+// file is an empty one, as it is for the program at its first start.
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "accounts/account_record.h"
 #include "inventory/inventory_file.h"
+#include "ledger/check_payees.h"
 #include "ledger/check_register.h"
 #include "ledger/groups.h"
 #include "ledger/journal.h"
@@ -27,6 +30,9 @@ struct Date {
 };
 
 int DaysInMonth(int year, int month);
+// Days since 1 January 1970 (proleptic Gregorian), and back.
+long DayNumber(const Date& date);
+Date FromDayNumber(long number);
 
 // "03-05-26" as the program writes dates: years 70 to 99 are 1970 to 1999,
 // 00 to 69 are 2000 to 2069. False for text that is no calendar date.
@@ -59,6 +65,7 @@ struct CompanyData {
   std::array<std::array<GroupEntry, kGroupCount>, 2> groups;
   std::vector<InventoryItem> items;  // records 1 to N
   std::vector<CheckEntry> checks;    // every record of CHECKS.VMA
+  std::vector<PayeeRecord> payees;   // the checks written to anyone, PAYEES.VMA
   // Sorted by date, then receivables before payables, then file order.
   std::vector<JournalEntry> journal;
   // Journal files whose names hold no date, left out.
@@ -70,6 +77,20 @@ struct CompanyData {
     Date named, date;
   };
   std::vector<Redated> redatedFiles;
+  // The deposits made from the receipts (F9 of the check register), as
+  // DEPOSITS.VMA records them: the methods of the receipts taken in (cash,
+  // checks, a card, other), their first and last day, the amount and the
+  // deposit's record in CHECKS.VMA.
+  struct LoggedDeposit {
+    std::vector<int> methods;
+    Date first, last;
+    int64_t cents = 0;
+    int entry = -1;
+  };
+  std::vector<LoggedDeposit> deposits;
+  // Why DEPOSITS.VMA, which is there, was not read; its deposits are then
+  // matched as any other.
+  std::string depositLogProblem;
 };
 
 // "RC023025.VMA is named for 02-30-25, a day February 2025 does not have; ..."

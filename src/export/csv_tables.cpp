@@ -46,6 +46,14 @@ std::string Kind(const JournalEntry& e) {
   return e.side == Side::kReceivables ? "invoice" : "payable";
 }
 
+std::string DatedBy(BankLine::Dated d) {
+  switch (d) {
+    case BankLine::Dated::kByPayment: return "payment";
+    case BankLine::Dated::kByTypedDay: return "typed day";
+    default: return "line before";
+  }
+}
+
 }  // namespace
 
 std::string CsvField(const std::string& text) {
@@ -198,6 +206,21 @@ void WriteJournalCsv(const CompanyData& company, const DateRange& range, std::os
                                     ledger};
     for (int t = 1; t <= kPriceTypeCount; ++t) row.push_back(Amount(r.amounts[size_t(t)]));
     csv.Row(row);
+  }
+}
+
+void WriteBankCsv(const Books& books, std::ostream& out, const CsvOptions& options) {
+  CsvWriter csv(out, options);
+  csv.Row({"record", "date", "date_as_typed", "dated_by", "check_number", "account", "description", "amount",
+           "balance", "cleared", "marked", "books_account"});
+  for (const BankRow& row : books.bank) {
+    const BankLine& l = row.line;
+    // The line's texts are UTF-8 already: guarded, but not converted again.
+    auto text = [&](const std::string& utf8) { return options.rawText ? utf8 : GuardedText(utf8); };
+    csv.Row({std::to_string(l.record), l.date.Iso(), text(l.typed), DatedBy(l.dated),
+             l.checkNumber > 0 ? std::to_string(l.checkNumber) : "", l.account > 0 ? std::to_string(l.account) : "",
+             text(l.description), l.amount.Text(), l.balance.Text(), l.reconciled ? "yes" : "no",
+             l.marked ? "yes" : "no", row.counterpart});
   }
 }
 

@@ -11,12 +11,16 @@
 //   items.csv     the inventory, with its current year's sales by month
 //   checks.csv    every line of the check register, oldest first
 //   journal.csv   every journal record in the range, purchase orders too
+//   bank.csv      the register's lines in the range as the books' bank has
+//                 them: the date each is placed on, its cleared mark, and
+//                 the account its money came from or went to
 #pragma once
 
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "export/books.h"
 #include "export/company_data.h"
 
 namespace vma::exporting {
@@ -50,5 +54,6 @@ void WriteItemsCsv(const CompanyData& company, std::ostream& out, const CsvOptio
 void WriteChecksCsv(const CompanyData& company, std::ostream& out, const CsvOptions& options = {});
 void WriteJournalCsv(const CompanyData& company, const DateRange& range, std::ostream& out,
                      const CsvOptions& options = {});
+void WriteBankCsv(const Books& books, std::ostream& out, const CsvOptions& options = {});
 
 }  // namespace vma::exporting

@@ -1,84 +1,13 @@
 // Writing the journals as a plain-text accounting journal.
 #include "export/plain_journal.h"
 
-#include <algorithm>
-#include <cctype>
-#include <set>
-
 #include "export/text.h"
 
 namespace vma::exporting {
 
 namespace {
 
-// The no-break space of byte 255, in UTF-8: hledger takes it for a blank.
-constexpr char kNoBreakSpace[] = "\xC2\xA0";
-
-// One part of an account name: ":" would start another part, and two blanks
-// in a row (no-break spaces among them) would end the name.
-std::string AccountPart(const std::string& utf8) {
-  std::string out;
-  for (size_t i = 0; i < utf8.size(); ++i) {
-    char c = utf8[i];
-    if (utf8.compare(i, 2, kNoBreakSpace) == 0) {
-      c = ' ';
-      ++i;
-    }
-    if (c == ':') c = '-';
-    if (c == ';') c = ',';
-    if (c == '\t') c = ' ';
-    if (c == ' ' && (out.empty() || out.back() == ' ')) continue;
-    out.push_back(c);
-  }
-  while (!out.empty() && out.back() == ' ') out.pop_back();
-  return out;
-}
-
-// Free text of the transaction line: ";" would start a comment and "|" split
-// the payee from the note.
-std::string LineText(const std::string& utf8) {
-  std::string out;
-  for (char c : utf8) {
-    if (c == ';') c = ',';
-    if (c == '|') c = '/';
-    if (c == '\t' || c == '\r' || c == '\n') c = ' ';
-    out.push_back(c);
-  }
-  return out;
-}
-
-std::string Lower(std::string text) {
-  for (char& c : text) c = char(std::tolower(uint8_t(c)));
-  return text;
-}
-
-// "Visa"; a method the program does not know (a damaged record) is named
-// by its number, so that it still has an account of its own.
-std::string MethodName(int method) {
-  const std::string name = Trimmed(PaymentMethodName(method));
-  return name.empty() ? "method " + std::to_string(method) : name;
-}
-
 std::string MethodPart(int method) { return AccountPart(Lower(MethodName(method))); }
-
-std::string TwoDigits(int n) {
-  return std::string(1, char('0' + n / 10 % 10)) + char('0' + n % 10);
-}
-
-std::string FiveDigits(unsigned n) {
-  std::string text = std::to_string(n);
-  return std::string(text.size() < 5 ? 5 - text.size() : 0, '0') + text;
-}
-
-std::string FourDigitsOf(unsigned n) {
-  const std::string text = std::to_string(n % 10000u);
-  return std::string(4 - text.size(), '0') + text;
-}
-
-std::string EightDigits(unsigned n) {
-  const std::string text = std::to_string(n % 100000000u);
-  return std::string(8 - text.size(), '0') + text;
-}
 
 std::string GroupPart(const GroupEntry& g, int number) {
   const std::string name = AccountPart(Field(g.name.Str()));
@@ -91,8 +20,38 @@ std::string TypeRoot(uint8_t type) {
   return "expenses";
 }
 
-// Refunds and credits take money back, on either side, as the general
-// ledger counts them (a payables refund comes only from a damaged file).
+}  // namespace
+
+// "2026-01-01 to 2026-12-31", "from 2026-03-06", "every day".
+std::string RangeText(const DateRange& range) {
+  const DateRange every;
+  if (range.from == every.from && range.to == every.to) return "every day";
+  if (range.to == every.to) return "from " + range.from.Iso();
+  if (range.from == every.from) return "to " + range.to.Iso();
+  return range.from.Iso() + " to " + range.to.Iso();
+}
+
+std::string TransactionsText(const std::vector<Transaction>& transactions) {
+  if (transactions.empty()) return "No transactions in that range.";
+  return std::to_string(transactions.size()) + (transactions.size() == 1 ? " transaction" : " transactions") + ", " +
+         transactions.front().date.Iso() + " to " + transactions.back().date.Iso() + ".";
+}
+
+std::vector<std::string> RedatedNotes(const CompanyData& company, const DateRange& range) {
+  std::vector<std::string> notes;
+  for (const CompanyData::Redated& f : company.redatedFiles) {
+    if (range.Holds(f.date)) notes.push_back(RedatedNote(f) + ".");
+  }
+  return notes;
+}
+
+std::string MethodName(int method) {
+  const std::string name = Trimmed(PaymentMethodName(method));
+  return name.empty() ? "method " + std::to_string(method) : name;
+}
+
+// As the general ledger counts them (a payables refund comes only from a
+// damaged file).
 bool TakesBack(int method) { return method == pay_method::kRefund || method == pay_method::kCredit; }
 
 bool IsInterest(const JournalEntry& e) {
@@ -107,6 +66,18 @@ std::string PartyName(const CompanyData& company, const JournalEntry& e) {
   const std::string name = a != nullptr ? Field(a->name1.Str()) : "";
   if (!name.empty()) return name;
   return (side == Side::kReceivables ? "Customer " : "Supplier ") + FiveDigits(e.record.accountNumber);
+}
+
+namespace {
+
+std::string FourDigitsOf(unsigned n) {
+  const std::string text = std::to_string(n % 10000u);
+  return std::string(4 - text.size(), '0') + text;
+}
+
+std::string EightDigits(unsigned n) {
+  const std::string text = std::to_string(n % 100000000u);
+  return std::string(8 - text.size(), '0') + text;
 }
 
 // What a reversal takes back, by its mark: "invoice 00000117", a check to
@@ -141,63 +112,44 @@ std::string PlainNote(const JournalEntry& e) {
   return "payable, " + how + ", supplier " + number + sales;
 }
 
+}  // namespace
+
 // A reversal names what it takes back; its postings are those of what it
 // takes back with the other sign.
-std::string Note(const JournalEntry& e) {
+std::string RecordNote(const JournalEntry& e) {
   if (!e.record.IsReversal()) return PlainNote(e);
   return "reversal of " + ReversedText(e.record) + ": " + PlainNote(e);
 }
 
-// "2026-01-01 to 2026-12-31", "from 2026-03-06", "every day".
-std::string RangeText(const DateRange& range) {
-  const DateRange every;
-  if (range.from == every.from && range.to == every.to) return "every day";
-  if (range.to == every.to) return "from " + range.from.Iso();
-  if (range.from == every.from) return "to " + range.to.Iso();
-  return range.from.Iso() + " to " + range.to.Iso();
-}
-
-// What the journal holds, as comments: the range asked for, the span of the
-// transactions found in it, and the dating of days that do not exist.
-void WriteHeading(const CompanyData& company, const DateRange& range, const std::vector<Transaction>& transactions,
-                  std::ostream& out) {
-  out << "; Velmor Accounting: the receivables and payables journals, " << RangeText(range) << ".\n";
-  if (transactions.empty()) {
-    out << "; No transactions in that range.\n";
-  } else {
-    out << "; " << transactions.size() << (transactions.size() == 1 ? " transaction" : " transactions") << ", "
-        << transactions.front().date.Iso() << " to " << transactions.back().date.Iso() << ".\n";
-  }
-  out << "; Purchase orders are not postings and are not in this journal.\n";
-  for (const CompanyData::Redated& f : company.redatedFiles) {
-    if (range.Holds(f.date)) out << "; " << RedatedNote(f) << ".\n";
-  }
-  out << "\n";
-}
-
-}  // namespace
-
-std::string GroupAccount(const CompanyData& company, const JournalEntry& e) {
+std::string LedgerAccount(const CompanyData& company, const JournalEntry& e, const LedgerNames& names) {
   const AccountRecord* a = AccountByNumber(company, e.side, e.record.accountNumber);
   const size_t s = size_t(e.side);
   if (e.side == Side::kReceivables) {
-    if (a == nullptr) return "income:receivables:removed accounts";
+    if (a == nullptr) return names.income + ":removed accounts";
     const int g = a->group < kGroupCount ? a->group : 0;
-    return "income:receivables:" + GroupPart(company.groups[s][size_t(g)], g);
+    return names.income + ":" + GroupPart(company.groups[s][size_t(g)], g);
   }
-  if (a == nullptr) return "expenses:payables:removed accounts";
-  const int g = a->group < kGroupCount ? a->group : 0;
-  const GroupEntry& entry = company.groups[s][size_t(g)];
-  return TypeRoot(entry.type) + ":payables:" + GroupPart(entry, g);
+  if (a == nullptr) return "expenses:" + names.payables + ":removed accounts";
+  return CategoryAccount(company, a->group < kGroupCount ? a->group : 0, names.payables);
+}
+
+std::string CategoryAccount(const CompanyData& company, int category, const std::string& payables) {
+  const GroupEntry& entry = company.groups[size_t(Side::kPayables)][size_t(category)];
+  return TypeRoot(entry.type) + ":" + payables + ":" + GroupPart(entry, category);
+}
+
+std::string GroupAccount(const CompanyData& company, const JournalEntry& e) {
+  return LedgerAccount(company, e, LedgerNames{"income:receivables", "payables"});
 }
 
 Transaction TransactionOf(const CompanyData& company, const JournalEntry& e) {
   Transaction t;
   t.date = e.date;
   const JournalRecord& r = e.record;
-  const double total = r.amounts[kAmountTotal].ToDouble();
+  const Money total = Money::Of(r.amounts[kAmountTotal]);
   const int method = r.method;
-  t.note = Note(e);
+  t.cleared = true;
+  t.notes = {RecordNote(e)};
   auto post = [&](const std::string& taker, const std::string& giver) {
     t.postings = {{taker, total}, {giver, -total}};
   };
@@ -246,26 +198,11 @@ void WritePlainJournal(const CompanyData& company, const DateRange& range, std::
     if (e.purchaseOrder || !range.Holds(e.date)) continue;
     transactions.push_back(TransactionOf(company, e));
   }
-  std::set<std::string> accounts;
-  for (const Transaction& t : transactions) {
-    for (const Posting& p : t.postings) accounts.insert(p.account);
-  }
-
-  WriteHeading(company, range, transactions, out);
-  out << "commodity $\n    format $1,000.00\n\n";
-  for (const std::string& a : accounts) out << "account " << a << "\n";
-  for (const Transaction& t : transactions) {
-    out << "\n" << t.date.Iso() << " *";
-    std::string code = LineText(t.code);
-    std::replace(code.begin(), code.end(), ')', ']');
-    if (!code.empty()) out << " (" << code << ")";
-    std::string description = LineText(t.description);
-    // Without a code, a description in brackets would be taken for one.
-    if (code.empty() && !description.empty() && description[0] == '(') description = "- " + description;
-    out << " " << description << "\n";
-    out << "    ; " << LineText(t.note) << "\n";
-    for (const Posting& p : t.postings) out << "    " << p.account << "  $" << Amount(p.amount) << "\n";
-  }
+  std::vector<std::string> heading = {
+      "Velmor Accounting: the receivables and payables journals, " + RangeText(range) + ".",
+      TransactionsText(transactions), "Purchase orders are not postings and are not in this journal."};
+  for (const std::string& note : RedatedNotes(company, range)) heading.push_back(note);
+  WriteJournalText(heading, transactions, out);
 }
 
 }  // namespace vma::exporting

@@ -1,10 +1,10 @@
 // Code page 437 to UTF-8, trimming and cents.
 #include "export/text.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 
+#include "export/money.h"
 #include "machine/cp437.h"
 
 namespace vma::exporting {
@@ -52,15 +52,7 @@ std::string Decimal(int64_t cents) {
   return text + std::to_string(part);
 }
 
-std::string Amount(double amount) {
-  // Below 2^53 the cents are those of the program's own rounding, and fit.
-  constexpr double kWholeDollars = 9007199254740992.0;
-  if (!std::isfinite(amount) || std::fabs(amount) < kWholeDollars) return Decimal(Cents(amount));
-  // Any double fits, though a Real48 needs no more than 39 digits.
-  char digits[320];
-  const auto end = std::to_chars(digits, digits + sizeof digits, amount, std::chars_format::fixed, 0);
-  return std::string(digits, end.ptr) + ".00";
-}
+std::string Amount(double amount) { return Money::Of(amount).Text(); }
 
 std::string Amount(const Real48& amount) { return Amount(amount.ToDouble()); }
 

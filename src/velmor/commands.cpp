@@ -20,8 +20,10 @@ const std::vector<Command> kCommands = {
     {"setup", "", "start setup: this company's owner, rates and options", RunSetupCommand},
     {"manual", "", "show or print this company's user's manual", RunManualCommand},
     {"new", "DIR", "make a new company in the directory DIR", RunNewCommand},
-    {"export", "journal [--year Y | --from D --to D] [FILE]\ncsv [--year Y | --from D --to D] [--raw-text] DIR",
-     "the journals for hledger/ledger, or the files as CSV", RunExportCommand},
+    {"export",
+     "journal [--year Y | --from D --to D] [--journals-only] [FILE]\n"
+     "csv [--year Y | --from D --to D] [--raw-text] DIR",
+     "the books for hledger/ledger, or the files as CSV", RunExportCommand},
     {"reconcile", "FILE [--yes]", "import a bank statement into the check register (asks before writing)",
      RunReconcileCommand},
     {"backups", "[--keep DAYS]", "list the daily backups, or keep DAYS days of them", RunBackupsCommand},

@@ -2,10 +2,12 @@
 // the output (export_output.h).
 #include "velmor/export_command.h"
 
+#include <ctime>
 #include <filesystem>
 #include <sstream>
 
 #include "devices/port_target.h"
+#include "export/books.h"
 #include "export/company_data.h"
 #include "export/csv_tables.h"
 #include "export/plain_journal.h"
@@ -26,6 +28,7 @@ struct Options {
   std::string format;  // "journal" or "csv"
   DateRange range;
   exporting::CsvOptions csv;
+  bool journalsOnly = false;  // the journals' records alone, as before the books
   std::string output;  // a file (journal, "-" for standard output) or a directory (csv)
 };
 
@@ -74,6 +77,8 @@ bool ParseOptions(const Invocation& call, Options* o, int* code) {
       span = true;
     } else if (a == "--raw-text" && o->format == "csv") {
       o->csv.rawText = true;
+    } else if (a == "--journals-only" && o->format == "journal") {
+      o->journalsOnly = true;
     } else if (a.size() > 1 && a[0] == '-') {
       Complain(call, "no option " + a + " (velmor help export)", kUsage);
       return false;
@@ -104,6 +109,13 @@ bool ParseOptions(const Invocation& call, Options* o, int* code) {
   return true;
 }
 
+Date Today() {
+  const std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  return Date{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday};
+}
+
 // What the export leaves out or dates otherwise, on standard error.
 void Notes(const Invocation& call, const CompanyData& company, const DateRange& range) {
   for (const std::string& name : company.skippedFiles) {
@@ -116,7 +128,13 @@ void Notes(const Invocation& call, const CompanyData& company, const DateRange& 
 
 int ExportJournal(const Invocation& call, const Options& o, const CompanyData& company) {
   std::ostringstream text;
-  exporting::WritePlainJournal(company, o.range, text);
+  if (o.journalsOnly) {
+    exporting::WritePlainJournal(company, o.range, text);
+  } else {
+    const exporting::Books books = exporting::MakeBooks(company, o.range, Today());
+    for (const std::string& note : books.notes) call.err << "velmor: note: " << note << "\n";
+    exporting::WriteBooks(books, text);
+  }
   if (o.output == "-") {
     call.out << text.str();
     call.out.flush();
@@ -131,19 +149,20 @@ int ExportCsv(const Invocation& call, const Options& o, const CompanyData& compa
   std::error_code ec;
   fs::create_directories(dir, ec);
   if (!fs::is_directory(dir, ec)) return Complain(call, "cannot make the directory " + dir.string());
-  std::ostringstream accounts, items, checks, journal;
+  std::ostringstream accounts, items, checks, journal, bank;
   exporting::WriteAccountsCsv(company, accounts, o.csv);
   exporting::WriteItemsCsv(company, items, o.csv);
   exporting::WriteChecksCsv(company, checks, o.csv);
   exporting::WriteJournalCsv(company, o.range, journal, o.csv);
+  exporting::WriteBankCsv(exporting::MakeBooks(company, o.range, Today()), bank, o.csv);
   std::string why;
   if (!WriteExportSet(dir.string(),
                       {{"accounts.csv", accounts.str()}, {"items.csv", items.str()}, {"checks.csv", checks.str()},
-                       {"journal.csv", journal.str()}},
+                       {"journal.csv", journal.str()}, {"bank.csv", bank.str()}},
                       &why)) {
     return Complain(call, why);
   }
-  call.out << "Wrote accounts.csv, items.csv, checks.csv and journal.csv in " << dir.string() << "\n";
+  call.out << "Wrote accounts.csv, items.csv, checks.csv, journal.csv and bank.csv in " << dir.string() << "\n";
   return kDone;
 }
 

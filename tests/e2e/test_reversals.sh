@@ -123,8 +123,10 @@ journal=$E2E_DIR/company.journal
 grep -qF "reversal of the payment of 2026-03-14, check 1234: payment received, customer 00002" "$journal" ||
   fail "the reversal does not name the payment and its check"
 hledger -f "$journal" --strict check ordereddates || fail "hledger does not take the journal"
-paid=$(hledger -f "$journal" balance -N -O csv assets:receivables:payment | tail -1 | cut -d, -f2 | tr -d '"$')
+# The checks received wait to be deposited: the payment, its reversal and the payment again.
+paid=$(hledger -f "$journal" balance -N -O csv assets:undeposited:checks | tail -1 | cut -d, -f2 | tr -d '"$')
 [ "$paid" = 500.00 ] || fail "hledger's payments $paid, the daily report $report"
-[ "$(hledger -f "$journal" register -O csv assets:receivables:payment | tail -n +2 | wc -l)" = 3 ] ||
+[ "$(hledger -f "$journal" register -O csv assets:undeposited:checks | tail -n +2 | wc -l)" = 3 ] ||
   fail "hledger does not list the three payments"
+grep -qE "^2026-03-14 \(1234\) Reversal: " "$journal" || fail "the reversal is not described as one"
 echo "PASS"

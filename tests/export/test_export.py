@@ -93,7 +93,7 @@ def test_csv(d):
     out = os.path.join(d, "out")
     r = run([VELMOR, "export", "csv", out], d)
     check(r.returncode == 0, f"export csv: {r.returncode} {r.stderr}")
-    for name in ("accounts.csv", "items.csv", "checks.csv", "journal.csv"):
+    for name in ("accounts.csv", "items.csv", "checks.csv", "journal.csv", "bank.csv"):
         with open(os.path.join(out, name), "rb") as f:
             raw = f.read()
         check(raw.count(b"\r\n") == raw.count(b"\n") and raw.endswith(b"\r\n"), f"{name}: lines end in CRLF")
@@ -124,12 +124,19 @@ def test_journal(d):
                  ["ledger", "-f", path, "--strict", "balance"]):
         r = run(args, d)
         check(r.returncode == 0 and r.stderr.strip() == "", f"{' '.join(args[:1] + args[3:])}: {r.stderr}")
-    r = run(["hledger", "-f", path, "balance", "--flat", "-N", "income", "expenses"], d)
-    lines = [line.split() for line in r.stdout.splitlines()]
-    got = {" ".join(parts[1:]): parts[0] for parts in lines if parts}
-    check(got == {"income:receivables:01 Épicerie fine": "$-110.00",
-                  "income:receivables:02 Tools- (A) ,x": "$-7.25",
-                  "expenses:payables:05 Fuel @ cost": "$40.10"}, f"hledger balances: {got}")
+    for args, names in ((["income", "expenses"], {"income:sales:01 Épicerie fine": "$-110.00",
+                                                  "income:sales:02 Tools- (A) ,x": "$-7.25",
+                                                  "expenses:disbursements:05 Fuel @ cost": "$40.10"}),
+                        (["receivables"], {"assets:receivables:00001 Café Amélie": "$110.00",
+                                           'assets:receivables:00002 Smith, "Bud" & Sons': "$-12.50"})):
+        r = run(["hledger", "-f", path, "balance", "--flat", "-N"] + args, d)
+        lines = [line.split(None, 1) for line in r.stdout.splitlines()]
+        got = {parts[1]: parts[0] for parts in lines if parts}
+        check(got == names, f"hledger balances: {got}")
+    # The records alone, as before the books.
+    r = run([VELMOR, "export", "journal", "--journals-only"], d)
+    check(r.returncode == 0 and "income:receivables:01 Épicerie fine  $-110.00" in r.stdout and
+          "assets:bank" not in r.stdout, f"--journals-only: {r.returncode} {r.stderr}")
 
 
 def test_lock_and_refusals(d):
@@ -179,10 +186,15 @@ def test_huge_amounts(top):
     path = os.path.join(d, "big.journal")
     r = run([VELMOR, "export", "journal", path], d)
     check(r.returncode == 0, f"export of huge amounts: {r.returncode} {r.stderr}")
+    # The customer's account ends at what the account holds, whatever the
+    # journal added: the difference opens the books.
     total = held(9.3e16) + held(1e30)
-    r = run(["hledger", "-f", path, "balance", "--flat", "-N", "assets:receivables:charge"], d)
-    got = r.stdout.split()[0].replace("$", "").replace(",", "") if r.stdout.split() else ""
-    check(r.returncode == 0 and got == f"{int(total)}.00", f"hledger's total of huge amounts: {r.stdout} {r.stderr}")
+    for account, amount in (("assets:receivables:00001 Big", held(9.3e16)), ("income:sales:01", -total)):
+        r = run(["hledger", "-f", path, "balance", "--flat", "-N", "acct:^" + account + "$"], d)
+        got = r.stdout.split()[0].replace("$", "").replace(",", "") if r.stdout.split() else ""
+        check(r.returncode == 0 and got == f"{int(amount)}.00", f"hledger's {account}: {r.stdout} {r.stderr}")
+    r = run(["hledger", "-f", path, "check", "balanced", "assertions"], d)
+    check(r.returncode == 0 and r.stderr == "", f"the books of huge amounts balance: {r.stderr}")
     r = run([VELMOR, "export", "csv", os.path.join(d, "out")], d)
     check(r.returncode == 0, f"export csv of huge amounts: {r.returncode} {r.stderr}")
     with open(os.path.join(d, "out", "accounts.csv"), newline="", encoding="utf-8") as f:

@@ -1,4 +1,4 @@
-"""The exported journal of a generated company against the program's own
+"""The journals-only export of a generated company against the program's own
 reports: hledger's balances equal the general ledger of the year and of a
 quarter (entry by entry and in its closing balance), the profit/loss
 statement of the month and the year, and the totals of the aging report and
@@ -15,11 +15,13 @@ import glob
 import io
 import os
 import re
-import shutil
-import subprocess
 import sys
 import tempfile
 from decimal import Decimal
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from vma_figures import (check, demo_company, failures, hledger_total, ledger_total, money,  # noqa: E402
+                         need_tools, profit_loss, report, run)
 
 DEMOGEN, VELMOR, VMA, DATA = (os.path.abspath(a) for a in sys.argv[1:5])
 # Half a year of work up to the day the reports are printed, across a year's
@@ -29,46 +31,6 @@ YEAR, MONTH, QUARTER = "2026", "2026-04", 2
 INCOME = "acct:^income:receivables:"
 PAYABLES = {"Assets": "acct:^assets:payables:[0-9]", "Liabilities": "acct:^liabilities:payables:[0-9]",
             "Expenses": "acct:^expenses:payables:[0-9]"}
-failures = []
-
-
-def check(condition, text):
-    if not condition:
-        failures.append(text)
-        print("FAIL:", text, file=sys.stderr)
-
-
-def run(args, cwd=None):
-    r = subprocess.run(args, cwd=cwd, capture_output=True, text=True)
-    if r.returncode != 0:
-        print(f"FAIL: {' '.join(args)}: {r.stderr}", file=sys.stderr)
-        sys.exit(1)
-    return r
-
-
-def money(text):
-    return Decimal(text.replace("$", "").replace(",", ""))
-
-
-def hledger_total(journal, period, *queries):
-    """hledger's total of the accounts matching any of the queries."""
-    args = ["hledger", "-f", journal, "balance", "-O", "csv"] + (["-p", period] if period else []) + list(queries)
-    rows = list(csv.reader(io.StringIO(run(args).stdout)))
-    return money(rows[-1][1]) if rows[-1][1] not in ("", "0") else Decimal(0)
-
-
-def ledger_total(journal, begin, end, pattern):
-    args = ["ledger", "-f", journal, "--strict", "balance", "--flat", "--balance-format", "%(display_total)\n",
-            "-b", begin, "-e", end, pattern]
-    r = run(args)
-    check(r.stderr == "", f"ledger warns: {r.stderr}")
-    lines = [l.strip() for l in r.stdout.splitlines() if l.strip()]
-    return money(lines[-1]) if lines else Decimal(0)
-
-
-def report(path):
-    with open(path, "rb") as f:
-        return f.read().decode("cp437")
 
 
 def ledger_entries(text):
@@ -115,36 +77,16 @@ def hledger_entries(journal, period):
     return [(r["date"], r["code"] or r["description"], -money(r["amount"])) for r in rows]
 
 
-def profit_loss(text):
-    """{"Total Income": (month, year), ...} and the lines of the groups."""
-    totals, groups = {}, {}
-    for line in text.splitlines():
-        m = re.match(r"^(Total [A-Za-z/]+)\s+(-?\d+\.\d\d)\s+(-?\d+\.\d\d)\s*$", line)
-        if m:
-            totals[m.group(1)] = (Decimal(m.group(2)), Decimal(m.group(3)))
-        elif re.match(r"^ {22}\S", line):
-            name = line[22:37].strip()
-            groups[name] = (Decimal(line[37:54]), Decimal(line[54:78]))
-    return totals, groups
-
-
 def main():
-    for tool in ("hledger", "ledger"):
-        if shutil.which(tool) is None:
-            print(f"FAIL: {tool} is not installed (scripts/install-deps.sh installs it)", file=sys.stderr)
-            sys.exit(1)
+    need_tools()
     with tempfile.TemporaryDirectory(prefix="velmor-figures.") as top:
         company = os.path.join(top, "company")
-        os.mkdir(company)
-        for f in glob.glob(os.path.join(DATA, "*")):
-            shutil.copy(f, company)
-        shutil.copy(VMA, company)
-        run([DEMOGEN, "build", company, "--end", DAY, "--months", str(MONTHS)])
+        demo_company(company, DEMOGEN, DATA, VMA, ["build", "DIR", "--end", DAY, "--months", str(MONTHS)])
         moved = move_to_missing_days(company)
         out = os.path.join(top, "reports")
         run([DEMOGEN, "reports", company, "--date", DAY, "--quarter", str(QUARTER), out])
         journal = os.path.join(top, "company.journal")
-        r = run([VELMOR, "export", "journal", journal], company)
+        r = run([VELMOR, "export", "journal", "--journals-only", journal], company)
         notes = sorted(line.split()[2] for line in r.stderr.splitlines() if " is named for 02-" in line)
         check(notes == sorted(moved) and len(r.stderr.splitlines()) == len(moved), f"export notes: {r.stderr}")
         r = run(["hledger", "-f", journal, "--strict", "check", "ordereddates"])
