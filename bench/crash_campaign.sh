@@ -137,14 +137,9 @@ company=$work/company
 make_company "$gen" "$drive" "$vma" "$company" "$work/company.journal"
 # The bank's statements: the register's last 40 entries as the bank shows
 # them, with two charges of its own, and the two charges alone.
-python3 - "$company" <<'PY'
+PYTHONPATH="$root/tools" python3 - "$company" <<'PY'
 import struct, sys
-def real48(b):
-    if b[0] == 0:
-        return 0.0
-    mant = int.from_bytes(b[1:6], "little")
-    sign = -1 if mant & (1 << 39) else 1
-    return sign * (1 + (mant & ((1 << 39) - 1)) / 2.0**39) * 2.0 ** (b[0] - 129)
+from real48 import real48
 data = open(sys.argv[1] + "/CHECKS.VMA", "rb").read()
 lines = []
 for at in range(max(len(data) - 40 * 64, 0), len(data), 64):

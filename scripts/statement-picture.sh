@@ -11,14 +11,9 @@ picture_name=statement-picture
 source "$(dirname "$0")/picture-lib.sh"
 picture_demo VMA demogen
 
-python3 - "$work/company" <<'PY'
+PYTHONPATH="$root/tools" python3 - "$work/company" <<'PY'
 import datetime, sys
-def real48(b):
-    if b[0] == 0:
-        return 0.0
-    mant = int.from_bytes(b[1:6], "little")
-    sign = -1 if mant & (1 << 39) else 1
-    return sign * (1 + (mant & ((1 << 39) - 1)) / 2.0**39) * 2.0 ** (b[0] - 129)
+from real48 import real48
 data = open(sys.argv[1] + "/CHECKS.VMA", "rb").read()
 entries = []
 for at in range(0, len(data), 64):
